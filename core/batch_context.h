@@ -1,0 +1,17 @@
+#pragma once
+// What every procedure of the core works with: the run state, the window services, the file-system
+// view and the program's one pending error. The application owns all four and hands them over.
+#include "core/run_state.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+namespace core {
+
+struct BatchContext {
+    RunState& State;
+    UiServices& Ui;
+    platform::FileSystem& Fs;
+    platform::PendingError& Error;
+};
+
+}  // namespace core

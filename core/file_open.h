@@ -1,0 +1,24 @@
+#pragma once
+// The batch driver: turns the file-open dialog's string into a batch.
+//
+// FileOpen lower-cases the string in place, remembers the selection's directory, has xyz prepare the
+// batch, splits the string into full paths, looks each one up and hands it to the operation of
+// RunState::Mode, and ends the batch (progress window closed, pointer restored, pending error
+// reported). The operations are FileOpen1 (mode 1), FileOpen2 (mode 2) and FileOpen3 (mode 3).
+#include <string>
+
+#include "core/batch_context.h"
+
+namespace core {
+
+void FileOpen(BatchContext& ctx, std::u16string& FName);
+
+// The preparation: output directory (mode 3), hourglass, progress window, main-window repaint.
+// Throws PlatformError when one of its steps fails (it does not run under continue-on-error).
+void xyz(BatchContext& ctx);
+
+void FileOpen1(BatchContext& ctx, std::u16string& FName);  // core/file_open1.cpp
+void FileOpen2(BatchContext& ctx, std::u16string& FName);  // core/file_open2.cpp
+void FileOpen3(BatchContext& ctx, std::u16string& FName);  // core/file_open3.cpp
+
+}  // namespace core

@@ -1,0 +1,39 @@
+#include "core/progress_metric.h"
+
+#include <cmath>
+
+#include "core/text_rules.h"
+
+namespace core {
+
+ProgressMetric::ProgressMetric(BatchContext& ctx, std::uint64_t sizeMark)
+    : ctx_(ctx), sizeMark_(sizeMark) {}
+
+std::int16_t ProgressMetric::Percentage(std::uint64_t bytesSoFar, std::uint64_t sizeMark) {
+    // A file that grew while it was read can pass its size mark; the bar never shows more than
+    // the 16-bit value can hold.
+    if (sizeMark == 0) return 100;
+    const double ratio =
+        static_cast<double>(bytesSoFar) / static_cast<double>(sizeMark) * 100.0;
+    const double rounded = std::nearbyint(ratio);  // the default rounding mode: ties to even
+    if (rounded > 32767.0) return 32767;
+    return static_cast<std::int16_t>(rounded);
+}
+
+void ProgressMetric::Update() {
+    const std::int16_t percent = Percentage(bytesSoFar_, sizeMark_);
+    // Only the bar's own calls change its text, so once the bar is known to show this percentage
+    // there is nothing to compare until the percentage moves: most lines cost no window call.
+    if (shownKnown_ && percent == shown_) return;
+    const bool done = platform::ContinueOnError(ctx_.Error, [&] {
+        if (Decimal(percent) + u"%" != ctx_.Ui.BarText()) ctx_.Ui.SetBar(percent);
+    });
+    shownKnown_ = done;
+    shown_ = percent;
+}
+
+void ProgressMetric::Finish() {
+    platform::ContinueOnError(ctx_.Error, [&] { ctx_.Ui.SetBar(100); });
+}
+
+}  // namespace core

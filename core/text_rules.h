@@ -1,0 +1,16 @@
+#pragma once
+// Small text rules shared by the core: letter case of paths and numbers as text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Only the ASCII letters change: the file-system view matches names ignoring exactly that case.
+std::u16string AsciiLower(std::u16string_view text);
+std::u16string AsciiUpper(std::u16string_view text);
+
+// Decimal, without leading blank or zeros ("-5" for negative numbers).
+std::u16string Decimal(std::int64_t value);
+
+}  // namespace core

@@ -1,0 +1,85 @@
+#include "platform/errors.h"
+
+#include <cerrno>
+
+namespace platform {
+
+std::u16string DescriptionOf(ErrorNumber number) {
+    switch (number) {
+        case ErrorNumber::Overflow: return u"オーバーフローしました。";
+        case ErrorNumber::BadFileName: return u"ファイル名または番号が不正です。";
+        case ErrorNumber::FileNotFound: return u"ファイルが見つかりません。";
+        case ErrorNumber::FileAlreadyOpen: return u"ファイルは既に開かれています。";
+        case ErrorNumber::DeviceIo: return u"デバイス I/O エラーです。";
+        case ErrorNumber::FileExists: return u"既に同名のファイルが存在しています。";
+        case ErrorNumber::DiskFull: return u"ディスクの空き容量が不足しています。";
+        case ErrorNumber::InputPastEnd: return u"ファイルの終わりを越えて読み込もうとしました。";
+        case ErrorNumber::PermissionDenied: return u"書き込みが禁止されています。";
+        case ErrorNumber::DiskNotReady: return u"ディスクの準備ができていません。";
+        case ErrorNumber::PathFileAccess: return u"パス名が無効です。";
+        case ErrorNumber::PathNotFound: return u"パスが見つかりません。";
+        case ErrorNumber::NameTooLong: return u"選択したファイル名が長すぎます。";
+        case ErrorNumber::Cancel: return u"キャンセルされました。";
+        case ErrorNumber::Unexpected: break;
+    }
+    return u"予期しないエラーが発生しました。";
+}
+
+PlatformError::PlatformError(ErrorNumber number, std::u16string detail)
+    : PlatformError(number, DescriptionOf(number), std::move(detail)) {}
+
+PlatformError::PlatformError(ErrorNumber number, std::u16string description, std::u16string detail)
+    : number_(number), description_(std::move(description)) {
+    if (!detail.empty()) {
+        description_ += u'\n';
+        description_ += detail;
+    }
+}
+
+PlatformError FromErrno(int err, std::u16string detail) {
+    switch (err) {
+        case ENOENT: return PlatformError(ErrorNumber::FileNotFound, std::move(detail));
+        case ENOTDIR: return PlatformError(ErrorNumber::PathNotFound, std::move(detail));
+        case EEXIST: return PlatformError(ErrorNumber::FileExists, std::move(detail));
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return PlatformError(ErrorNumber::DiskFull, std::move(detail));
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY: return PlatformError(ErrorNumber::PermissionDenied, std::move(detail));
+        case EISDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+        case EINVAL: return PlatformError(ErrorNumber::PathFileAccess, std::move(detail));
+        case ENODEV:
+        case ENXIO:
+        case ENOMEDIUM: return PlatformError(ErrorNumber::DiskNotReady, std::move(detail));
+        case EIO:
+        default: return PlatformError(ErrorNumber::DeviceIo, std::move(detail));
+    }
+}
+
+void PendingError::Set(const PlatformError& error) {
+    pending_ = true;
+    number_ = error.number();
+    description_ = error.description();
+}
+
+void PendingError::Clear() {
+    pending_ = false;
+    number_ = ErrorNumber::Unexpected;
+    description_.clear();
+}
+
+bool ContinueOnError(PendingError& pending, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const PlatformError& error) {
+        pending.Set(error);
+        return false;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// Failures of platform operations and the program's one pending error.
+//
+// A platform operation that fails throws PlatformError: a number and a Japanese description, as
+// the original platform reported its run-time errors. Procedures that run under the
+// continue-on-error convention wrap each step with ContinueOnError(), which records the failure
+// as the pending error and lets the next step run. The pending error is a single object owned by
+// the application; a report shows its description and clears it.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Error numbers, as the original platform numbered its run-time errors.
+enum class ErrorNumber : int32_t {
+    Overflow = 6,
+    BadFileName = 52,
+    FileNotFound = 53,
+    FileAlreadyOpen = 55,
+    DeviceIo = 57,
+    FileExists = 58,
+    DiskFull = 61,
+    InputPastEnd = 62,
+    PermissionDenied = 70,
+    DiskNotReady = 71,
+    PathFileAccess = 75,
+    PathNotFound = 76,
+    Unexpected = 51,
+    NameTooLong = 32756,  // the file-open dialog's selection does not fit its buffer
+    Cancel = 32755,       // the file-open dialog was cancelled
+};
+
+// The Japanese description of an error number ("ファイルが見つかりません。" for 53, ...).
+std::u16string DescriptionOf(ErrorNumber number);
+
+class PlatformError : public std::exception {
+public:
+    // `detail` (usually the path concerned) is added on a line of its own after the description.
+    explicit PlatformError(ErrorNumber number, std::u16string detail = {});
+    PlatformError(ErrorNumber number, std::u16string description, std::u16string detail);
+
+    ErrorNumber number() const { return number_; }
+    const std::u16string& description() const { return description_; }
+    const char* what() const noexcept override { return "platform error"; }
+
+private:
+    ErrorNumber number_;
+    std::u16string description_;
+};
+
+// Maps an errno value of the host to the error the original platform would have reported.
+PlatformError FromErrno(int err, std::u16string detail = {});
+
+class PendingError {
+public:
+    bool IsPending() const { return pending_; }
+    ErrorNumber Number() const { return number_; }
+    const std::u16string& Description() const { return description_; }
+
+    // A new failure replaces the one pending.
+    void Set(const PlatformError& error);
+    void Clear();
+
+private:
+    bool pending_ = false;
+    ErrorNumber number_ = ErrorNumber::Unexpected;
+    std::u16string description_;
+};
+
+// Runs one step under continue-on-error: a PlatformError thrown by the step becomes the pending
+// error and false is returned; anything else propagates. True when the step completed.
+bool ContinueOnError(PendingError& pending, const std::function<void()>& step);
+
+}  // namespace platform

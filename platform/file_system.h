@@ -1,0 +1,144 @@
+#pragma once
+// The drive-letter file-system view.
+//
+// The core speaks paths of the form  c:\dir\name.ext : a drive letter, a colon, a backslash and
+// names separated by backslashes. A FileSystem maps them onto the host. Every operation either
+// completes or throws PlatformError (platform/errors.h); nothing fails silently.
+//
+// Rules every implementation keeps:
+// - Drive letters and path components match host entries ignoring letter case (an exact match
+//   wins); a component that does not exist keeps the letters it was given.
+// - A plain file is a regular file (a symbolic link counts as what it points to); directories,
+//   devices, FIFOs and sockets are not plain files. Nothing is hidden on a POSIX host.
+// - A name holding a control character (U+0000..U+001F) or one of  " * : < > ? |  and the reserved
+//   device names (con, prn, aux, nul, com1..com9, lpt1..lpt9, with or without an extension) cannot
+//   be created or renamed to.
+// - A rename never replaces an existing entry (ReplaceFile is the one deliberate exception); a file
+//   that the program creates is created exclusively and never through a symbolic link.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Sequential reading of one open file.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    // Reads up to `size` bytes; returns 0 only at the end of the file. Throws on a read error.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// Sequential writing of one open file.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // Writes all `size` bytes or throws (a full disk is ErrorNumber::DiskFull).
+    virtual void Write(const char* data, std::size_t size) = 0;
+    // Flushes to stable storage (fsync) and closes; throws if any of it failed. A file destroyed
+    // without Finish() is closed without that guarantee.
+    virtual void Finish() = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // --- lookups -------------------------------------------------------------------------------
+    // True when `path` names an existing plain file. False when it does not exist (also when its
+    // directory does not); throws when the lookup cannot be made (the drive is not ready).
+    virtual bool IsPlainFile(const std::u16string& path) = 0;
+    // Names (without directory, letters as the host has them) of the plain files of one directory
+    // that match the last component of `pattern` with * and ? (case ignored), in directory order.
+    // The list is complete when it is returned.
+    virtual std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) = 0;
+    virtual std::uint64_t FileSize(const std::u16string& path) = 0;
+
+    // --- whole-file operations -----------------------------------------------------------------
+    // Copies `from` byte for byte to a new file `to`, created exclusively (an existing entry of any
+    // kind, also a dangling link, makes it fail), with the mode of `from`; the copy is on stable
+    // storage when this returns. On failure the partial copy is removed.
+    virtual void CopyFile(const std::u16string& from, const std::u16string& to) = 0;
+    // Deletes a plain file; a symbolic link is deleted itself, never its target.
+    virtual void DeleteFile(const std::u16string& path) = 0;
+    // Renames within the host; fails when `to` exists in any form or is a name that cannot be
+    // created.
+    virtual void RenameFile(const std::u16string& from, const std::u16string& to) = 0;
+    // Replaces the existing plain file `to` by `from` in one atomic step; `to` keeps the name the
+    // directory gives it (letter case included).
+    virtual void ReplaceFile(const std::u16string& from, const std::u16string& to) = 0;
+
+    // --- sequential files ----------------------------------------------------------------------
+    virtual std::unique_ptr<InputFile> OpenRead(const std::u16string& path) = 0;
+    // Empties the existing file `path` and opens it for writing in place: inode, owner and mode
+    // stay as they were.
+    virtual std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) = 0;
+    // Creates `path`, or empties it when it exists as a regular file; never through a symbolic
+    // link, never anything but a regular file.
+    virtual std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) = 0;
+
+    // --- drives and current directories ---------------------------------------------------------
+    // The drives of the view, as "c:", "d:", ... in letter order.
+    virtual std::vector<std::u16string> Drives() = 0;
+    // The current drive ("c:"), and the current directory of a drive ("c:\" or "c:\work").
+    virtual std::u16string CurrentDrive() = 0;
+    virtual void SetCurrentDrive(const std::u16string& drive) = 0;  // throws when not ready
+    virtual std::u16string CurrentDirectory(const std::u16string& drive) = 0;
+    // Makes `path` (an existing directory) the current directory of its drive.
+    virtual void SetCurrentDirectory(const std::u16string& path) = 0;
+    // The names of the subdirectories of a directory, sorted ignoring case.
+    virtual std::vector<std::u16string> Subdirectories(const std::u16string& path) = 0;
+
+    // --- host paths ------------------------------------------------------------------------------
+    // The host path (bytes) that `path` stands for, letters matched as above.
+    virtual std::string ToHost(const std::u16string& path) = 0;
+    // The drive-letter path of an absolute host path; throws when no drive holds it.
+    virtual std::u16string FromHost(const std::string& hostPath) = 0;
+};
+
+// The view of a POSIX host. Each drive letter maps to a host directory; a drive whose directory is
+// missing is not ready. The default maps c: to "/". The current drive starts as the drive holding
+// the process's working directory, with that directory as its current directory; other drives
+// start at their root.
+class HostFileSystem : public FileSystem {
+public:
+    HostFileSystem();
+    explicit HostFileSystem(std::map<char16_t, std::string> drives);
+    ~HostFileSystem() override;
+
+    bool IsPlainFile(const std::u16string& path) override;
+    std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
+    std::uint64_t FileSize(const std::u16string& path) override;
+    void CopyFile(const std::u16string& from, const std::u16string& to) override;
+    void DeleteFile(const std::u16string& path) override;
+    void RenameFile(const std::u16string& from, const std::u16string& to) override;
+    void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
+    std::unique_ptr<InputFile> OpenRead(const std::u16string& path) override;
+    std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) override;
+    std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) override;
+    std::vector<std::u16string> Drives() override;
+    std::u16string CurrentDrive() override;
+    void SetCurrentDrive(const std::u16string& drive) override;
+    std::u16string CurrentDirectory(const std::u16string& drive) override;
+    void SetCurrentDirectory(const std::u16string& path) override;
+    std::vector<std::u16string> Subdirectories(const std::u16string& path) override;
+    std::string ToHost(const std::u16string& path) override;
+    std::u16string FromHost(const std::string& hostPath) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Host names are bytes: UTF-8 decodes to UTF-16, and bytes that are not valid UTF-8 become the
+// escapes U+DC80 + byte, which encode back to the same bytes.
+std::u16string HostNameToText(const std::string& bytes);
+std::string TextToHostName(const std::u16string& text);
+
+// True when the original platform would refuse `name` (one path component) for a new file.
+bool IsForbiddenName(const std::u16string& name);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Text lines of a file, as the system reads and writes them.
+//
+// A line ends at a CR; an LF right after that CR belongs to the same line end; an LF anywhere else
+// is text. The last line ends at the end of the file; a final line end is not followed by an empty
+// line, and an empty file has no lines. Lines are handed over as the bytes they were read from, so
+// decoding (platform/cp932.h) is a separate step for the operations that need characters. Reading
+// goes through large blocks; a line can also be taken piece by piece, so that one enormous line
+// never has to be held in memory.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+class LineReader {
+public:
+    static constexpr std::size_t kDefaultBlock = std::size_t{1} << 20;
+
+    explicit LineReader(InputFile& input, std::size_t blockSize = kDefaultBlock);
+
+    // Reads the next whole line (without its line end) into `line`. False when the file has no
+    // further line. A failing read throws PlatformError; the reader is then finished.
+    bool ReadLine(std::string& line);
+
+    // Reads the next piece of the current line. `endsLine` is true when the piece is the last of its
+    // line (it may be empty, e.g. for an empty line). False when the file has no further line.
+    // Do not mix with ReadLine within one line.
+    bool ReadPiece(std::string_view& piece, bool& endsLine);
+
+private:
+    bool Fill();
+
+    InputFile& input_;
+    std::vector<char> block_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool inLine_ = false;      // a piece of the current line has been handed out
+    bool skipLf_ = false;      // the last line ended with a CR at the end of a block
+};
+
+// Writes lines: the bytes of each line, then CR LF. Buffered; Finish() flushes, syncs to disk and
+// closes, and must be called for the output to count as written.
+class LineWriter {
+public:
+    explicit LineWriter(OutputFile& output, std::size_t blockSize = LineReader::kDefaultBlock);
+
+    void WriteLine(std::string_view line);
+    void WritePiece(std::string_view piece);  // part of a line, without its end
+    void EndLine();                           // CR LF
+    void Finish();
+
+private:
+    void Put(std::string_view bytes);
+
+    OutputFile& output_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace platform
