@@ -1,0 +1,8 @@
+#include "core/file_open.h"
+
+namespace core {
+
+// Placeholder until the operation lands.
+void FileOpen3(BatchContext&, std::u16string&) {}
+
+}  // namespace core
