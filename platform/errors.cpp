@@ -25,10 +25,11 @@ std::u16string DescriptionOf(ErrorNumber number) {
     return u"予期しないエラーが発生しました。";
 }
 
-PlatformError::PlatformError(ErrorNumber number, std::u16string detail)
-    : PlatformError(number, DescriptionOf(number), std::move(detail)) {}
+PlatformError::PlatformError(ErrorNumber number, const std::u16string& detail)
+    : PlatformError(number, DescriptionOf(number), detail) {}
 
-PlatformError::PlatformError(ErrorNumber number, std::u16string description, std::u16string detail)
+PlatformError::PlatformError(ErrorNumber number, std::u16string description,
+                             const std::u16string& detail)
     : number_(number), description_(std::move(description)) {
     if (!detail.empty()) {
         description_ += u'\n';
@@ -36,27 +37,27 @@ PlatformError::PlatformError(ErrorNumber number, std::u16string description, std
     }
 }
 
-PlatformError FromErrno(int err, std::u16string detail) {
+PlatformError FromErrno(int err, const std::u16string& detail) {
     switch (err) {
-        case ENOENT: return PlatformError(ErrorNumber::FileNotFound, std::move(detail));
-        case ENOTDIR: return PlatformError(ErrorNumber::PathNotFound, std::move(detail));
-        case EEXIST: return PlatformError(ErrorNumber::FileExists, std::move(detail));
+        case ENOENT: return PlatformError(ErrorNumber::FileNotFound, detail);
+        case ENOTDIR: return PlatformError(ErrorNumber::PathNotFound, detail);
+        case EEXIST: return PlatformError(ErrorNumber::FileExists, detail);
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return PlatformError(ErrorNumber::DiskFull, std::move(detail));
+        case EFBIG: return PlatformError(ErrorNumber::DiskFull, detail);
         case EACCES:
         case EPERM:
         case EROFS:
-        case ETXTBSY: return PlatformError(ErrorNumber::PermissionDenied, std::move(detail));
+        case ETXTBSY: return PlatformError(ErrorNumber::PermissionDenied, detail);
         case EISDIR:
         case ELOOP:
         case ENAMETOOLONG:
-        case EINVAL: return PlatformError(ErrorNumber::PathFileAccess, std::move(detail));
+        case EINVAL: return PlatformError(ErrorNumber::PathFileAccess, detail);
         case ENODEV:
         case ENXIO:
-        case ENOMEDIUM: return PlatformError(ErrorNumber::DiskNotReady, std::move(detail));
+        case ENOMEDIUM: return PlatformError(ErrorNumber::DiskNotReady, detail);
         case EIO:
-        default: return PlatformError(ErrorNumber::DeviceIo, std::move(detail));
+        default: return PlatformError(ErrorNumber::DeviceIo, detail);
     }
 }
 

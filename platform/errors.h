@@ -38,8 +38,8 @@ std::u16string DescriptionOf(ErrorNumber number);
 class PlatformError : public std::exception {
 public:
     // `detail` (usually the path concerned) is added on a line of its own after the description.
-    explicit PlatformError(ErrorNumber number, std::u16string detail = {});
-    PlatformError(ErrorNumber number, std::u16string description, std::u16string detail);
+    explicit PlatformError(ErrorNumber number, const std::u16string& detail = {});
+    PlatformError(ErrorNumber number, std::u16string description, const std::u16string& detail);
 
     ErrorNumber number() const { return number_; }
     const std::u16string& description() const { return description_; }
@@ -51,7 +51,7 @@ private:
 };
 
 // Maps an errno value of the host to the error the original platform would have reported.
-PlatformError FromErrno(int err, std::u16string detail = {});
+PlatformError FromErrno(int err, const std::u16string& detail = {});
 
 class PendingError {
 public:
