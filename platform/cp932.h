@@ -2,11 +2,19 @@
 // Code page 932 (the Windows table of Shift_JIS) to and from UTF-16, without loss.
 //
 // Every byte sequence decodes: a byte that does not start a valid character of the table (and the
-// lead byte of a pair whose trail byte is not valid) decodes to the escape U+DC80 + byte, and
-// encoding maps each escape back to its byte. So Encode(Decode(b)) == b for any bytes b. Where the
-// table maps several codes to one character (NEC and IBM extensions), Encode takes the code that
-// Windows prefers. Text is held as std::u16string: the table only reaches the BMP, so one code
-// unit is one character.
+// lead byte of a pair that is not a code of the table) decodes to the escape of that byte, and
+// the byte after such a lead byte is decoded afresh, so a CR, an LF or an ASCII character there
+// stays itself. Encoding maps each escape back to its byte.
+//
+// Where the table maps several codes to one character (NEC row 13, the NEC-selected IBM
+// extensions 0xED40..0xEEFC and the IBM extensions 0xFA40..0xFC4B), Encode takes the code Windows
+// prefers: JIS X 0208 first, then NEC row 13, then the IBM extension (U+2252 is 0x81E0, U+2160 is
+// 0x8754, U+2170 is 0xFA40, U+FFE2 is 0x81CA). So Encode(Decode(b)) == b for any bytes b that hold
+// none of the 398 codes Windows does not prefer; each of those comes back as the code preferred.
+// Code that must write back exactly what it read uses the byte spans of DecodeWithSpans.
+//
+// Text is held as std::u16string: the table only reaches the BMP, so one code unit is one
+// character.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,13 +22,27 @@
 
 namespace platform::cp932 {
 
-// The first of the 128 escape code units; U+DC80 + byte stands for a byte that is not text.
+// The first of the 128 escape code units U+DC80..U+DCFF: U+DC80 + (byte - 0x80) stands for a byte
+// 0x80..0xFF that is not text (the convention of lone low surrogates also used for host names).
+// Every byte that can fail to decode in code page 932 is a lead byte, so 0x80 and above.
 inline constexpr char16_t kEscapeBase = 0xDC80;
+
+constexpr bool IsEscape(char16_t c) {
+    return c >= kEscapeBase && c <= 0xDCFF;
+}
+constexpr char16_t EscapeOf(unsigned char byte) {
+    return static_cast<char16_t>(kEscapeBase + (byte - 0x80));  // byte >= 0x80
+}
+constexpr unsigned char EscapedByte(char16_t escape) {
+    return static_cast<unsigned char>(escape - kEscapeBase + 0x80);
+}
 
 std::u16string Decode(std::string_view bytes);
 
 // Decodes and records where each character came from: spans[i] is the byte offset of character i,
 // and spans[text.size()] is bytes.size(). A rebuilt line can thus be made of original bytes.
+// `out` is reused, so decoding line after line allocates only when a line is longer than before.
+// Throws PlatformError (Overflow) for more than 4 GiB of bytes, which the spans cannot count.
 struct DecodedLine {
     std::u16string text;
     std::vector<uint32_t> spans;
