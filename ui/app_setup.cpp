@@ -1,0 +1,28 @@
+#include "ui/app_setup.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace ui {
+
+void InstallAppDefaults(QApplication& app) {
+    QFont font(QStringLiteral("IPAPGothic"));
+    // Fallbacks for systems without the IPA fonts: another proportional Japanese Gothic, then
+    // whatever sans-serif face the system gives for Japanese text.
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+                      QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(kDefaultFontPoints);
+    QApplication::setFont(font);
+
+    // The translator lives as long as the application, which owns it.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
+}  // namespace ui

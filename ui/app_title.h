@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+namespace ui {
+
+// The title of message boxes that have none of their own, and the main window's caption.
+inline const QString kAppTitle = QStringLiteral("Devezar for Windows");
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+#pragma once
+// The two windows that the main window opens but does not build itself: the output-directory
+// dialog (behind UiServices::ChooseOutDir) and the About box.
+#include <QWidget>
+
+#include "core/run_state.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+namespace ui {
+
+// Loads frmDir, shows it modally and returns when it has closed; the outcome is left in
+// state.DirChoice (the chosen directory, lower-cased, or empty when the dialog was not left by OK).
+void RunOutputDirectoryDialog(core::RunState& state, platform::FileSystem& fs,
+                              platform::PendingError& error, QWidget* parent);
+
+// Loads frmAbout, shows it modally and returns when it has closed.
+void RunAboutBox(QWidget* parent);
+
+}  // namespace ui

@@ -1,0 +1,75 @@
+#pragma once
+// The common part of every control: a Qt widget whose position and size are kept in twips.
+//
+// A control's Left and Top are relative to its container's child area (the window's inner area,
+// a frame, or a picture box's inner area). Geometry is stored as float twips exactly as it was
+// set and turned into pixels only when it is applied to the widget, so layout arithmetic on
+// twips stays exact whatever the screen. Keyboard and mouse events reach the window class through
+// the optional handlers below.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+namespace forms {
+
+// Something that holds controls: a window, a frame, a picture box.
+class Container {
+public:
+    virtual ~Container() = default;
+    // The widget that the held controls' widgets are children of.
+    virtual QWidget* ChildArea() = 0;
+};
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    float Left() const { return left_; }
+    float Top() const { return top_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    void SetLeft(float twips);
+    void SetTop(float twips);
+    void SetWidth(float twips);
+    void SetHeight(float twips);
+    // Left, top, width, height at once, as the design gives them.
+    void Move(float left, float top, float width, float height);
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    void SetFocus();
+    // Repaints the control and what it holds at once, without waiting for the event loop.
+    void Refresh();
+
+    QWidget* widget() const { return widget_; }
+
+    // KeyPress: the character code of the key (13 Enter, 27 Esc, the character otherwise); a
+    // handler that sets it to 0 swallows the key, so the control never sees it.
+    std::function<void(std::int16_t& KeyAscii)> KeyPress;
+    std::function<void()> DblClick;
+
+protected:
+    // Takes a widget that is already a child of its container's child area.
+    explicit Control(QWidget* widget);
+    // Puts the twips geometry onto the widget; controls whose widget is laid out differently
+    // (a window's frame) override it.
+    virtual void ApplyGeometry();
+
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+
+private:
+    class EventHook;
+    void HookEvents();
+
+    QWidget* widget_;
+    EventHook* hook_ = nullptr;
+};
+
+// The character code of a key event as KeyPress handlers see it, 0 for keys that have none.
+std::int16_t KeyAsciiOf(int key, const QString& text);
+
+}  // namespace forms

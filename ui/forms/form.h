@@ -1,0 +1,102 @@
+#pragma once
+// A top-level window whose outer position and size are kept in twips.
+//
+// The outer size includes the title bar and the border, as the layout rule expects; it is mapped
+// onto Qt's frame geometry: the frame's position is the window's Left and Top, and the inner area
+// is the outer size less the frame that the window system reports (nothing before the window is
+// first shown, nothing where no window manager draws frames). A window class owns one Form,
+// builds its controls on ChildArea(), and receives the window's events through the handlers
+// below. Unloading hides the window and ends a modal showing; deleting the window class then
+// frees everything.
+#include <QIcon>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ui/forms/control.h"
+
+namespace forms {
+
+class CommandButton;
+
+enum class BorderStyle {
+    FixedSingle,  // a fixed frame with the buttons chosen below
+    FixedDialog,  // a fixed dialog frame: never minimize or maximize buttons
+    Sizable,
+};
+
+class Form : public Container {
+public:
+    // `owner` is the window this one belongs to (for windows kept out of the task bar).
+    explicit Form(QWidget* owner = nullptr);
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    QWidget* ChildArea() override;
+    QWidget* window() const;
+
+    // --- outer geometry in twips (title bar and border included) -------------------------------
+    float Left() const { return left_; }
+    float Top() const { return top_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    void SetLeft(float twips);
+    void SetTop(float twips);
+    void SetWidth(float twips);
+    void SetHeight(float twips);
+    void Move(float left, float top, float width, float height);
+    // The inner area (outer size less the frame), in twips.
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+    // The size of the screen the window is on, in twips.
+    QSizeF ScreenSize() const;
+
+    // --- appearance ----------------------------------------------------------------------------
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    // Set before the window is first shown.
+    void SetBorder(BorderStyle style, bool minButton, bool maxButton, bool showInTaskbar);
+    void SetIcon(const QIcon& icon);
+    // The point size of the window's font, which its controls take unless they have their own.
+    float FontSize() const;
+
+    // Enter presses the default button (or the button that has the focus); Esc the cancel button.
+    void SetDefaultButton(CommandButton* button);
+    void SetCancelButton(CommandButton* button);
+
+    // --- showing -------------------------------------------------------------------------------
+    void Show();
+    // Shows the window application-modal and returns when it has been unloaded.
+    void ShowModal();
+    // Hides the window and ends a modal showing; Unloaded runs once. Closing the window through
+    // its title bar unloads it too.
+    void Unload();
+    bool IsLoaded() const { return loaded_; }
+    // Repaints the whole window at once.
+    void Refresh();
+
+    // The window's own key handler: keys that no control took, and keys handed on by controls.
+    std::function<void(std::int16_t& KeyAscii)> KeyPress;
+    // Runs when the window is unloaded, by Unload() or by closing it.
+    std::function<void()> Unloaded;
+
+private:
+    class Window;
+    friend class Window;
+    void ApplyGeometry();
+    void HandleKey(std::int16_t& KeyAscii);
+
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool loaded_ = true;
+    BorderStyle border_ = BorderStyle::Sizable;
+    CommandButton* defaultButton_ = nullptr;
+    CommandButton* cancelButton_ = nullptr;
+    Window* window_;  // owned: deleted with the Form
+    std::function<void()> endModal_;
+};
+
+}  // namespace forms

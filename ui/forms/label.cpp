@@ -1,0 +1,74 @@
+#include "ui/forms/label.h"
+
+#include <QFontMetrics>
+
+#include "ui/forms/twips.h"
+
+namespace forms {
+
+Label::Label(Container& container)
+    : Control(new QLabel(container.ChildArea())), label_(static_cast<QLabel*>(widget())) {
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setMargin(0);
+    label_->setIndent(0);
+    label_->setAutoFillBackground(false);
+}
+
+QString Label::Caption() const { return label_->text(); }
+
+void Label::SetCaption(const QString& caption) {
+    label_->setText(caption);
+    if (autoSize_) FitToCaption();
+}
+
+void Label::SetAutoSize(bool on) {
+    autoSize_ = on;
+    if (autoSize_) FitToCaption();
+}
+
+void Label::FitToCaption() {
+    int flags = Qt::TextExpandTabs;
+    if (label_->buddy() != nullptr) flags |= Qt::TextShowMnemonic;
+    const QSize need = QFontMetrics(label_->font()).size(flags, label_->text());
+    width_ = ToTwips(need.width());
+    height_ = ToTwips(need.height());
+    ApplyGeometry();
+}
+
+void Label::SetForeColor(const QColor& color) {
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label_->setPalette(palette);
+}
+
+void Label::SetBackColor(const QColor& color) {
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::Window, color);
+    label_->setPalette(palette);
+    label_->setAutoFillBackground(true);
+}
+
+void Label::SetTransparent() { label_->setAutoFillBackground(false); }
+
+void Label::SetFont(const QFont& font) {
+    label_->setFont(font);
+    if (autoSize_) FitToCaption();
+}
+
+QFont Label::Font() const { return label_->font(); }
+
+float Label::FontSize() const { return static_cast<float>(label_->font().pointSizeF()); }
+
+void Label::SetFontSize(float points) {
+    QFont font = label_->font();
+    font.setPointSizeF(points);
+    SetFont(font);
+}
+
+void Label::SetAccessTarget(Control& target) {
+    label_->setBuddy(target.widget());
+    if (autoSize_) FitToCaption();
+}
+
+}  // namespace forms

@@ -1,0 +1,42 @@
+#pragma once
+// A text label. With AutoSize on it takes the width and height its caption needs in its font, and
+// keeps that size as the caption or the font changes; its Left and Top stay where they are, so
+// it grows to the right. The background is transparent unless an opaque back colour is set.
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+#include "ui/forms/control.h"
+
+namespace forms {
+
+class Label : public Control {
+public:
+    explicit Label(Container& container);
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
+    void SetForeColor(const QColor& color);
+    // An opaque background in `color`; without it the label is transparent.
+    void SetBackColor(const QColor& color);
+    void SetTransparent();
+    // A font of the label's own instead of the window's.
+    void SetFont(const QFont& font);
+    QFont Font() const;
+    float FontSize() const;
+    void SetFontSize(float points);
+    // An ampersand in the caption then marks the access key, which moves the focus to `target`.
+    void SetAccessTarget(Control& target);
+
+    QLabel* label() const { return label_; }
+
+private:
+    void FitToCaption();
+
+    QLabel* label_;
+    bool autoSize_ = false;
+};
+
+}  // namespace forms

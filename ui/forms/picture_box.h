@@ -1,0 +1,41 @@
+#pragma once
+// A picture box: a coloured area, with or without the default sunken border, that holds
+// controls and clips them to its inner area. Held controls are positioned relative to the inner
+// area, which starts inside the border.
+#include <QColor>
+#include <QFrame>
+
+#include "ui/forms/control.h"
+
+namespace forms {
+
+class PictureBox : public Control, public Container {
+public:
+    explicit PictureBox(Container& container);
+    // A picture box inside another (rather than a copy of it).
+    explicit PictureBox(PictureBox& container)
+        : PictureBox(static_cast<Container&>(container)) {}
+
+    QWidget* ChildArea() override { return inner_; }
+    void SetBackColor(const QColor& color);
+    // The default border is on when the box is made.
+    void SetBorder(bool on);
+    // The inner area in twips: the size less the border on both sides.
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+
+    // Puts the box above its siblings (later siblings otherwise cover earlier ones).
+    void BringToFront();
+
+protected:
+    void ApplyGeometry() override;
+
+private:
+    float BorderTwips() const;
+
+    QFrame* frame_;
+    QWidget* inner_;
+    bool border_ = true;
+};
+
+}  // namespace forms
