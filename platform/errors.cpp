@@ -45,9 +45,13 @@ PlatformError FromErrno(int err, const std::u16string& detail) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return PlatformError(ErrorNumber::DiskFull, detail);
+        // The original had no number of its own for a write-protected disk: the number is that of
+        // a refused write, and the words say why.
+        case EROFS:
+            return PlatformError(ErrorNumber::PermissionDenied, u"ディスクが書き込み禁止になっています。",
+                                 detail);
         case EACCES:
         case EPERM:
-        case EROFS:
         case ETXTBSY: return PlatformError(ErrorNumber::PermissionDenied, detail);
         case EISDIR:
         case ELOOP:

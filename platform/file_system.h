@@ -133,8 +133,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Host names are bytes: UTF-8 decodes to UTF-16, and bytes that are not valid UTF-8 become the
-// escapes U+DC80 + byte, which encode back to the same bytes.
+// Host names are bytes: UTF-8 decodes to UTF-16, and each byte that is not valid UTF-8 (0x80..0xFF)
+// becomes the escape U+DC00 + byte (U+DC80..U+DCFF, as in file text), which encodes back to the
+// same byte. A backslash byte, which would split a drive-letter path, becomes U+DC5C. Text holding
+// any other lone surrogate names nothing on the host: TextToHostName throws BadFileName for it.
 std::u16string HostNameToText(const std::string& bytes);
 std::string TextToHostName(const std::u16string& text);
 

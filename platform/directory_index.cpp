@@ -1,0 +1,136 @@
+#include "platform/directory_index.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/ascii_case.h"
+#include "platform/host_io.h"
+
+namespace platform {
+namespace {
+
+// Listings kept at once; a batch works in one or two directories.
+constexpr std::size_t kMaxListings = 16;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+class DirHandle {
+  public:
+    explicit DirHandle(DIR* dir) : dir_(dir) {}
+    ~DirHandle() {
+        if (dir_ != nullptr) ::closedir(dir_);
+    }
+    DirHandle(const DirHandle&) = delete;
+    DirHandle& operator=(const DirHandle&) = delete;
+    DIR* Get() const { return dir_; }
+
+  private:
+    DIR* dir_;
+};
+
+}  // namespace
+
+bool DirectoryIndex::Stamp::operator==(const Stamp& other) const {
+    return dev == other.dev && ino == other.ino && SameTime(mtim, other.mtim) &&
+           SameTime(ctim, other.ctim);
+}
+
+std::optional<DirectoryIndex::Stamp> DirectoryIndex::StampOf(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
+    return Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+const DirectoryIndex::Listing* DirectoryIndex::Current(const std::string& dir, bool rescan) {
+    const std::optional<Stamp> stamp = StampOf(dir);
+    if (!stamp) {
+        listings_.erase(dir);
+        return nullptr;
+    }
+    auto kept = listings_.find(dir);
+    if (kept != listings_.end() && !rescan && kept->second.stamp == *stamp) return &kept->second;
+
+    DirHandle handle(::opendir(dir.c_str()));
+    if (handle.Get() == nullptr) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return nullptr;
+        ThrowHostErrno(errno);
+    }
+    Listing listing;
+    listing.stamp = *stamp;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(handle.Get());
+        if (entry == nullptr) {
+            if (errno != 0) ThrowHostErrno(errno);
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        listing.byFolded[FoldAscii(entry->d_name)].emplace_back(entry->d_name);
+    }
+    if (listings_.size() >= kMaxListings && kept == listings_.end()) listings_.clear();
+    Listing& stored = listings_[dir];
+    stored = std::move(listing);
+    return &stored;
+}
+
+std::optional<std::string> DirectoryIndex::Lookup(const std::string& dir, const std::string& name,
+                                                  bool rescan) {
+    const Listing* listing = Current(dir, rescan);
+    if (listing == nullptr) return std::nullopt;
+    const auto found = listing->byFolded.find(FoldAscii(name));
+    if (found == listing->byFolded.end() || found->second.empty()) return std::nullopt;
+    return *std::min_element(found->second.begin(), found->second.end());
+}
+
+std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const std::string& name) {
+    struct stat st {};
+    if (::lstat(JoinHost(dir, name).c_str(), &st) == 0) return name;
+    if (errno == ENOTDIR) return std::nullopt;
+    if (errno != ENOENT) ThrowHostErrno(errno);
+    if (!HasAsciiLetter(name)) return std::nullopt;
+
+    for (bool rescan : {false, true}) {
+        std::optional<std::string> candidate = Lookup(dir, name, rescan);
+        if (!candidate) return std::nullopt;
+        if (::lstat(JoinHost(dir, *candidate).c_str(), &st) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+void DirectoryIndex::BeforeChange(const std::string& dir) {
+    auto kept = listings_.find(dir);
+    if (kept == listings_.end()) return;
+    const std::optional<Stamp> stamp = StampOf(dir);
+    if (!stamp || !(*stamp == kept->second.stamp)) listings_.erase(kept);
+}
+
+void DirectoryIndex::AfterChange(const std::string& dir, const std::string& added,
+                                 const std::string& removed) {
+    auto kept = listings_.find(dir);
+    if (kept == listings_.end()) return;
+    const std::optional<Stamp> stamp = StampOf(dir);
+    if (!stamp) {
+        listings_.erase(kept);
+        return;
+    }
+    Listing& listing = kept->second;
+    listing.stamp = *stamp;
+    if (!removed.empty()) {
+        auto names = listing.byFolded.find(FoldAscii(removed));
+        if (names != listing.byFolded.end()) {
+            std::erase(names->second, removed);
+            if (names->second.empty()) listing.byFolded.erase(names);
+        }
+    }
+    if (!added.empty()) {
+        auto& names = listing.byFolded[FoldAscii(added)];
+        if (std::find(names.begin(), names.end(), added) == names.end()) names.push_back(added);
+    }
+}
+
+}  // namespace platform

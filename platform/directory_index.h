@@ -1,0 +1,54 @@
+#pragma once
+// Finds the entry of a host directory whose name equals a given name ignoring letter case.
+//
+// The exact name is tried first with one lstat, so a lookup of a name as the directory spells it
+// costs nothing more. Only when that fails is the directory listed, and the listing is kept,
+// folded, for later lookups: a batch over a directory of 100,000 upper-case names then lists it
+// once, not once per file. A kept listing is used only while the directory's device, inode,
+// modification and change times are those it was read at; the view's own changes are applied to
+// it (so that a batch writing backups does not make each lookup list the directory again), and a
+// name found in it is confirmed with lstat before it is returned. A listing that missed a
+// same-tick change by another program can at worst answer "absent" for a name whose case differs;
+// every caller then creates exclusively or fails, so no entry is ever overwritten on that account.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class DirectoryIndex {
+  public:
+    // The name of the entry of `dir` that matches `name` (exactly, else ignoring case; among
+    // several that differ only in case the smallest by bytes), or none. An absent or unreadable
+    // directory has no entries; other failures throw HostErrno.
+    std::optional<std::string> Find(const std::string& dir, const std::string& name);
+
+    // Around a change that the view makes in `dir`: BeforeChange drops a kept listing that is
+    // already out of date; AfterChange applies the change to it and takes the new times.
+    void BeforeChange(const std::string& dir);
+    void AfterChange(const std::string& dir, const std::string& added, const std::string& removed);
+
+  private:
+    struct Stamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        struct timespec mtim {};
+        struct timespec ctim {};
+        bool operator==(const Stamp& other) const;
+    };
+    struct Listing {
+        Stamp stamp;
+        std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    };
+
+    static std::optional<Stamp> StampOf(const std::string& dir);
+    const Listing* Current(const std::string& dir, bool rescan);
+    std::optional<std::string> Lookup(const std::string& dir, const std::string& name, bool rescan);
+
+    std::unordered_map<std::string, Listing> listings_;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+// The drives of the host view and how a drive-letter path becomes a host path.
+//
+// Each drive letter stands for a host directory; the current drive and one current directory per
+// drive live here, as the original platform kept them for the process. Resolving a path matches
+// each name to the entry of its directory ignoring letter case and handles "." and ".." by name,
+// so no path ever leaves its drive's directory.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory_index.h"
+
+namespace platform {
+
+struct ResolvedPath {
+    char16_t drive = 0;
+    std::vector<std::string> names;  // host names below the drive's directory
+    std::string host;                // the host path
+    std::string parent;              // the host directory holding it (the root for the root)
+    std::string name;                // the last host name; empty for the drive's root
+    std::u16string lastText;         // the last name as the caller wrote it
+    bool exists = false;             // the entry itself was found (any kind; the root always)
+    bool parentExists = false;       // its directory exists
+    std::u16string shown;            // the caller's path, for error messages
+    bool IsRoot() const { return names.empty(); }
+};
+
+class DriveTable {
+  public:
+    explicit DriveTable(std::map<char16_t, std::string> drives);
+
+    // Throws PlatformError: PathNotFound for a drive letter the view does not have, DiskNotReady
+    // for one whose directory is missing, or the failure of a lookup on the way.
+    ResolvedPath Resolve(std::u16string_view path);
+
+    std::vector<char16_t> Letters() const;
+    char16_t CurrentDrive() const { return current_; }
+    // Throws as Resolve does for an unknown or missing drive.
+    void SetCurrentDrive(char16_t drive, std::u16string_view shown);
+    std::u16string CurrentDirectory(char16_t drive, std::u16string_view shown);
+    void SetCurrentDirectory(const ResolvedPath& directory);
+
+    // The drive and names of an absolute host path: the drive with the longest directory that
+    // holds it. None when no drive holds it.
+    std::optional<std::pair<char16_t, std::vector<std::string>>> Locate(
+        std::string_view host) const;
+
+    DirectoryIndex& Index() { return index_; }
+
+  private:
+    const std::string& ReadyRoot(char16_t drive, std::u16string_view shown) const;
+
+    std::map<char16_t, std::string> roots_;
+    std::map<char16_t, std::vector<std::string>> currentDirs_;
+    char16_t current_ = u'c';
+    DirectoryIndex index_;
+};
+
+// Lexically normalised absolute host path split into names ("/a/./b/../c" → {a, c}); none for a
+// relative path.
+std::optional<std::vector<std::string>> SplitHostPath(std::string_view host);
+
+std::string JoinHostNames(const std::string& root, const std::vector<std::string>& names,
+                          std::size_t count);
+
+}  // namespace platform

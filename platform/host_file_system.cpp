@@ -1,0 +1,411 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "platform/ascii_case.h"
+#include "platform/drive_path.h"
+#include "platform/drive_table.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/host_io.h"
+#include "platform/host_streams.h"
+#include "platform/name_pattern.h"
+
+namespace platform {
+
+struct HostFileSystem::Impl {
+    explicit Impl(std::map<char16_t, std::string> drives) : table(std::move(drives)) {}
+    DriveTable table;
+};
+
+namespace {
+
+// Runs one operation and turns a host failure into the error of the path the caller gave.
+template <typename F>
+auto Guarded(const std::u16string& shown, F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const HostErrno& e) {
+        throw FromErrno(e.err, shown);
+    }
+}
+
+[[noreturn]] void Fail(ErrorNumber number, const ResolvedPath& path) {
+    throw PlatformError(number, path.shown);
+}
+
+[[noreturn]] void FailMissing(const ResolvedPath& path) {
+    Fail(path.parentExists ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound, path);
+}
+
+// The status of the plain file `path` stands for (a link followed); anything else throws.
+struct stat RequirePlainFile(const ResolvedPath& path) {
+    struct stat st {};
+    if (!path.exists || !StatIfExists(path.host, st)) FailMissing(path);
+    if (!S_ISREG(st.st_mode)) Fail(ErrorNumber::PathFileAccess, path);
+    return st;
+}
+
+// Checks that `path` can be a new name: a directory that exists, a name that may be created.
+void RequireCreatableName(const ResolvedPath& path) {
+    if (path.IsRoot()) Fail(ErrorNumber::PathFileAccess, path);
+    if (!path.parentExists) Fail(ErrorNumber::PathNotFound, path);
+    if (IsForbiddenName(path.lastText)) Fail(ErrorNumber::BadFileName, path);
+}
+
+// Opens a plain file whose status `expected` was taken just before; O_NONBLOCK keeps a FIFO that
+// replaced it meanwhile from blocking the open, and the second status check refuses it.
+UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected) {
+    UniqueFd fd(::open(path.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        if (errno == ENOENT) FailMissing(path);
+        ThrowHostErrno(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) ThrowHostErrno(errno);
+    if (!S_ISREG(st.st_mode) || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
+        Fail(ErrorNumber::PathFileAccess, path);
+    }
+    MakeBlocking(fd.Get());
+    return fd;
+}
+
+// Gives a new copy the owner and mode of its source, as far as this process may; a set-id bit
+// stays only with the owner it belongs to.
+void CopyOwnerAndMode(int fd, const struct stat& source) {
+    (void)::fchown(fd, source.st_uid, source.st_gid);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) ThrowHostErrno(errno);
+    mode_t mode = source.st_mode & 07777;
+    if (now.st_uid != source.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+    if (now.st_gid != source.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+    if (::fchmod(fd, mode) != 0) ThrowHostErrno(errno);
+}
+
+class DirReader {
+  public:
+    explicit DirReader(DIR* dir) : dir_(dir) {}
+    ~DirReader() {
+        if (dir_ != nullptr) ::closedir(dir_);
+    }
+    DirReader(const DirReader&) = delete;
+    DirReader& operator=(const DirReader&) = delete;
+    DIR* Get() const { return dir_; }
+
+    // Calls `visit` with every entry but "." and ".."; throws when the listing breaks off, so a
+    // list is complete when it is returned.
+    void ForEach(const std::function<void(const dirent&)>& visit) {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir_);
+            if (entry == nullptr) {
+                if (errno != 0) ThrowHostErrno(errno);
+                return;
+            }
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+                continue;
+            }
+            visit(*entry);
+        }
+    }
+
+  private:
+    DIR* dir_;
+};
+
+struct stat StatAt(DIR* dir, const char* name, bool& ok) {
+    struct stat st {};
+    ok = ::fstatat(::dirfd(dir), name, &st, 0) == 0;
+    return st;
+}
+
+}  // namespace
+
+HostFileSystem::HostFileSystem() : HostFileSystem(std::map<char16_t, std::string>{{u'c', "/"}}) {}
+
+HostFileSystem::HostFileSystem(std::map<char16_t, std::string> drives)
+    : impl_(std::make_unique<Impl>(std::move(drives))) {}
+
+HostFileSystem::~HostFileSystem() = default;
+
+bool HostFileSystem::IsPlainFile(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    return Guarded(path, [&] {
+        struct stat st {};
+        return resolved.exists && !resolved.IsRoot() && StatIfExists(resolved.host, st) &&
+               S_ISREG(st.st_mode);
+    });
+}
+
+std::vector<std::u16string> HostFileSystem::FindPlainFiles(const std::u16string& pattern) {
+    const ResolvedPath resolved = impl_->table.Resolve(pattern);
+    std::vector<std::u16string> names;
+    if (resolved.IsRoot() || !resolved.parentExists) return names;
+    return Guarded(pattern, [&] {
+        DirReader dir(::opendir(resolved.parent.c_str()));
+        if (dir.Get() == nullptr) {
+            if (errno == ENOENT || errno == ENOTDIR) return names;
+            ThrowHostErrno(errno);
+        }
+        dir.ForEach([&](const dirent& entry) {
+            std::u16string text = HostNameToText(entry.d_name);
+            if (!MatchesPattern(resolved.lastText, text)) return;
+            bool ok = false;
+            const struct stat st = StatAt(dir.Get(), entry.d_name, ok);
+            if (ok && S_ISREG(st.st_mode)) names.push_back(std::move(text));
+        });
+        return names;
+    });
+}
+
+std::uint64_t HostFileSystem::FileSize(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    return Guarded(path,
+                   [&] { return static_cast<std::uint64_t>(RequirePlainFile(resolved).st_size); });
+}
+
+void HostFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
+    const ResolvedPath source = impl_->table.Resolve(from);
+    const ResolvedPath target = impl_->table.Resolve(to);
+    DirectoryIndex& index = impl_->table.Index();
+
+    const struct stat sourceStat = Guarded(from, [&] { return RequirePlainFile(source); });
+    UniqueFd in = Guarded(from, [&] { return OpenChecked(source, O_RDONLY, sourceStat); });
+
+    RequireCreatableName(target);
+    if (target.exists) Fail(ErrorNumber::FileExists, target);
+    Guarded(to, [&] {
+        index.BeforeChange(target.parent);
+        // Readable by nobody else until the copy is complete and has its final mode.
+        UniqueFd out(::open(target.host.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!out.IsOpen()) ThrowHostErrno(errno);
+        try {
+            CopyData(in.Get(), out.Get());
+            CopyOwnerAndMode(out.Get(), sourceStat);
+            FsyncOrThrow(out.Get());
+            out.Close();
+        } catch (...) {
+            out = UniqueFd();
+            ::unlink(target.host.c_str());
+            index.AfterChange(target.parent, {}, {});
+            throw;
+        }
+        FsyncDirectoryBestEffort(target.parent);
+        index.AfterChange(target.parent, target.name, {});
+    });
+}
+
+void HostFileSystem::DeleteFile(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    Guarded(path, [&] {
+        struct stat st {};
+        if (resolved.IsRoot()) Fail(ErrorNumber::PathFileAccess, resolved);
+        if (!resolved.exists || !LstatIfExists(resolved.host, st)) FailMissing(resolved);
+        // A link goes, whatever it points to; of the other kinds only a regular file.
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            Fail(ErrorNumber::PathFileAccess, resolved);
+        DirectoryIndex& index = impl_->table.Index();
+        index.BeforeChange(resolved.parent);
+        if (::unlink(resolved.host.c_str()) != 0) ThrowHostErrno(errno);
+        index.AfterChange(resolved.parent, {}, resolved.name);
+    });
+}
+
+void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
+    const ResolvedPath source = impl_->table.Resolve(from);
+    const ResolvedPath target = impl_->table.Resolve(to);
+    if (source.IsRoot()) Fail(ErrorNumber::PathFileAccess, source);
+    if (!source.exists) FailMissing(source);
+    RequireCreatableName(target);
+    if (target.exists) Fail(ErrorNumber::FileExists, target);
+
+    DirectoryIndex& index = impl_->table.Index();
+    Guarded(to, [&] {
+        index.BeforeChange(source.parent);
+        index.BeforeChange(target.parent);
+        if (::renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
+                        RENAME_NOREPLACE) != 0) {
+            const int err = errno;
+            if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) ThrowHostErrno(err);
+            // File systems without an exclusive rename: a new link fails on any existing entry,
+            // and the old name goes only once the new one stands.
+            if (::link(source.host.c_str(), target.host.c_str()) != 0) {
+                ThrowHostErrno(errno == EPERM ? err : errno);
+            }
+            if (::unlink(source.host.c_str()) != 0) {
+                const int unlinkErr = errno;
+                ::unlink(target.host.c_str());
+                ThrowHostErrno(unlinkErr);
+            }
+        }
+        index.AfterChange(source.parent, {}, source.name);
+        index.AfterChange(target.parent, target.name, {});
+    });
+}
+
+void HostFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
+    const ResolvedPath source = impl_->table.Resolve(from);
+    const ResolvedPath target = impl_->table.Resolve(to);
+    DirectoryIndex& index = impl_->table.Index();
+    Guarded(from, [&] { RequirePlainFile(source); });
+    Guarded(to, [&] {
+        RequirePlainFile(target);
+        // A link stays a link: the file it leads to is the one replaced.
+        std::string replaced = target.host;
+        std::string replacedDir = target.parent;
+        struct stat st {};
+        if (LstatIfExists(target.host, st) && S_ISLNK(st.st_mode)) {
+            char* real = ::realpath(target.host.c_str(), nullptr);
+            if (real == nullptr) ThrowHostErrno(errno);
+            replaced = real;
+            std::free(real);
+            replacedDir = replaced.substr(0, std::max<std::size_t>(replaced.rfind('/'), 1));
+        }
+        index.BeforeChange(source.parent);
+        index.BeforeChange(replacedDir);
+        if (::rename(source.host.c_str(), replaced.c_str()) != 0) ThrowHostErrno(errno);
+        index.AfterChange(source.parent, {}, source.name);
+        index.AfterChange(replacedDir, {}, {});
+    });
+}
+
+std::unique_ptr<InputFile> HostFileSystem::OpenRead(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    return Guarded(path, [&] {
+        const struct stat st = RequirePlainFile(resolved);
+        return MakeHostInput(OpenChecked(resolved, O_RDONLY, st), path);
+    });
+}
+
+std::unique_ptr<OutputFile> HostFileSystem::OpenRewrite(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    return Guarded(path, [&] {
+        const struct stat st = RequirePlainFile(resolved);
+        // Emptied only once it is known to be the regular file that was looked up.
+        UniqueFd fd = OpenChecked(resolved, O_WRONLY, st);
+        if (::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
+        return MakeHostOutput(std::move(fd), path);
+    });
+}
+
+std::unique_ptr<OutputFile> HostFileSystem::CreateOrEmpty(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    RequireCreatableName(resolved);
+    DirectoryIndex& index = impl_->table.Index();
+    return Guarded(path, [&] {
+        struct stat st {};
+        const bool existed = resolved.exists && LstatIfExists(resolved.host, st);
+        if (existed && !S_ISREG(st.st_mode)) Fail(ErrorNumber::PathFileAccess, resolved);
+        index.BeforeChange(resolved.parent);
+        int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        if (!existed) flags |= O_EXCL;
+        UniqueFd fd(::open(resolved.host.c_str(), flags, 0666));
+        if (!fd.IsOpen()) {
+            // A symbolic link, or an entry that appeared since the lookup: never written through.
+            if (errno == ELOOP || errno == EEXIST || errno == ENXIO) {
+                Fail(ErrorNumber::PathFileAccess, resolved);
+            }
+            ThrowHostErrno(errno);
+        }
+        try {
+            struct stat now {};
+            if (::fstat(fd.Get(), &now) != 0) ThrowHostErrno(errno);
+            if (!S_ISREG(now.st_mode)) Fail(ErrorNumber::PathFileAccess, resolved);
+            if (existed && (now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
+                Fail(ErrorNumber::PathFileAccess, resolved);
+            }
+            if (::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
+            MakeBlocking(fd.Get());
+        } catch (...) {
+            if (!existed) {
+                fd = UniqueFd();
+                ::unlink(resolved.host.c_str());
+            }
+            throw;
+        }
+        if (!existed) index.AfterChange(resolved.parent, resolved.name, {});
+        return MakeHostOutput(std::move(fd), path);
+    });
+}
+
+std::vector<std::u16string> HostFileSystem::Drives() {
+    std::vector<std::u16string> drives;
+    for (char16_t letter : impl_->table.Letters()) drives.push_back(std::u16string{letter, u':'});
+    return drives;
+}
+
+std::u16string HostFileSystem::CurrentDrive() {
+    return std::u16string{impl_->table.CurrentDrive(), u':'};
+}
+
+void HostFileSystem::SetCurrentDrive(const std::u16string& drive) {
+    if (drive.empty()) throw PlatformError(ErrorNumber::PathNotFound, drive);
+    impl_->table.SetCurrentDrive(drive[0], drive);
+}
+
+std::u16string HostFileSystem::CurrentDirectory(const std::u16string& drive) {
+    const char16_t letter = drive.empty() ? impl_->table.CurrentDrive() : drive[0];
+    return impl_->table.CurrentDirectory(letter, drive);
+}
+
+void HostFileSystem::SetCurrentDirectory(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    Guarded(path, [&] {
+        struct stat st {};
+        if (!resolved.exists || !StatIfExists(resolved.host, st) || !S_ISDIR(st.st_mode)) {
+            Fail(ErrorNumber::PathNotFound, resolved);
+        }
+    });
+    impl_->table.SetCurrentDirectory(resolved);
+}
+
+std::vector<std::u16string> HostFileSystem::Subdirectories(const std::u16string& path) {
+    const ResolvedPath resolved = impl_->table.Resolve(path);
+    return Guarded(path, [&] {
+        DirReader dir(::opendir(resolved.host.c_str()));
+        if (dir.Get() == nullptr) {
+            if (errno == ENOENT || errno == ENOTDIR) Fail(ErrorNumber::PathNotFound, resolved);
+            ThrowHostErrno(errno);
+        }
+        std::vector<std::u16string> names;
+        dir.ForEach([&](const dirent& entry) {
+            bool isDir = entry.d_type == DT_DIR;
+            if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+                bool ok = false;
+                const struct stat st = StatAt(dir.Get(), entry.d_name, ok);
+                isDir = ok && S_ISDIR(st.st_mode);
+            }
+            if (isDir) names.push_back(HostNameToText(entry.d_name));
+        });
+        std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+            const std::u16string fa = FoldAscii(a);
+            const std::u16string fb = FoldAscii(b);
+            return fa != fb ? fa < fb : a < b;
+        });
+        return names;
+    });
+}
+
+std::string HostFileSystem::ToHost(const std::u16string& path) {
+    return impl_->table.Resolve(path).host;
+}
+
+std::u16string HostFileSystem::FromHost(const std::string& hostPath) {
+    const auto located = impl_->table.Locate(hostPath);
+    if (!located) throw PlatformError(ErrorNumber::PathNotFound, HostNameToText(hostPath));
+    std::vector<std::u16string> texts;
+    for (const std::string& name : located->second) texts.push_back(HostNameToText(name));
+    return DrivePathText(located->first, texts);
+}
+
+}  // namespace platform

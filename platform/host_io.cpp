@@ -1,0 +1,127 @@
+#include "platform/host_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+void ThrowHostErrno(int err) {
+    throw HostErrno{err};
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int UniqueFd::Release() {
+    return std::exchange(fd_, -1);
+}
+
+void UniqueFd::Close() {
+    const int fd = Release();
+    // On Linux the descriptor is gone even when close fails, so it is never retried.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowHostErrno(errno);
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+namespace {
+
+bool IsAbsence(int err) {
+    return err == ENOENT || err == ENOTDIR;
+}
+
+}  // namespace
+
+bool LstatIfExists(const std::string& path, struct stat& st) {
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    if (IsAbsence(errno)) return false;
+    ThrowHostErrno(errno);
+}
+
+bool StatIfExists(const std::string& path, struct stat& st) {
+    if (::stat(path.c_str(), &st) == 0) return true;
+    if (IsAbsence(errno)) return false;
+    ThrowHostErrno(errno);
+}
+
+void MakeBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) ThrowHostErrno(errno);
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ThrowHostErrno(errno);
+        }
+        // A write that takes nothing without an error would loop forever; the only cause is a
+        // full device.
+        if (written == 0) ThrowHostErrno(ENOSPC);
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) ThrowHostErrno(errno);
+    }
+}
+
+void CopyData(int in, int out) {
+    constexpr std::size_t kChunk = std::size_t{1} << 30;
+    bool inKernel = true;
+    while (inKernel) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        if (copied == 0) return;
+        if (copied > 0) continue;
+        if (errno == EINTR) continue;
+        // Kernels and file systems that cannot copy in place (across devices, special file
+        // systems, old kernels) say so before any byte moved; the plain loop takes over.
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+            errno == EPERM || errno == ETXTBSY) {
+            inKernel = false;
+        } else {
+            ThrowHostErrno(errno);
+        }
+    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (;;) {
+        const std::size_t got = ReadSome(in, buffer.data(), buffer.size());
+        if (got == 0) return;
+        WriteAll(out, buffer.data(), got);
+    }
+}
+
+void FsyncOrThrow(int fd) {
+    if (::fsync(fd) != 0) ThrowHostErrno(errno);
+}
+
+void FsyncDirectoryBestEffort(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace platform

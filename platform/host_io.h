@@ -1,0 +1,61 @@
+#pragma once
+// Small POSIX helpers of the host file-system view. They throw HostErrno, which the view turns
+// into a PlatformError naming the drive-letter path the caller used.
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+struct HostErrno {
+    int err;
+};
+
+[[noreturn]] void ThrowHostErrno(int err);
+
+// An owned file descriptor, closed on destruction (the error of that close is lost; callers that
+// need it call Close()).
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd();
+
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    int Release();
+    // Closes and throws when the close reports an error (a delayed write error, for instance).
+    void Close();
+
+  private:
+    int fd_ = -1;
+};
+
+// "dir/name", without doubling the slash of the root "/".
+std::string JoinHost(const std::string& dir, const std::string& name);
+
+// lstat/stat that report ENOENT-like absence as false and throw on any other failure.
+bool LstatIfExists(const std::string& path, struct stat& st);
+bool StatIfExists(const std::string& path, struct stat& st);
+
+// Clears O_NONBLOCK, which was only wanted so that opening a FIFO cannot hang.
+void MakeBlocking(int fd);
+
+// Writes all of it, through partial writes and interruptions.
+void WriteAll(int fd, const char* data, std::size_t size);
+// One read, retried when interrupted; 0 at the end of the file.
+std::size_t ReadSome(int fd, char* buffer, std::size_t size);
+// Copies from the current offset of `in` to its end into `out`.
+void CopyData(int in, int out);
+
+void FsyncOrThrow(int fd);
+// Flushes a directory's entries after a name was added; file systems that cannot do it for a
+// directory are left as they are.
+void FsyncDirectoryBestEffort(const std::string& dir);
+
+}  // namespace platform

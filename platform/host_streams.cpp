@@ -1,0 +1,91 @@
+#include "platform/host_streams.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+namespace {
+
+// Reads of this size keep the number of system calls small whatever size the caller asks for.
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+
+class HostInputFile : public InputFile {
+  public:
+    HostInputFile(UniqueFd fd, std::u16string shownPath)
+        : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {
+        (void)::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (size == 0) return 0;
+        try {
+            if (next_ == buffered_.size()) {
+                if (size >= kReadChunk) return ReadSome(fd_.Get(), buffer, size);
+                buffered_.resize(kReadChunk);
+                const std::size_t got = ReadSome(fd_.Get(), buffered_.data(), buffered_.size());
+                buffered_.resize(got);
+                next_ = 0;
+                if (got == 0) return 0;
+            }
+        } catch (const HostErrno& e) {
+            throw FromErrno(e.err, shownPath_);
+        }
+        const std::size_t taken = std::min(size, buffered_.size() - next_);
+        std::memcpy(buffer, buffered_.data() + next_, taken);
+        next_ += taken;
+        return taken;
+    }
+
+  private:
+    UniqueFd fd_;
+    std::u16string shownPath_;
+    std::vector<char> buffered_;
+    std::size_t next_ = 0;
+};
+
+class HostOutputFile : public OutputFile {
+  public:
+    HostOutputFile(UniqueFd fd, std::u16string shownPath)
+        : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {}
+
+    void Write(const char* data, std::size_t size) override {
+        if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
+        try {
+            WriteAll(fd_.Get(), data, size);
+        } catch (const HostErrno& e) {
+            throw FromErrno(e.err, shownPath_);
+        }
+    }
+
+    void Finish() override {
+        if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
+        try {
+            FsyncOrThrow(fd_.Get());
+            fd_.Close();
+        } catch (const HostErrno& e) {
+            fd_ = UniqueFd();
+            throw FromErrno(e.err, shownPath_);
+        }
+    }
+
+  private:
+    UniqueFd fd_;
+    std::u16string shownPath_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath) {
+    return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath));
+}
+
+std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath) {
+    return std::make_unique<HostOutputFile>(std::move(fd), std::move(shownPath));
+}
+
+}  // namespace platform

@@ -1,0 +1,288 @@
+#include "support/faulty_file_system.h"
+
+#include <algorithm>
+
+#include "support/scripted_ui.h"
+
+namespace testing_support {
+
+using platform::ErrorNumber;
+using platform::PlatformError;
+
+namespace {
+
+std::u16string Folded(const std::u16string& text) {
+    std::u16string folded = text;
+    for (char16_t& c : folded) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    }
+    return folded;
+}
+
+class FaultyOutput : public platform::OutputFile {
+  public:
+    FaultyOutput(std::unique_ptr<platform::OutputFile> inner, std::vector<std::string>& calls,
+                 std::u16string path, const FaultyFileSystem::Fault* write,
+                 const FaultyFileSystem::Fault* finish)
+        : inner_(std::move(inner)), calls_(calls), path_(std::move(path)) {
+        if (write != nullptr) write_ = *write, hasWrite_ = true;
+        if (finish != nullptr) finish_ = *finish, hasFinish_ = true;
+    }
+
+    void Write(const char* data, std::size_t size) override {
+        if (broken_) throw PlatformError(broken_number_, path_);
+        if (hasWrite_ && written_ + size > write_.bytes) {
+            const auto through = static_cast<std::size_t>(write_.bytes - written_);
+            if (through > 0) inner_->Write(data, through);
+            written_ += through;
+            Break(write_.number, "Write");
+        }
+        inner_->Write(data, size);
+        written_ += size;
+    }
+
+    void Finish() override {
+        if (broken_) throw PlatformError(broken_number_, path_);
+        if (hasFinish_) Break(finish_.number, "Finish");
+        inner_->Finish();
+        calls_.push_back("Finish:" + Utf8(path_));
+    }
+
+  private:
+    [[noreturn]] void Break(ErrorNumber number, const char* stage) {
+        broken_ = true;
+        broken_number_ = number;
+        calls_.push_back(std::string("Failed:") + stage + ":" + Utf8(path_));
+        inner_.reset();  // closed without the guarantee of Finish
+        throw PlatformError(number, path_);
+    }
+
+    std::unique_ptr<platform::OutputFile> inner_;
+    std::vector<std::string>& calls_;
+    std::u16string path_;
+    FaultyFileSystem::Fault write_, finish_;
+    bool hasWrite_ = false, hasFinish_ = false;
+    bool broken_ = false;
+    ErrorNumber broken_number_ = ErrorNumber::DeviceIo;
+    std::uint64_t written_ = 0;
+};
+
+class FaultyInput : public platform::InputFile {
+  public:
+    FaultyInput(std::unique_ptr<platform::InputFile> inner, std::vector<std::string>& calls,
+                std::u16string path, FaultyFileSystem::Fault fault)
+        : inner_(std::move(inner)), calls_(calls), path_(std::move(path)), fault_(fault) {}
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (broken_) throw PlatformError(fault_.number, path_);
+        if (read_ >= fault_.bytes) {
+            broken_ = true;
+            calls_.push_back("Failed:Read:" + Utf8(path_));
+            throw PlatformError(fault_.number, path_);
+        }
+        const auto allowed =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, fault_.bytes - read_));
+        const std::size_t got = inner_->Read(buffer, allowed);
+        read_ += got;
+        return got;
+    }
+
+  private:
+    std::unique_ptr<platform::InputFile> inner_;
+    std::vector<std::string>& calls_;
+    std::u16string path_;
+    FaultyFileSystem::Fault fault_;
+    bool broken_ = false;
+    std::uint64_t read_ = 0;
+};
+
+}  // namespace
+
+void FaultyFileSystem::Add(Fault fault) {
+    faults_.push_back(Armed{std::move(fault), 0});
+}
+
+namespace {
+
+FaultyFileSystem::Fault MakeFault(const std::string& operation, int nth, ErrorNumber number,
+                                  FaultyFileSystem::Stage stage, std::uint64_t bytes) {
+    FaultyFileSystem::Fault fault;
+    fault.operation = operation;
+    fault.nth = nth;
+    fault.number = number;
+    fault.stage = stage;
+    fault.bytes = bytes;
+    return fault;
+}
+
+}  // namespace
+
+void FaultyFileSystem::FailCall(const std::string& operation, int nth, ErrorNumber number) {
+    Add(MakeFault(operation, nth, number, Stage::Call, 0));
+}
+
+void FaultyFileSystem::FailCallOn(const std::string& operation, const std::u16string& path, int nth,
+                                  ErrorNumber number) {
+    Fault fault = MakeFault(operation, nth, number, Stage::Call, 0);
+    fault.path = path;
+    Add(fault);
+}
+
+void FaultyFileSystem::FailWrite(const std::string& operation, int nth, std::uint64_t bytesThrough,
+                                 ErrorNumber number) {
+    Add(MakeFault(operation, nth, number, Stage::Write, bytesThrough));
+}
+
+void FaultyFileSystem::FailFinish(const std::string& operation, int nth, ErrorNumber number) {
+    Add(MakeFault(operation, nth, number, Stage::Finish, 0));
+}
+
+void FaultyFileSystem::FailRead(int nth, std::uint64_t bytesThrough, ErrorNumber number) {
+    Add(MakeFault("OpenRead", nth, number, Stage::Read, bytesThrough));
+}
+
+std::vector<std::string> FaultyFileSystem::Only(const std::vector<std::string>& names) const {
+    std::vector<std::string> selected;
+    for (const std::string& call : calls) {
+        const std::string name = call.substr(0, call.find(':'));
+        if (std::find(names.begin(), names.end(), name) != names.end()) selected.push_back(call);
+    }
+    return selected;
+}
+
+int FaultyFileSystem::CountOf(const std::string& operation) const {
+    return static_cast<int>(Only({operation}).size());
+}
+
+std::vector<FaultyFileSystem::Fault> FaultyFileSystem::Enter(const std::string& operation,
+                                                             const std::u16string& first,
+                                                             const std::u16string& second) {
+    std::string entry = operation;
+    if (!first.empty() || !second.empty()) entry += ":" + Utf8(first);
+    if (!second.empty()) entry += "|" + Utf8(second);
+    calls.push_back(entry);
+
+    std::vector<Fault> hits;
+    for (Armed& armed : faults_) {
+        if (armed.fault.operation != operation) continue;
+        if (!armed.fault.path.empty() && Folded(armed.fault.path) != Folded(first)) continue;
+        ++armed.seen;
+        if (armed.fault.nth != 0 && armed.seen != armed.fault.nth) continue;
+        if (armed.fault.stage == Stage::Call) {
+            calls.push_back("Failed:" + entry);
+            throw PlatformError(armed.fault.number, first);
+        }
+        hits.push_back(armed.fault);
+    }
+    return hits;
+}
+
+std::unique_ptr<platform::OutputFile> FaultyFileSystem::WrapOutput(
+    std::unique_ptr<platform::OutputFile> inner, const std::vector<Fault>& hits,
+    const std::u16string& path) {
+    const Fault* write = nullptr;
+    const Fault* finish = nullptr;
+    for (const Fault& hit : hits) {
+        if (hit.stage == Stage::Write && write == nullptr) write = &hit;
+        if (hit.stage == Stage::Finish && finish == nullptr) finish = &hit;
+    }
+    return std::make_unique<FaultyOutput>(std::move(inner), calls, path, write, finish);
+}
+
+bool FaultyFileSystem::IsPlainFile(const std::u16string& path) {
+    Enter("IsPlainFile", path);
+    return inner_.IsPlainFile(path);
+}
+
+std::vector<std::u16string> FaultyFileSystem::FindPlainFiles(const std::u16string& pattern) {
+    Enter("FindPlainFiles", pattern);
+    return inner_.FindPlainFiles(pattern);
+}
+
+std::uint64_t FaultyFileSystem::FileSize(const std::u16string& path) {
+    Enter("FileSize", path);
+    return inner_.FileSize(path);
+}
+
+void FaultyFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
+    Enter("CopyFile", from, to);
+    inner_.CopyFile(from, to);
+}
+
+void FaultyFileSystem::DeleteFile(const std::u16string& path) {
+    Enter("DeleteFile", path);
+    inner_.DeleteFile(path);
+}
+
+void FaultyFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
+    Enter("RenameFile", from, to);
+    inner_.RenameFile(from, to);
+}
+
+void FaultyFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
+    Enter("ReplaceFile", from, to);
+    inner_.ReplaceFile(from, to);
+}
+
+std::unique_ptr<platform::InputFile> FaultyFileSystem::OpenRead(const std::u16string& path) {
+    const std::vector<Fault> hits = Enter("OpenRead", path);
+    std::unique_ptr<platform::InputFile> input = inner_.OpenRead(path);
+    for (const Fault& hit : hits) {
+        if (hit.stage == Stage::Read) {
+            return std::make_unique<FaultyInput>(std::move(input), calls, path, hit);
+        }
+    }
+    return input;
+}
+
+std::unique_ptr<platform::OutputFile> FaultyFileSystem::OpenRewrite(const std::u16string& path) {
+    const std::vector<Fault> hits = Enter("OpenRewrite", path);
+    return WrapOutput(inner_.OpenRewrite(path), hits, path);
+}
+
+std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateOrEmpty(const std::u16string& path) {
+    const std::vector<Fault> hits = Enter("CreateOrEmpty", path);
+    return WrapOutput(inner_.CreateOrEmpty(path), hits, path);
+}
+
+std::vector<std::u16string> FaultyFileSystem::Drives() {
+    Enter("Drives", {});
+    return inner_.Drives();
+}
+
+std::u16string FaultyFileSystem::CurrentDrive() {
+    Enter("CurrentDrive", {});
+    return inner_.CurrentDrive();
+}
+
+void FaultyFileSystem::SetCurrentDrive(const std::u16string& drive) {
+    Enter("SetCurrentDrive", drive);
+    inner_.SetCurrentDrive(drive);
+}
+
+std::u16string FaultyFileSystem::CurrentDirectory(const std::u16string& drive) {
+    Enter("CurrentDirectory", drive);
+    return inner_.CurrentDirectory(drive);
+}
+
+void FaultyFileSystem::SetCurrentDirectory(const std::u16string& path) {
+    Enter("SetCurrentDirectory", path);
+    inner_.SetCurrentDirectory(path);
+}
+
+std::vector<std::u16string> FaultyFileSystem::Subdirectories(const std::u16string& path) {
+    Enter("Subdirectories", path);
+    return inner_.Subdirectories(path);
+}
+
+std::string FaultyFileSystem::ToHost(const std::u16string& path) {
+    Enter("ToHost", path);
+    return inner_.ToHost(path);
+}
+
+std::u16string FaultyFileSystem::FromHost(const std::string& hostPath) {
+    Enter("FromHost", platform::HostNameToText(hostPath));
+    return inner_.FromHost(hostPath);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,103 @@
+#pragma once
+// A FileSystem that passes every call to another one and fails the calls a test picks, to prove
+// that the core keeps every byte of the user's data whatever fails. It also records the calls in
+// order.
+//
+//   FaultyFileSystem faulty(drives.Fs());
+//   faulty.FailCall("CopyFile", 1, ErrorNumber::DiskFull);          // the first CopyFile throws
+//   faulty.FailWrite("OpenRewrite", 1, 10);                         // its output takes 10 bytes
+//   faulty.FailCallOn("DeleteFile", u"c:\\a.bak", 0);                // every delete of that file
+//
+// A failing call throws before it reaches the file system behind, so nothing of it happens. A
+// failing output writes the bytes it lets through and from then on fails every Write and Finish;
+// it is closed without Finish. A failing input returns the bytes it lets through, then throws.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+namespace testing_support {
+
+class FaultyFileSystem : public platform::FileSystem {
+  public:
+    enum class Stage {
+        Call,    // the call itself throws
+        Write,   // a Write of the opened output, once `bytes` bytes have got through
+        Finish,  // the Finish of the opened output
+        Read,    // a Read of the opened input, once `bytes` bytes have got through
+    };
+    struct Fault {
+        std::string operation;  // "CopyFile", "OpenRead", "IsPlainFile", ... (the method's name)
+        int nth = 1;            // which of the matching calls fails (1 = the first); 0 = all
+        std::u16string path;    // only calls whose first path is this (letter case ignored)
+        platform::ErrorNumber number = platform::ErrorNumber::DeviceIo;
+        Stage stage = Stage::Call;
+        std::uint64_t bytes = 0;
+    };
+
+    explicit FaultyFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+
+    void Add(Fault fault);
+    void FailCall(const std::string& operation, int nth = 1,
+                  platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
+    // Only the calls whose first path is `path` (letter case ignored) count.
+    void FailCallOn(const std::string& operation, const std::u16string& path, int nth = 1,
+                    platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
+    // For "OpenRewrite" and "CreateOrEmpty".
+    void FailWrite(const std::string& operation, int nth, std::uint64_t bytesThrough,
+                   platform::ErrorNumber number = platform::ErrorNumber::DiskFull);
+    void FailFinish(const std::string& operation, int nth = 1,
+                    platform::ErrorNumber number = platform::ErrorNumber::DiskFull);
+    // For "OpenRead".
+    void FailRead(int nth, std::uint64_t bytesThrough,
+                  platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
+    void ClearFaults() { faults_.clear(); }
+
+    // One entry per call, in order: the name, ":" and the paths joined by "|" (UTF-8), e.g.
+    // "CopyFile:c:\a.txt|c:\a.bak". The outputs add "Finish:<path>" when they are finished, and
+    // every injected failure adds "Failed:<entry>" right after the entry it hit (for Write and
+    // Read faults "Failed:Write:<path>" / "Failed:Read:<path>").
+    std::vector<std::string> calls;
+    // The recorded entries whose name (the text before ":") is one of `names`.
+    std::vector<std::string> Only(const std::vector<std::string>& names) const;
+    int CountOf(const std::string& operation) const;
+
+    bool IsPlainFile(const std::u16string& path) override;
+    std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
+    std::uint64_t FileSize(const std::u16string& path) override;
+    void CopyFile(const std::u16string& from, const std::u16string& to) override;
+    void DeleteFile(const std::u16string& path) override;
+    void RenameFile(const std::u16string& from, const std::u16string& to) override;
+    void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
+    std::unique_ptr<platform::InputFile> OpenRead(const std::u16string& path) override;
+    std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string& path) override;
+    std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string& path) override;
+    std::vector<std::u16string> Drives() override;
+    std::u16string CurrentDrive() override;
+    void SetCurrentDrive(const std::u16string& drive) override;
+    std::u16string CurrentDirectory(const std::u16string& drive) override;
+    void SetCurrentDirectory(const std::u16string& path) override;
+    std::vector<std::u16string> Subdirectories(const std::u16string& path) override;
+    std::string ToHost(const std::u16string& path) override;
+    std::u16string FromHost(const std::string& hostPath) override;
+
+  private:
+    struct Armed {
+        Fault fault;
+        int seen = 0;
+    };
+    // Records the call and returns the fault of any stage that hits this call (the call stage
+    // throws here at once).
+    std::vector<Fault> Enter(const std::string& operation, const std::u16string& first,
+                             const std::u16string& second = {});
+    std::unique_ptr<platform::OutputFile> WrapOutput(std::unique_ptr<platform::OutputFile> inner,
+                                                     const std::vector<Fault>& hits,
+                                                     const std::u16string& path);
+
+    platform::FileSystem& inner_;
+    std::vector<Armed> faults_;
+};
+
+}  // namespace testing_support
