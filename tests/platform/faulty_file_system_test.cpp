@@ -1,0 +1,119 @@
+// The fault-injecting file system that the core's tests rely on: it must fail exactly the calls
+// it was told to, let everything else through, and record the calls in order.
+#include "support/faulty_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/errors.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+using platform::ErrorNumber;
+using platform::PlatformError;
+using testing_support::FaultyFileSystem;
+using testing_support::TempDrives;
+
+template <typename F>
+std::optional<ErrorNumber> ErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const PlatformError& e) {
+        return e.number();
+    }
+    return std::nullopt;
+}
+
+TEST(FaultyFileSystem, FailsTheNthCallOnlyAndBeforeItHappens) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "a");
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailCall("CopyFile", 2, ErrorNumber::DiskFull);
+    faulty.CopyFile(u"c:\\a.txt", u"c:\\1.bak");
+    EXPECT_EQ(ErrorOf([&] { faulty.CopyFile(u"c:\\a.txt", u"c:\\2.bak"); }), ErrorNumber::DiskFull);
+    faulty.CopyFile(u"c:\\a.txt", u"c:\\3.bak");
+    EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"1.bak", "3.bak", "a.txt"}));
+    EXPECT_EQ(faulty.calls, (std::vector<std::string>{
+                                "CopyFile:c:\\a.txt|c:\\1.bak",
+                                "CopyFile:c:\\a.txt|c:\\2.bak",
+                                "Failed:CopyFile:c:\\a.txt|c:\\2.bak",
+                                "CopyFile:c:\\a.txt|c:\\3.bak",
+                            }));
+    EXPECT_EQ(faulty.CountOf("CopyFile"), 3);
+}
+
+TEST(FaultyFileSystem, FailsEveryCallOnOnePath) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.bak", "a");
+    drives.Write(u"c:\\b.bak", "b");
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailCallOn("DeleteFile", u"C:\\A.BAK", 0, ErrorNumber::PermissionDenied);
+    faulty.FailCallOn("IsPlainFile", u"c:\\b.bak", 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ErrorOf([&] { faulty.DeleteFile(u"c:\\a.bak"); }), ErrorNumber::PermissionDenied);
+        EXPECT_EQ(ErrorOf([&] { faulty.IsPlainFile(u"c:\\b.bak"); }), ErrorNumber::DeviceIo);
+    }
+    EXPECT_TRUE(faulty.IsPlainFile(u"c:\\a.bak"));
+    faulty.DeleteFile(u"c:\\b.bak");
+    EXPECT_EQ(drives.List(u"c:\\"), std::vector<std::string>{"a.bak"});
+    EXPECT_EQ(faulty.Only({"DeleteFile"}),
+              (std::vector<std::string>{"DeleteFile:c:\\a.bak", "DeleteFile:c:\\a.bak",
+                                        "DeleteFile:c:\\b.bak"}));
+}
+
+TEST(FaultyFileSystem, OutputFailsAfterTheBytesItLetsThrough) {
+    TempDrives drives;
+    drives.Write(u"c:\\song.txt", "original");
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailWrite("OpenRewrite", 1, 5);
+    auto out = faulty.OpenRewrite(u"c:\\song.txt");
+    out->Write("abc", 3);
+    EXPECT_EQ(ErrorOf([&] { out->Write("defg", 4); }), ErrorNumber::DiskFull);
+    EXPECT_EQ(ErrorOf([&] { out->Write("h", 1); }), ErrorNumber::DiskFull);
+    EXPECT_EQ(ErrorOf([&] { out->Finish(); }), ErrorNumber::DiskFull);
+    out.reset();
+    EXPECT_EQ(drives.Read(u"c:\\song.txt"), "abcde");
+    EXPECT_EQ(faulty.calls,
+              (std::vector<std::string>{"OpenRewrite:c:\\song.txt", "Failed:Write:c:\\song.txt"}));
+}
+
+TEST(FaultyFileSystem, OutputFailsAtFinish) {
+    TempDrives drives;
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailFinish("CreateOrEmpty", 2);
+    for (int i = 1; i <= 2; ++i) {
+        auto out = faulty.CreateOrEmpty(u"c:\\wp_hed.tmp");
+        out->Write("block", 5);
+        if (i == 1) {
+            out->Finish();
+        } else {
+            EXPECT_EQ(ErrorOf([&] { out->Finish(); }), ErrorNumber::DiskFull);
+        }
+    }
+    EXPECT_EQ(faulty.Only({"Finish", "Failed"}),
+              (std::vector<std::string>{"Finish:c:\\wp_hed.tmp", "Failed:Finish:c:\\wp_hed.tmp"}));
+}
+
+TEST(FaultyFileSystem, InputFailsAfterTheBytesItLetsThrough) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.log", "0123456789");
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailRead(1, 4);
+    auto input = faulty.OpenRead(u"c:\\a.log");
+    char buffer[16];
+    std::string got;
+    std::optional<ErrorNumber> error;
+    for (int i = 0; i < 10 && !error; ++i) {
+        error = ErrorOf([&] { got.append(buffer, input->Read(buffer, 3)); });
+    }
+    EXPECT_EQ(got, "0123");
+    EXPECT_EQ(error, ErrorNumber::DeviceIo);
+    EXPECT_EQ(ErrorOf([&] { input->Read(buffer, 3); }), ErrorNumber::DeviceIo);
+
+    auto second = faulty.OpenRead(u"c:\\a.log");  // only the first opening was faulty
+    EXPECT_EQ(std::string(buffer, second->Read(buffer, sizeof buffer)), "0123456789");
+}
+
+}  // namespace
