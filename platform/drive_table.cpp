@@ -57,7 +57,7 @@ std::string JoinHostNames(const std::string& root, const std::vector<std::string
     return path;
 }
 
-DriveTable::DriveTable(std::map<char16_t, std::string> drives) {
+DriveTable::DriveTable(const std::map<char16_t, std::string>& drives) {
     for (const auto& [letter, dir] : drives) {
         roots_[FoldAscii(letter)] = NormalisedRoot(dir);
     }

@@ -30,7 +30,7 @@ struct ResolvedPath {
 
 class DriveTable {
   public:
-    explicit DriveTable(std::map<char16_t, std::string> drives);
+    explicit DriveTable(const std::map<char16_t, std::string>& drives);
 
     // Throws PlatformError: PathNotFound for a drive letter the view does not have, DiskNotReady
     // for one whose directory is missing, or the failure of a lookup on the way.

@@ -106,7 +106,7 @@ public:
 class HostFileSystem : public FileSystem {
 public:
     HostFileSystem();
-    explicit HostFileSystem(std::map<char16_t, std::string> drives);
+    explicit HostFileSystem(const std::map<char16_t, std::string>& drives);
     ~HostFileSystem() override;
 
     bool IsPlainFile(const std::u16string& path) override;

@@ -23,7 +23,7 @@
 namespace platform {
 
 struct HostFileSystem::Impl {
-    explicit Impl(std::map<char16_t, std::string> drives) : table(std::move(drives)) {}
+    explicit Impl(const std::map<char16_t, std::string>& drives) : table(drives) {}
     DriveTable table;
 };
 
@@ -132,8 +132,8 @@ struct stat StatAt(DIR* dir, const char* name, bool& ok) {
 
 HostFileSystem::HostFileSystem() : HostFileSystem(std::map<char16_t, std::string>{{u'c', "/"}}) {}
 
-HostFileSystem::HostFileSystem(std::map<char16_t, std::string> drives)
-    : impl_(std::make_unique<Impl>(std::move(drives))) {}
+HostFileSystem::HostFileSystem(const std::map<char16_t, std::string>& drives)
+    : impl_(std::make_unique<Impl>(drives)) {}
 
 HostFileSystem::~HostFileSystem() = default;
 
