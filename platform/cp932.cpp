@@ -11,29 +11,66 @@ namespace {
 
 #include "platform/cp932_table.inc"
 
-// Rows of kDoubleByte: the lead bytes 0x81..0x9F, then 0xE0..0xFC.
-inline std::size_t RowOf(unsigned char lead) {
-    return lead < 0xE0 ? std::size_t{lead} - 0x81 : std::size_t{lead} - 0xE0 + 31;
-}
+constexpr std::size_t kLeadCount = sizeof kDoubleByte / sizeof kDoubleByte[0];
 
-// Decodes the character at bytes[i] into `c`; returns the number of bytes it took (1 or 2).
-inline std::size_t DecodeOne(const unsigned char* bytes, std::size_t i, std::size_t n,
-                             char16_t& c) {
-    const unsigned char b = bytes[i];
-    const char16_t single = kSingleByte[b];
-    if (single != kLeadMark) {
-        c = single;
-        return 1;
-    }
-    if (i + 1 < n) {
-        const char16_t pair = kDoubleByte[RowOf(b)][bytes[i + 1]];
-        if (pair != 0) {
-            c = pair;
-            return 2;
+// kFirst: the character of a byte on its own, or the escape of a lead byte (which is what a lead
+// byte stands for when no valid trail byte follows).
+constexpr std::array<char16_t, 256> kFirst = [] {
+    std::array<char16_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        t[b] =
+            kSingleByte[b] == kLeadMark ? EscapeOf(static_cast<unsigned char>(b)) : kSingleByte[b];
+    return t;
+}();
+
+// kPairs: row 0 is all zero, for the bytes that lead nothing; rows 1.. are kDoubleByte's rows.
+// kRow: the row of each byte. So every byte and the next can be looked up without a test.
+constexpr std::array<uint8_t, 256> kRow = [] {
+    std::array<uint8_t, 256> t{};
+    uint8_t row = 0;
+    for (unsigned b = 0; b < 256; ++b)
+        if (kSingleByte[b] == kLeadMark) t[b] = ++row;
+    return t;
+}();
+static_assert(kRow[0xFC] == kLeadCount);
+
+struct PairTable {
+    char16_t rows[kLeadCount + 1][256];
+};
+constexpr PairTable kPairs = [] {
+    PairTable t{};
+    for (std::size_t r = 0; r < kLeadCount; ++r)
+        for (std::size_t trail = 0; trail < 256; ++trail)
+            t.rows[r + 1][trail] = kDoubleByte[r][trail];
+    return t;
+}();
+
+// Decodes bytes[0..n) into text[] (room for n units); with spans, also records each character's
+// offset. Returns the number of characters. ASCII is tested first: it is most of a WRD file, and
+// runs of it and of double-byte text keep the branches predictable. (A branch-free form that
+// selects with masks was measured slower: it puts the next position behind the byte's own test.)
+template <bool kWithSpans>
+inline std::size_t DecodeInto(const unsigned char* bytes, std::size_t n, char16_t* text,
+                              uint32_t* spans) {
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (i + 1 < n) {
+        const unsigned char b = bytes[i];
+        if constexpr (kWithSpans) spans[k] = static_cast<uint32_t>(i);
+        if (b < 0x80) {
+            text[k++] = b;
+            ++i;
+            continue;
         }
+        const char16_t pair = kPairs.rows[kRow[b]][bytes[i + 1]];
+        text[k++] = pair != 0 ? pair : kFirst[b];
+        i += pair != 0 ? 2 : 1;
     }
-    c = EscapeOf(b);
-    return 1;
+    if (i < n) {
+        if constexpr (kWithSpans) spans[k] = static_cast<uint32_t>(i);
+        text[k++] = kFirst[bytes[i]];
+    }
+    return k;
 }
 
 // The code of every UTF-16 unit: a value below 0x100 is one byte, anything else two bytes;
@@ -55,31 +92,22 @@ const std::array<uint16_t, 0x10000>& EncodeTable() {
 }  // namespace
 
 std::u16string Decode(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::u16string text(n, u'\0');
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++k) i += DecodeOne(p, i, n, text[k]);
-    text.resize(k);
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(DecodeInto<false>(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size(), text.data(), nullptr));
     return text;
 }
 
 void DecodeWithSpans(std::string_view bytes, DecodedLine& out) {
     const std::size_t n = bytes.size();
     if (n > std::numeric_limits<uint32_t>::max()) throw PlatformError(ErrorNumber::Overflow);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     // Sized for the worst case (one character per byte) and cut back afterwards: no growth checks
     // in the loop, and a reused `out` keeps its capacity.
     out.text.resize(n);
     out.spans.resize(n + 1);
-    char16_t* text = out.text.data();
-    uint32_t* spans = out.spans.data();
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++k) {
-        spans[k] = static_cast<uint32_t>(i);
-        i += DecodeOne(p, i, n, text[k]);
-    }
-    spans[k] = static_cast<uint32_t>(n);
+    const std::size_t k = DecodeInto<true>(reinterpret_cast<const unsigned char*>(bytes.data()), n,
+                                           out.text.data(), out.spans.data());
+    out.spans[k] = static_cast<uint32_t>(n);
     out.text.resize(k);
     out.spans.resize(k + 1);
 }

@@ -9,6 +9,7 @@
 // never has to be held in memory.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@
 namespace platform {
 
 class LineReader {
-public:
+  public:
     static constexpr std::size_t kDefaultBlock = std::size_t{1} << 20;
 
     explicit LineReader(InputFile& input, std::size_t blockSize = kDefaultBlock);
@@ -27,12 +28,12 @@ public:
     // further line. A failing read throws PlatformError; the reader is then finished.
     bool ReadLine(std::string& line);
 
-    // Reads the next piece of the current line. `endsLine` is true when the piece is the last of its
-    // line (it may be empty, e.g. for an empty line). False when the file has no further line.
+    // Reads the next piece of the current line. `endsLine` is true when the piece is the last of
+    // its line (it may be empty, e.g. for an empty line). False when the file has no further line.
     // Do not mix with ReadLine within one line.
     bool ReadPiece(std::string_view& piece, bool& endsLine);
 
-private:
+  private:
     bool Fill();
 
     InputFile& input_;
@@ -40,14 +41,17 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
-    bool inLine_ = false;      // a piece of the current line has been handed out
-    bool skipLf_ = false;      // the last line ended with a CR at the end of a block
+    bool failed_ = false;  // a read threw: no further line, not even the rest of this one
+    bool inLine_ = false;  // a piece of the current line has been handed out
+    bool skipLf_ = false;  // the last line ended with a CR at the end of a block
 };
 
 // Writes lines: the bytes of each line, then CR LF. Buffered; Finish() flushes, syncs to disk and
-// closes, and must be called for the output to count as written.
+// closes, and must be called for the output to count as written. Once a write has failed, every
+// later call throws that failure again and nothing more is written: the output never goes on
+// after a gap. A second Finish() does nothing.
 class LineWriter {
-public:
+  public:
     explicit LineWriter(OutputFile& output, std::size_t blockSize = LineReader::kDefaultBlock);
 
     void WriteLine(std::string_view line);
@@ -55,12 +59,16 @@ public:
     void EndLine();                           // CR LF
     void Finish();
 
-private:
+  private:
     void Put(std::string_view bytes);
+
+    void Flush();
 
     OutputFile& output_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    std::exception_ptr failure_;
+    bool finished_ = false;
 };
 
 }  // namespace platform
