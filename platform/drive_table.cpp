@@ -96,7 +96,7 @@ const std::string& DriveTable::ReadyRoot(char16_t drive, std::u16string_view sho
     return found->second;
 }
 
-ResolvedPath DriveTable::Resolve(std::u16string_view path) {
+ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     const DrivePath parsed = ParseDrivePath(path);
     ResolvedPath resolved;
     resolved.shown = std::u16string(path);
@@ -112,7 +112,8 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path) {
     }
     try {
         bool chainFound = true;
-        for (const std::u16string& component : parsed.components) {
+        for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+            const std::u16string& component = parsed.components[i];
             if (component == u".") continue;
             if (component == u"..") {
                 if (!resolved.names.empty()) {
@@ -125,7 +126,7 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path) {
             }
             std::string host = TextToHostName(component);
             std::optional<std::string> match;
-            if (chainFound) {
+            if (chainFound && (lookUpLast || i + 1 < parsed.components.size())) {
                 match =
                     index_.Find(JoinHostNames(root, resolved.names, resolved.names.size()), host);
             }

@@ -34,7 +34,8 @@ class DriveTable {
 
     // Throws PlatformError: PathNotFound for a drive letter the view does not have, DiskNotReady
     // for one whose directory is missing, or the failure of a lookup on the way.
-    ResolvedPath Resolve(std::u16string_view path);
+    // With `lookUpLast` false the last name is taken as written (a search pattern).
+    ResolvedPath Resolve(std::u16string_view path, bool lookUpLast = true);
 
     std::vector<char16_t> Letters() const;
     char16_t CurrentDrive() const { return current_; }

@@ -147,7 +147,7 @@ bool HostFileSystem::IsPlainFile(const std::u16string& path) {
 }
 
 std::vector<std::u16string> HostFileSystem::FindPlainFiles(const std::u16string& pattern) {
-    const ResolvedPath resolved = impl_->table.Resolve(pattern);
+    const ResolvedPath resolved = impl_->table.Resolve(pattern, false);
     std::vector<std::u16string> names;
     if (resolved.IsRoot() || !resolved.parentExists) return names;
     return Guarded(pattern, [&] {

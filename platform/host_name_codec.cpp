@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp932.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -16,13 +17,7 @@
 namespace platform {
 namespace {
 
-constexpr char16_t kFirstEscape = 0xDC80;
-constexpr char16_t kLastEscape = 0xDCFF;
 constexpr char16_t kBackslashEscape = 0xDC5C;
-
-char16_t EscapeOf(unsigned char byte) {
-    return static_cast<char16_t>(kFirstEscape + (byte - 0x80u));
-}
 
 // The length of the valid UTF-8 sequence at bytes[i] and its code point, or 0 when the byte there
 // does not start one (overlong forms, surrogates and values past U+10FFFF are not valid).
@@ -93,7 +88,7 @@ std::u16string HostNameToText(const std::string& bytes) {
         char32_t c = 0;
         const std::size_t length = DecodeOne(bytes, i, c);
         if (length == 0) {
-            text += EscapeOf(static_cast<unsigned char>(bytes[i]));
+            text += cp932::EscapeOf(static_cast<unsigned char>(bytes[i]));
             ++i;
             continue;
         }
@@ -114,8 +109,8 @@ std::string TextToHostName(const std::u16string& text) {
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= kFirstEscape && c <= kLastEscape) {
-            bytes += static_cast<char>(0x80 + (c - kFirstEscape));
+        if (cp932::IsEscape(c)) {
+            bytes += static_cast<char>(cp932::EscapedByte(c));
         } else if (c == kBackslashEscape) {
             bytes += '\\';
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&

@@ -89,6 +89,20 @@ TEST(HostFileSystemCopy, CopiesBytesAndMode) {
     EXPECT_EQ(drives.Read(u"d:\\empty.bak"), "");
 }
 
+TEST(HostFileSystemCopy, KeepsTheOwnerWhereTheProcessMaySetIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+    TempDrives drives;
+    drives.Write(u"c:\\tool", "#!/bin/sh\n");
+    const std::string source = drives.Host(u"c:\\tool").string();
+    ASSERT_EQ(::chown(source.c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(source.c_str(), 04755), 0);
+    drives.Fs().CopyFile(u"c:\\tool", u"c:\\tool.bak");
+    const struct stat copy = LstatOf(drives.Host(u"c:\\tool.bak"));
+    EXPECT_EQ(copy.st_uid, 1234u);
+    EXPECT_EQ(copy.st_gid, 5678u);
+    EXPECT_EQ(copy.st_mode & 07777, 04755u);
+}
+
 TEST(HostFileSystemCopy, NeverOverwritesWhatStandsAtTheTarget) {
     for (Occupant occupant : kOccupants) {
         SCOPED_TRACE(static_cast<int>(occupant));

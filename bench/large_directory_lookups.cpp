@@ -1,0 +1,90 @@
+// How lookups of the host view scale with the size of a directory whose names differ in case from
+// the lower-cased paths the core asks for. A batch over such a directory looks up every file once
+// and makes and removes a backup beside it; the time per file must not grow with the directory.
+//
+// Prints the time per file for directories of several sizes and the ratio to the smallest one.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NameOf(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "FILE%06d.TXT", i);
+    return name;
+}
+
+std::u16string Lower(const std::string& name) {
+    std::u16string text;
+    for (char c : name) text += static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return text;
+}
+
+struct Figures {
+    double lookupMicros;  // IsPlainFile of every file, lower-cased
+    double batchMicros;   // lookup, backup lookup, copy, delete of the copy, per file
+};
+
+Figures Measure(const fs::path& root, int count, int batchFiles) {
+    const fs::path dir = root / std::to_string(count);
+    fs::create_directories(dir);
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::open((dir / NameOf(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || ::write(fd, "x\r\n", 3) != 3) std::abort();
+        ::close(fd);
+    }
+    platform::HostFileSystem view(std::map<char16_t, std::string>{{u'c', dir.string()}});
+
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        if (!view.IsPlainFile(u"c:\\" + Lower(NameOf(i)))) std::abort();
+    }
+    const double lookup =
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
+
+    start = Clock::now();
+    for (int i = 0; i < batchFiles; ++i) {
+        const std::u16string path = u"c:\\" + Lower(NameOf(i * (count / batchFiles)));
+        const std::u16string backup = path.substr(0, path.size() - 3) + u"bak";
+        if (!view.IsPlainFile(path) || view.IsPlainFile(backup)) std::abort();
+        view.CopyFile(path, backup);
+        view.DeleteFile(backup);
+    }
+    const double batch =
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batchFiles;
+    fs::remove_all(dir);
+    return {lookup, batch};
+}
+
+}  // namespace
+
+int main() {
+    char pattern[] = "/tmp/devezar-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    const fs::path root(pattern);
+    const int sizes[] = {1000, 10000, 100000};
+    const int batchFiles = 300;
+    std::printf("%10s %16s %16s %12s %12s\n", "entries", "lookup us/file", "batch us/file",
+                "lookup ratio", "batch ratio");
+    Figures base{};
+    for (int count : sizes) {
+        const Figures f = Measure(root, count, batchFiles);
+        if (count == sizes[0]) base = f;
+        std::printf("%10d %16.2f %16.2f %12.2f %12.2f\n", count, f.lookupMicros, f.batchMicros,
+                    f.lookupMicros / base.lookupMicros, f.batchMicros / base.batchMicros);
+    }
+    fs::remove_all(root);
+    return 0;
+}
