@@ -1,8 +1,33 @@
+// FileOpen2, the newline conversion: every line of the file is written back as it was read, with
+// CR LF as its line end. Lines are never decoded, so no byte of their text can change.
+#include "core/backed_up_rewrite.h"
+#include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/text_rules.h"
 
 namespace core {
 
-// Placeholder until the operation lands.
-void FileOpen2(BatchContext&, std::u16string&) {}
+namespace {
+
+std::u16string CountLine(const RunState& state) {
+    return u"変更ﾌｧｲﾙ数: " + Decimal(state.FileCount);
+}
+
+}  // namespace
+
+void FileOpen2(BatchContext& ctx, std::u16string& FName) {
+    using platform::ContinueOnError;
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + FName); });
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State)); });
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
+
+    PassThroughLines lines;
+    const RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    if (result.outcome != RewriteOutcome::Rewritten) return;
+
+    DropBackupUnlessKept(ctx, result.backup);
+    RaiseFileCount(ctx);
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State)); });
+}
 
 }  // namespace core

@@ -1,0 +1,63 @@
+#pragma once
+// The backed-up rewrite of one file in place, shared by the newline conversion and the WRD fix.
+//
+// The file is copied to its backup name first, and the rewrite reads its lines from that copy
+// while it writes the file itself anew; what each line becomes is the LineHandler's business. The
+// engine owns the order of the steps and the safety of the user's data: the file is emptied only
+// once a complete copy of it is on disk, and when anything fails after that the file is put back
+// from the backup and the backup stays. What happens to the backup after a successful rewrite
+// (kept, deleted, moved back) is left to the operation.
+#include <cstdint>
+#include <string>
+
+#include "core/batch_context.h"
+#include "core/progress_metric.h"
+#include "platform/text_lines.h"
+
+namespace core {
+
+// Moves the lines of the backup to the file being rewritten, one line per call.
+class LineHandler {
+public:
+    virtual ~LineHandler() = default;
+    // Reads the next line from `in`, adds the bytes it was read from to `metric` once the line is
+    // complete, and writes what the line becomes, with its line end, to `out`. False when `in` has
+    // no further line. Read and write failures are thrown as PlatformError.
+    virtual bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
+                          ProgressMetric& metric) = 0;
+};
+
+// Every line written back exactly as it was read, whatever its bytes, only its line end new. A
+// line is streamed in pieces, so not even an enormous single line is held in memory.
+class PassThroughLines : public LineHandler {
+public:
+    bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
+                  ProgressMetric& metric) override;
+};
+
+enum class RewriteOutcome {
+    // The file was not touched: the answer was No, the name is its own backup name, or the backup
+    // could not be made. No backup of this run exists.
+    LeftAlone,
+    // The file keeps its content, or has been put back to it, and the backup is kept; the failure
+    // is pending and its description says where the content is.
+    Failed,
+    // The file has been written completely and is on disk; the backup holds its old content.
+    Rewritten,
+};
+
+struct RewriteResult {
+    RewriteOutcome outcome;
+    std::u16string backup;
+};
+
+// Steps 4 to 11 of the rewrite: progress metric, backup name, overwrite question, copy, the lines,
+// the bar at 100, both files closed.
+RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
+                                   LineHandler& handler);
+
+// After a successful rewrite: deletes the backup unless the keep-backup box says otherwise. A box
+// that cannot be asked keeps it.
+void DropBackupUnlessKept(BatchContext& ctx, const std::u16string& backup);
+
+}  // namespace core

@@ -1,0 +1,28 @@
+#include "core/overwrite_question.h"
+
+#include "core/text_rules.h"
+
+namespace core {
+
+std::u16string OverwriteQuestionText(const std::u16string& backup) {
+    return AsciiUpper(backup) + u"\nこのファイルは既に存在します。\n\n上書きしますか？";
+}
+
+bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& backup) {
+    bool taken = false;
+    if (!platform::ContinueOnError(ctx.Error, [&] { taken = ctx.Fs.IsPlainFile(backup); })) {
+        return false;
+    }
+    if (!taken) return true;
+
+    // A box that could not be shown gave no answer, and only a Yes may cost the old backup.
+    std::int16_t answer = kAnswerNo;
+    if (!platform::ContinueOnError(ctx.Error,
+                                   [&] { answer = ctx.Ui.AskYesNo(OverwriteQuestionText(backup)); })) {
+        return false;
+    }
+    if (answer != kAnswerYes) return false;
+    return platform::ContinueOnError(ctx.Error, [&] { ctx.Fs.DeleteFile(backup); });
+}
+
+}  // namespace core
