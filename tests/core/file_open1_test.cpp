@@ -1,0 +1,106 @@
+// The WRD position fix over temporary drives: the count line, the put-back of unchanged files and
+// the rewrite of changed ones.
+#include "core/file_open.h"
+#include "rewrite_fixture.h"
+
+namespace {
+
+using testing_support::RewriteTest;
+using Strings = std::vector<std::string>;
+
+class FileOpen1Test : public RewriteTest {
+protected:
+    void Fix(const std::u16string& name) { Run(core::FileOpen1, name); }
+};
+
+TEST_F(FileOpen1Test, CountsEveryRewrittenCommandOnTheCountLine) {
+    Put("song.wrd", "@LOCATE(1,2)\rtext\r@LOCATE(3,4)x@locate(5,6)\r");
+    Fix(u"song.wrd");
+    EXPECT_EQ(ui.Only({"SetFileLine", "SetCountLine", "ResetBar", "KeepBackup"}),
+              (Strings{"SetFileLine:変更中のﾌｧｲﾙ: c:\\song.wrd",
+                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 0", "ResetBar",
+                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 1",
+                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 2",
+                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 3", "KeepBackup",
+                       "SetCountLine:変更ﾌｧｲﾙ数: 1   変更数: 3"}));
+    // The other lines get CR LF too; the backup is the file as it was.
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(2;1)\r\ntext\r\n@LOCATE(4;3)x@locate(6;5)\r\n");
+    EXPECT_EQ(Get("song.bak"), "@LOCATE(1,2)\rtext\r@LOCATE(3,4)x@locate(5,6)\r");
+    EXPECT_EQ(state.FileCount, 1);
+    EXPECT_EQ(PendingText(), "none");
+}
+
+// Nothing to rewrite: the backup is renamed over the file, which keeps the letters its directory
+// gives it, its CR-only line ends and every byte.
+TEST_F(FileOpen1Test, PutsBackAFileWithNothingToRewriteByteForByte) {
+    const std::string bytes = "@LOCATE(5;10)\rtext\x81\x40@LOCATE(1,2)\r\x80\xff\r";
+    Put("Song.WRD", bytes);
+    ui.keepBackup = true;
+    Fix(u"song.wrd");
+    EXPECT_EQ(Names(), Strings{"Song.WRD"});
+    EXPECT_EQ(Get("Song.WRD"), bytes);
+    EXPECT_EQ(state.FileCount, 0);
+    EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 0   変更数: 0");
+    EXPECT_EQ(ui.Only({"KeepBackup"}), Strings{});
+    EXPECT_EQ(PendingText(), "none");
+}
+
+TEST_F(FileOpen1Test, DeletesTheBackupOfAChangedFileWhenTheBoxIsOff) {
+    Put("song.wrd", "@LOCATE(1,2)");
+    ui.keepBackup = false;
+    Fix(u"song.wrd");
+    EXPECT_EQ(Names(), Strings{"song.wrd"});
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(2;1)\r\n");
+}
+
+// @LOCATE(2,3;1), the output for @LOCATE(1,2,3), is rewritten again; two plain values are not.
+TEST_F(FileOpen1Test, RunsAgainOverItsOwnOutput) {
+    Put("song.wrd", "@LOCATE(1,2,3)\r\n@LOCATE(5,10)\r\n");
+    ui.keepBackup = false;
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(2,3;1)\r\n@LOCATE(10;5)\r\n");
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(3;1;2)\r\n@LOCATE(10;5)\r\n");
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(3;1;2)\r\n@LOCATE(10;5)\r\n");
+    EXPECT_EQ(state.FileCount, 2);
+    EXPECT_EQ(Names(), Strings{"song.wrd"});
+}
+
+TEST_F(FileOpen1Test, ABatchWithNothingToRewriteCountsNothingAndLeavesNoBackup) {
+    ui.keepBackup = true;
+    const std::pair<const char*, const char*> files[] = {
+        {"a.wrd", "@LOCATE(1;2)\r"}, {"b.wrd", "plain\n"}, {"c.wrd", ""}};
+    for (const auto& [name, bytes] : files) Put(name, bytes);
+    for (const char16_t* name : {u"a.wrd", u"b.wrd", u"c.wrd"}) Fix(name);
+    EXPECT_EQ(state.FileCount, 0);
+    EXPECT_EQ(Names(), (Strings{"a.wrd", "b.wrd", "c.wrd"}));
+    for (const auto& [name, bytes] : files) EXPECT_EQ(Get(name), bytes) << name;
+    EXPECT_EQ(PendingText(), "none");
+}
+
+TEST_F(FileOpen1Test, LeavesFileAndBackupAloneOnNo) {
+    Put("song.wrd", "@LOCATE(1,2)\r");
+    Put("song.bak", "older");
+    ui.yesNoAnswers = {core::kAnswerNo};
+    Fix(u"song.wrd");
+    EXPECT_EQ(ui.Only({"AskYesNo"}),
+              Strings{"AskYesNo:C:\\SONG.BAK\nこのファイルは既に存在します。\n\n上書きしますか？"});
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(1,2)\r");
+    EXPECT_EQ(Get("song.bak"), "older");
+    EXPECT_EQ(state.FileCount, 0);
+    EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 0   変更数: 0");
+    EXPECT_EQ(PendingText(), "none");
+}
+
+TEST_F(FileOpen1Test, FixesCommandsNearTheEndOfALineOfMoreThan40000Characters) {
+    std::string line;
+    for (int i = 0; i < 20000; ++i) line += "\x82\xa0x";  // 40,000 characters
+    Put("song.wrd", "@LOCATE(7,8)\r" + line + "@LOCATE(1,2)@LOCATE(3,4)\r");
+    ui.keepBackup = false;
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(8;7)\r\n" + line + "@LOCATE(2;1)@LOCATE(4;3)\r\n");
+    EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 1   変更数: 3");
+}
+
+}  // namespace
