@@ -147,6 +147,7 @@ TEST(LocateFix, RandomLinesEqualThePlainRebuildOverTheirOwnBytes) {
         "\x81", "\x80", "\xa0", "\xfd", "\xff", std::string(1, '\0'), "\x87\x90", "\x8a\x29",
         "\x88\x2c", "\x82\xa0", "\xef", "\x40"};
     std::mt19937 random(20261220);
+    std::uint64_t rewritten = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string line;
         const int count = static_cast<int>(random() % 40);
@@ -157,7 +158,9 @@ TEST(LocateFix, RandomLinesEqualThePlainRebuildOverTheirOwnBytes) {
         ASSERT_EQ(fixed.line, expected) << "round " << round;
         ASSERT_EQ(fixed.changes, expectedChanges) << "round " << round;
         ASSERT_EQ(fixed.line.size(), line.size());
+        rewritten += fixed.changes;
     }
+    EXPECT_GT(rewritten, 1000u) << "the lines hardly held a command to rewrite";
 }
 
 }  // namespace
