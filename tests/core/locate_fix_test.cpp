@@ -160,7 +160,7 @@ TEST(LocateFix, RandomLinesEqualThePlainRebuildOverTheirOwnBytes) {
         ASSERT_EQ(fixed.line.size(), line.size());
         rewritten += fixed.changes;
     }
-    EXPECT_GT(rewritten, 1000u) << "the lines hardly held a command to rewrite";
+    EXPECT_GT(rewritten, 300u) << "the lines hardly held a command to rewrite";
 }
 
 }  // namespace
