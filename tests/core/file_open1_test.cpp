@@ -33,7 +33,7 @@ TEST_F(FileOpen1Test, CountsEveryRewrittenCommandOnTheCountLine) {
 // Nothing to rewrite: the backup is renamed over the file, which keeps the letters its directory
 // gives it, its CR-only line ends and every byte.
 TEST_F(FileOpen1Test, PutsBackAFileWithNothingToRewriteByteForByte) {
-    const std::string bytes = "@LOCATE(5;10)\rtext\x81\x40@LOCATE(1,2)\r\x80\xff\r";
+    const std::string bytes = "@LOCATE(5;10)\rtext\x81\x40LOCATE(1,2)\x83\x40LOCATE(3,4)\r\x80\xff\r";
     Put("Song.WRD", bytes);
     ui.keepBackup = true;
     Fix(u"song.wrd");

@@ -26,7 +26,7 @@ protected:
     }
 
     // The host path of a name in drive c:'s root ("song.txt") or below it ("data/song.txt").
-    std::filesystem::path Host(const std::string& name) const { return drives.Root(u'c') / name; }
+    std::filesystem::path Host(const std::string& name) const { return drives.DriveDir('c') / name; }
     void Put(const std::string& name, const std::string& bytes) const {
         WriteHostFile(Host(name), bytes);
     }
@@ -39,7 +39,7 @@ protected:
     // The names in drive c:'s root, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(drives.Root(u'c'))) {
+        for (const auto& entry : std::filesystem::directory_iterator(drives.DriveDir('c'))) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
