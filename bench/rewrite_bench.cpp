@@ -50,8 +50,8 @@ void WriteGenerated(const fs::path& path, std::uint64_t total,
     while (written < total) {
         block.clear();
         while (block.size() < kBlock) next(block);
-        const std::size_t size = static_cast<std::size_t>(
-            std::min<std::uint64_t>(block.size(), total - written));
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), total - written));
         Check(::write(fd, block.data(), size) == static_cast<ssize_t>(size), "write");
         written += size;
     }
@@ -147,7 +147,8 @@ void Report(const char* what, double seconds, std::uint64_t bytes) {
 }
 
 int Main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--convert-child") return ChildConvert(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--convert-child")
+        return ChildConvert(argv[2], argv[3]);
     const std::uint64_t timingMiB = argc > 1 ? std::stoull(argv[1]) : 32;
     const std::uint64_t lineMiB = argc > 2 ? std::stoull(argv[2]) : 1024;
 
@@ -199,6 +200,8 @@ int Main(int argc, char** argv) {
     std::printf("peak memory of FileOpen2 in a child process\n");
     const long base = PeakOfChildConversion(dir, "empty.txt");
     const long peak = PeakOfChildConversion(dir, "single.txt");
+    // One line: the conversion adds one CR LF at its end.
+    if (fs::file_size(single) != (lineMiB << 20) + 2) throw std::runtime_error("not converted");
     std::printf("  empty file:                 %8.1f MiB\n", static_cast<double>(base) / 1024);
     std::printf("  %5llu MiB as a single line: %8.1f MiB (target <= 64)\n",
                 static_cast<unsigned long long>(lineMiB), static_cast<double>(peak) / 1024);

@@ -50,9 +50,9 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     const std::u16string& backup = result.backup;
     if (IsOwnBackup(FName, backup)) {
         // Copying the file onto itself would leave no copy to read from once it is emptied.
-        ctx.Error.Set(PlatformError(
-            platform::ErrorNumber::PathFileAccess,
-            u"バックアップファイルと同じ名前のファイルは変更できません。", FName));
+        ctx.Error.Set(PlatformError(platform::ErrorNumber::PathFileAccess,
+                                    u"バックアップファイルと同じ名前のファイルは変更できません。",
+                                    FName));
         return result;
     }
     if (!MakeRoomForBackup(ctx, backup)) return result;

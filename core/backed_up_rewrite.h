@@ -18,7 +18,7 @@ namespace core {
 
 // Moves the lines of the backup to the file being rewritten, one line per call.
 class LineHandler {
-public:
+  public:
     virtual ~LineHandler() = default;
     // Reads the next line from `in`, adds the bytes it was read from to `metric` once the line is
     // complete, and writes what the line becomes, with its line end, to `out`. False when `in` has
@@ -30,7 +30,7 @@ public:
 // Every line written back exactly as it was read, whatever its bytes, only its line end new. A
 // line is streamed in pieces, so not even an enormous single line is held in memory.
 class PassThroughLines : public LineHandler {
-public:
+  public:
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override;
 };

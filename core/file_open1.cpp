@@ -18,7 +18,7 @@ std::u16string CountLine(const RunState& state, std::uint64_t changes) {
 
 // Whole lines, since the fix needs the line's characters; the count line follows every rewrite.
 class LocateLines : public LineHandler {
-public:
+  public:
     explicit LocateLines(BatchContext& ctx) : ctx_(ctx) {}
 
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
@@ -27,8 +27,8 @@ public:
         metric.AddLine(line_.size());
         fix_.Apply(line_, [&] {
             ++changes_;
-            platform::ContinueOnError(ctx_.Error,
-                                      [&] { ctx_.Ui.SetCountLine(CountLine(ctx_.State, changes_)); });
+            platform::ContinueOnError(
+                ctx_.Error, [&] { ctx_.Ui.SetCountLine(CountLine(ctx_.State, changes_)); });
         });
         out.WriteLine(line_);
         return true;
@@ -36,7 +36,7 @@ public:
 
     std::uint64_t changes() const { return changes_; }
 
-private:
+  private:
     BatchContext& ctx_;
     LocateFix fix_;
     std::string line_;

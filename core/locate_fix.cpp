@@ -73,7 +73,8 @@ void LocateFix::Rebuild(std::string& line, std::size_t at, std::size_t comma, st
     textScratch_.append(text, first, comma - first);
 
     lengthScratch_.clear();
-    for (std::size_t i = comma + 1; i < paren; ++i) lengthScratch_.push_back(spans[i + 1] - spans[i]);
+    for (std::size_t i = comma + 1; i < paren; ++i)
+        lengthScratch_.push_back(spans[i + 1] - spans[i]);
     lengthScratch_.push_back(1);
     for (std::size_t i = first; i < comma; ++i) lengthScratch_.push_back(spans[i + 1] - spans[i]);
 
@@ -87,7 +88,8 @@ void LocateFix::Rebuild(std::string& line, std::size_t at, std::size_t comma, st
     // longer, the offsets after the stretch follow the difference.
     if (spans[paren] != oldEnd) {
         const std::uint32_t newEnd = spans[paren];
-        for (std::size_t j = paren + 1; j < spans.size(); ++j) spans[j] = spans[j] - oldEnd + newEnd;
+        for (std::size_t j = paren + 1; j < spans.size(); ++j)
+            spans[j] = spans[j] - oldEnd + newEnd;
     }
 }
 

@@ -14,12 +14,12 @@
 namespace core {
 
 class LocateFix {
-public:
+  public:
     // Rewrites the commands of `line` (its bytes, without line end) in place, calling
     // `afterEach` after every rewritten command. Returns the number of commands rewritten.
     std::uint64_t Apply(std::string& line, const std::function<void()>& afterEach);
 
-private:
+  private:
     void Rebuild(std::string& line, std::size_t at, std::size_t comma, std::size_t paren);
 
     platform::cp932::DecodedLine decoded_;

@@ -17,8 +17,8 @@ bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& backup) {
 
     // A box that could not be shown gave no answer, and only a Yes may cost the old backup.
     std::int16_t answer = kAnswerNo;
-    if (!platform::ContinueOnError(ctx.Error,
-                                   [&] { answer = ctx.Ui.AskYesNo(OverwriteQuestionText(backup)); })) {
+    if (!platform::ContinueOnError(
+            ctx.Error, [&] { answer = ctx.Ui.AskYesNo(OverwriteQuestionText(backup)); })) {
         return false;
     }
     if (answer != kAnswerYes) return false;

@@ -26,12 +26,12 @@ platform::PlatformError WithNote(const platform::PlatformError& cause, const std
     return platform::PlatformError(cause.number(), cause.description(), note);
 }
 
-void PutBackFromBackup(BatchContext& ctx, const std::u16string& FName,
-                       const std::u16string& backup, const platform::PlatformError& cause) {
+void PutBackFromBackup(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                       const platform::PlatformError& cause) {
     try {
         RewriteFromBackup(ctx.Fs, FName, backup);
-        ctx.Error.Set(WithNote(cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " +
-                                          backup));
+        ctx.Error.Set(WithNote(
+            cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backup));
         return;
     } catch (const platform::PlatformError&) {
         // The same fault may strike again while writing in place; one rename of the complete copy
@@ -47,11 +47,12 @@ void PutBackFromBackup(BatchContext& ctx, const std::u16string& FName,
     try {
         ctx.Fs.CopyFile(FName, backup);
     } catch (const platform::PlatformError&) {
-        ctx.Error.Set(WithNote(cause, u"ファイルは元の内容に戻しました（バックアップは作れませんでした）。"));
+        ctx.Error.Set(
+            WithNote(cause, u"ファイルは元の内容に戻しました（バックアップは作れませんでした）。"));
         return;
     }
-    ctx.Error.Set(
-        WithNote(cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backup));
+    ctx.Error.Set(WithNote(
+        cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backup));
 }
 
 }  // namespace core

@@ -12,8 +12,8 @@ namespace core {
 
 // Puts `FName` back from `backup` and makes `cause` the pending error, its description saying
 // where the content is now. Never throws a PlatformError.
-void PutBackFromBackup(BatchContext& ctx, const std::u16string& FName,
-                       const std::u16string& backup, const platform::PlatformError& cause);
+void PutBackFromBackup(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                       const platform::PlatformError& cause);
 
 // `cause` with a line added that tells the user where the content of the file is.
 platform::PlatformError WithNote(const platform::PlatformError& cause, const std::u16string& note);

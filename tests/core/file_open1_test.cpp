@@ -9,20 +9,19 @@ using testing_support::RewriteTest;
 using Strings = std::vector<std::string>;
 
 class FileOpen1Test : public RewriteTest {
-protected:
+  protected:
     void Fix(const std::u16string& name) { Run(core::FileOpen1, name); }
 };
 
 TEST_F(FileOpen1Test, CountsEveryRewrittenCommandOnTheCountLine) {
     Put("song.wrd", "@LOCATE(1,2)\rtext\r@LOCATE(3,4)x@locate(5,6)\r");
     Fix(u"song.wrd");
-    EXPECT_EQ(ui.Only({"SetFileLine", "SetCountLine", "ResetBar", "KeepBackup"}),
-              (Strings{"SetFileLine:変更中のﾌｧｲﾙ: c:\\song.wrd",
-                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 0", "ResetBar",
-                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 1",
-                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 2",
-                       "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 3", "KeepBackup",
-                       "SetCountLine:変更ﾌｧｲﾙ数: 1   変更数: 3"}));
+    EXPECT_EQ(
+        ui.Only({"SetFileLine", "SetCountLine", "ResetBar", "KeepBackup"}),
+        (Strings{"SetFileLine:変更中のﾌｧｲﾙ: c:\\song.wrd", "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 0",
+                 "ResetBar", "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 1",
+                 "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 2", "SetCountLine:変更ﾌｧｲﾙ数: 0   変更数: 3",
+                 "KeepBackup", "SetCountLine:変更ﾌｧｲﾙ数: 1   変更数: 3"}));
     // The other lines get CR LF too; the backup is the file as it was.
     EXPECT_EQ(Get("song.wrd"), "@LOCATE(2;1)\r\ntext\r\n@LOCATE(4;3)x@locate(6;5)\r\n");
     EXPECT_EQ(Get("song.bak"), "@LOCATE(1,2)\rtext\r@LOCATE(3,4)x@locate(5,6)\r");
@@ -33,7 +32,8 @@ TEST_F(FileOpen1Test, CountsEveryRewrittenCommandOnTheCountLine) {
 // Nothing to rewrite: the backup is renamed over the file, which keeps the letters its directory
 // gives it, its CR-only line ends and every byte.
 TEST_F(FileOpen1Test, PutsBackAFileWithNothingToRewriteByteForByte) {
-    const std::string bytes = "@LOCATE(5;10)\rtext\x81\x40LOCATE(1,2)\x83\x40LOCATE(3,4)\r\x80\xff\r";
+    const std::string bytes =
+        "@LOCATE(5;10)\rtext\x81\x40LOCATE(1,2)\x83\x40LOCATE(3,4)\r\x80\xff\r";
     Put("Song.WRD", bytes);
     ui.keepBackup = true;
     Fix(u"song.wrd");

@@ -13,7 +13,7 @@ using testing_support::RewriteTest;
 using Strings = std::vector<std::string>;
 
 class FileOpen2Test : public RewriteTest {
-protected:
+  protected:
     void Convert(const std::u16string& name) { Run(core::FileOpen2, name); }
 };
 
@@ -76,8 +76,8 @@ TEST_F(FileOpen2Test, MovesTheBarOnlyWhenItsRoundedTextChanges) {
     };
     for (const auto& c : cases) {
         ui.calls.clear();
-        Put("song.txt", std::string(c.firstLine, 'a') + "\r" + std::string(198 - c.firstLine, 'b') +
-                            "\r");
+        Put("song.txt",
+            std::string(c.firstLine, 'a') + "\r" + std::string(198 - c.firstLine, 'b') + "\r");
         ui.keepBackup = false;
         Convert(u"song.txt");
         EXPECT_EQ(ui.Only({"SetBar"}), c.bar) << c.firstLine;
@@ -94,8 +94,9 @@ TEST_F(FileOpen2Test, AsksBeforeItOverwritesAnOlderBackup) {
     Put("data/song.bak", "older backup");
     ui.yesNoAnswers = {core::kAnswerNo};
     Run(core::FileOpen2, u"data\\song.txt");
-    EXPECT_EQ(ui.Only({"AskYesNo"}),
-              Strings{"AskYesNo:C:\\DATA\\SONG.BAK\nこのファイルは既に存在します。\n\n上書きしますか？"});
+    EXPECT_EQ(
+        ui.Only({"AskYesNo"}),
+        Strings{"AskYesNo:C:\\DATA\\SONG.BAK\nこのファイルは既に存在します。\n\n上書きしますか？"});
     EXPECT_EQ(Get("data/song.txt"), "new\r");
     EXPECT_EQ(Get("data/song.bak"), "older backup");
     EXPECT_EQ(state.FileCount, 0);

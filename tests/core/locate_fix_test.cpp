@@ -112,8 +112,9 @@ std::string LiteralFix(const std::string& bytes, std::uint64_t& changes) {
     };
     auto slice = [](const auto& v, std::size_t from, std::size_t to) {  // 1-based, inclusive
         using V = std::decay_t<decltype(v)>;
-        return from > to ? V{} : V(v.begin() + static_cast<std::ptrdiff_t>(from - 1),
-                                   v.begin() + static_cast<std::ptrdiff_t>(to));
+        return from > to ? V{}
+                         : V(v.begin() + static_cast<std::ptrdiff_t>(from - 1),
+                             v.begin() + static_cast<std::ptrdiff_t>(to));
     };
     changes = 0;
     std::size_t L = upper(text).find(u"@LOCATE(") + 1;  // npos + 1 == 0
@@ -143,9 +144,10 @@ std::string LiteralFix(const std::string& bytes, std::uint64_t& changes) {
 // five-piece rebuild over the original bytes, and the line keeps its length.
 TEST(LocateFix, RandomLinesEqualThePlainRebuildOverTheirOwnBytes) {
     const std::vector<std::string> atoms = {
-        "@LOCATE(", "@locate(", ",", ")", "(", ";", " ", "1", "23", "@", "\x81\x40", "\x83\x40",
-        "\x81", "\x80", "\xa0", "\xfd", "\xff", std::string(1, '\0'), "\x87\x90", "\x8a\x29",
-        "\x88\x2c", "\x82\xa0", "\xef", "\x40"};
+        "@LOCATE(", "@locate(", ",",        ")",        "(",        ";",
+        " ",        "1",        "23",       "@",        "\x81\x40", "\x83\x40",
+        "\x81",     "\x80",     "\xa0",     "\xfd",     "\xff",     std::string(1, '\0'),
+        "\x87\x90", "\x8a\x29", "\x88\x2c", "\x82\xa0", "\xef",     "\x40"};
     std::mt19937 random(20261220);
     std::uint64_t rewritten = 0;
     for (int round = 0; round < 3000; ++round) {

@@ -33,10 +33,11 @@ const FaultCase kCases[] = {
      [](FaultyFileSystem& f) { f.FailCall("IsPlainFile", 1, ErrorNumber::DiskNotReady); }, false,
      Content::Original, Backup::None, ErrorNumber::DiskNotReady},
     {"the older backup cannot be deleted",
-     [](FaultyFileSystem& f) { f.FailCall("DeleteFile", 1, ErrorNumber::PermissionDenied); },
-     true, Content::Original, Backup::Older, ErrorNumber::PermissionDenied},
-    {"the copy fails", [](FaultyFileSystem& f) { f.FailCall("CopyFile", 1, ErrorNumber::DiskFull); },
-     false, Content::Original, Backup::None, ErrorNumber::DiskFull},
+     [](FaultyFileSystem& f) { f.FailCall("DeleteFile", 1, ErrorNumber::PermissionDenied); }, true,
+     Content::Original, Backup::Older, ErrorNumber::PermissionDenied},
+    {"the copy fails",
+     [](FaultyFileSystem& f) { f.FailCall("CopyFile", 1, ErrorNumber::DiskFull); }, false,
+     Content::Original, Backup::None, ErrorNumber::DiskFull},
     {"the backup cannot be opened", [](FaultyFileSystem& f) { f.FailCall("OpenRead"); }, false,
      Content::Original, Backup::Original, ErrorNumber::DeviceIo},
     {"the file cannot be opened for writing",
@@ -91,9 +92,15 @@ TEST_F(RewriteFaultsTest, KeepsTheContentAndTheBackupWhateverFails) {
                 EXPECT_EQ(Get("song.wrd"), kOriginal);
             }
             switch (c.backup) {
-                case Backup::None: EXPECT_EQ(Names(), Strings{"song.wrd"}); break;
-                case Backup::Original: EXPECT_EQ(Get("song.bak"), kOriginal); break;
-                case Backup::Older: EXPECT_EQ(Get("song.bak"), kOlderBackup); break;
+                case Backup::None:
+                    EXPECT_EQ(Names(), Strings{"song.wrd"});
+                    break;
+                case Backup::Original:
+                    EXPECT_EQ(Get("song.bak"), kOriginal);
+                    break;
+                case Backup::Older:
+                    EXPECT_EQ(Get("song.bak"), kOlderBackup);
+                    break;
             }
             EXPECT_EQ(error.Number(), c.pending) << PendingText();
             EXPECT_EQ(state.FileCount, 0);

@@ -19,14 +19,16 @@
 namespace testing_support {
 
 class RewriteTest : public ::testing::Test {
-protected:
+  protected:
     RewriteTest() {
         ui.ShowProgress(u"改行ｺｰﾄﾞの変更");
         ui.calls.clear();
     }
 
     // The host path of a name in drive c:'s root ("song.txt") or below it ("data/song.txt").
-    std::filesystem::path Host(const std::string& name) const { return drives.DriveDir('c') / name; }
+    std::filesystem::path Host(const std::string& name) const {
+        return drives.DriveDir('c') / name;
+    }
     void Put(const std::string& name, const std::string& bytes) const {
         WriteHostFile(Host(name), bytes);
     }
