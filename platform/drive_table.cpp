@@ -70,10 +70,13 @@ DriveTable::DriveTable(const std::map<char16_t, std::string>& drives) {
             break;
         }
     }
+    // A working directory that is gone or unreadable leaves the first ready drive at its root.
     std::string cwd(4096, '\0');
-    while (::getcwd(cwd.data(), cwd.size()) == nullptr && errno == ERANGE)
+    char* got = nullptr;
+    while ((got = ::getcwd(cwd.data(), cwd.size())) == nullptr && errno == ERANGE) {
         cwd.resize(cwd.size() * 2);
-    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    }
+    cwd = got != nullptr ? std::string(got) : std::string();
     if (const auto located = Locate(cwd)) {
         current_ = located->first;
         currentDirs_[current_] = located->second;

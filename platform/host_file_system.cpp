@@ -233,23 +233,10 @@ void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string
     Guarded(to, [&] {
         index.BeforeChange(source.parent);
         index.BeforeChange(target.parent);
-        if (::renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
-                        RENAME_NOREPLACE) != 0) {
-            const int err = errno;
-            if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) ThrowHostErrno(err);
-            // File systems without an exclusive rename: a new link fails on any existing entry,
-            // and the old name goes only once the new one stands.
-            if (::link(source.host.c_str(), target.host.c_str()) != 0) {
-                ThrowHostErrno(errno == EPERM ? err : errno);
-            }
-            if (::unlink(source.host.c_str()) != 0) {
-                const int unlinkErr = errno;
-                ::unlink(target.host.c_str());
-                ThrowHostErrno(unlinkErr);
-            }
-        }
+        RenameNoReplace(source.host, target.host);
         index.AfterChange(source.parent, {}, source.name);
         index.AfterChange(target.parent, target.name, {});
+        FsyncDirectoryBestEffort(target.parent);
     });
 }
 
@@ -276,6 +263,7 @@ void HostFileSystem::ReplaceFile(const std::u16string& from, const std::u16strin
         if (::rename(source.host.c_str(), replaced.c_str()) != 0) ThrowHostErrno(errno);
         index.AfterChange(source.parent, {}, source.name);
         index.AfterChange(replacedDir, {}, {});
+        FsyncDirectoryBestEffort(replacedDir);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,27 @@ void CopyData(int in, int out) {
         const std::size_t got = ReadSome(in, buffer.data(), buffer.size());
         if (got == 0) return;
         WriteAll(out, buffer.data(), got);
+    }
+}
+
+void RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) ThrowHostErrno(err);
+    try {
+        RenameByLink(from, to);
+    } catch (const HostErrno& e) {
+        // A directory cannot be linked: the rename's own answer says more.
+        ThrowHostErrno(e.err == EPERM ? err : e.err);
+    }
+}
+
+void RenameByLink(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) ThrowHostErrno(errno);
+    if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        ThrowHostErrno(err);
     }
 }
 

@@ -53,6 +53,13 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size);
 // Copies from the current offset of `in` to its end into `out`.
 void CopyData(int in, int out);
 
+// Renames without ever replacing an existing entry. File systems that lack the exclusive rename
+// get RenameByLink, which a test can also call directly.
+void RenameNoReplace(const std::string& from, const std::string& to);
+// A new hard link fails on any existing entry; the old name goes only once the new one stands,
+// and the new one goes again when the old cannot. Plain files and links only.
+void RenameByLink(const std::string& from, const std::string& to);
+
 void FsyncOrThrow(int fd);
 // Flushes a directory's entries after a name was added; file systems that cannot do it for a
 // directory are left as they are.

@@ -51,6 +51,8 @@ TEST(FaultyFileSystem, FailsEveryCallOnOnePath) {
     FaultyFileSystem faulty(drives.Fs());
     faulty.FailCallOn("DeleteFile", u"C:\\A.BAK", 0, ErrorNumber::PermissionDenied);
     faulty.FailCallOn("IsPlainFile", u"c:\\b.bak", 0);
+    faulty.FailCallOn("CopyFile", u"c:\\c.bak", 1, ErrorNumber::DiskFull);  // the target
+    EXPECT_EQ(ErrorOf([&] { faulty.CopyFile(u"c:\\a.bak", u"c:\\c.bak"); }), ErrorNumber::DiskFull);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ErrorOf([&] { faulty.DeleteFile(u"c:\\a.bak"); }), ErrorNumber::PermissionDenied);
         EXPECT_EQ(ErrorOf([&] { faulty.IsPlainFile(u"c:\\b.bak"); }), ErrorNumber::DeviceIo);

@@ -165,7 +165,10 @@ std::vector<FaultyFileSystem::Fault> FaultyFileSystem::Enter(const std::string& 
     std::vector<Fault> hits;
     for (Armed& armed : faults_) {
         if (armed.fault.operation != operation) continue;
-        if (!armed.fault.path.empty() && Folded(armed.fault.path) != Folded(first)) continue;
+        if (!armed.fault.path.empty() && Folded(armed.fault.path) != Folded(first) &&
+            Folded(armed.fault.path) != Folded(second)) {
+            continue;
+        }
         ++armed.seen;
         if (armed.fault.nth != 0 && armed.seen != armed.fault.nth) continue;
         if (armed.fault.stage == Stage::Call) {

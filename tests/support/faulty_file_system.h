@@ -31,7 +31,7 @@ class FaultyFileSystem : public platform::FileSystem {
     struct Fault {
         std::string operation;  // "CopyFile", "OpenRead", "IsPlainFile", ... (the method's name)
         int nth = 1;            // which of the matching calls fails (1 = the first); 0 = all
-        std::u16string path;    // only calls whose first path is this (letter case ignored)
+        std::u16string path;    // only calls with this path, either of two (letter case ignored)
         platform::ErrorNumber number = platform::ErrorNumber::DeviceIo;
         Stage stage = Stage::Call;
         std::uint64_t bytes = 0;
@@ -42,7 +42,8 @@ class FaultyFileSystem : public platform::FileSystem {
     void Add(Fault fault);
     void FailCall(const std::string& operation, int nth = 1,
                   platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
-    // Only the calls whose first path is `path` (letter case ignored) count.
+    // Only the calls that name `path` (either path of CopyFile, RenameFile, ReplaceFile; letter
+    // case ignored) count.
     void FailCallOn(const std::string& operation, const std::u16string& path, int nth = 1,
                     platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
     // For "OpenRewrite" and "CreateOrEmpty".
