@@ -43,7 +43,7 @@ public:
     void SetEnabled(bool enabled);
     void SetFocus();
     // Repaints the control and what it holds at once, without waiting for the event loop.
-    void Refresh();
+    virtual void Refresh();
 
     QWidget* widget() const { return widget_; }
 

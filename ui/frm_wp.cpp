@@ -1,0 +1,245 @@
+#include "ui/frm_wp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <string>
+
+#include "core/file_open.h"
+#include "ui/app_title.h"
+#include "ui/dialog_hooks.h"
+#include "ui/error_report.h"
+#include "ui/forms/mouse_pointer.h"
+#include "ui/scale_layout.h"
+
+namespace ui {
+
+namespace {
+
+constexpr float kDesignFontSize = 9.0f;
+// OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+// OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES
+constexpr std::int32_t kDialogFlags = 2628108;
+static_assert(kDialogFlags == (0x200 | 0x1000 | 0x4 | 0x8 | 0x800 | 0x80000 | 0x200000));
+constexpr std::int32_t kMaxFileName = 256 * 5;
+
+const std::u16string kBackupNote = u"\nなお元のファイルは拡張子「BAK」に変更してあります。";
+
+std::u16string Decimal(std::int16_t n) {
+    const std::string digits = std::to_string(n);
+    return {digits.begin(), digits.end()};
+}
+
+}  // namespace
+
+// One row per run button: what it sets up in the dialog and how it words its result.
+struct frmWP::RunButton {
+    std::int16_t mode;
+    std::u16string title;
+    std::u16string defaultExt;
+    std::u16string filter;
+    std::u16string noneMessage;
+    std::u16string countMessage;
+    bool backupNote;  // otherwise the note on numbered duplicates
+};
+
+namespace {
+
+const std::u16string kChanged = u"個のファイルを変更しました。";
+
+}  // namespace
+
+frmWP::frmWP(const Setup& setup)
+    : CommonDialog1(setup.picker, setup.fs),
+      state_(setup.state),
+      fs_(setup.fs),
+      error_(setup.error),
+      boxes_(setup.boxes),
+      runBatch_(setup.runBatch ? setup.runBatch : BatchRunner(core::FileOpen)),
+      endProgram_(setup.endProgram ? setup.endProgram : [] { QCoreApplication::exit(0); }),
+      services_(std::make_unique<WindowServices>(*this, setup.state, setup.fs, setup.error,
+                                                     setup.boxes)) {
+    // The design: positions in twips relative to each control's container.
+    Me.SetBorder(forms::BorderStyle::FixedSingle, true, false, true);
+    Me.SetIcon(ProgramIcon());
+    Me.Move(0, 0, 7560, 3090);
+
+    const QString frameCaptions[3] = {QStringLiteral("WRDﾌｧｲﾙの修正(&W)"),
+                                      QStringLiteral("改行ｺｰﾄﾞの変更(&E)"),
+                                      QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成(&H)")};
+    const QString descriptions[3] = {
+        QStringLiteral("CMPLAY Ver3.30以前 etc で文字の位置が X,Y逆になってしまうのを修正します。"),
+        QStringLiteral("メモ帳などで開いたときにすべて１行で表示されてしまう文章を修正します。"),
+        QStringLiteral("ﾀﾞｳﾝﾛｰﾄﾞ時に表示される補足説明を別のﾌｧｲﾙに書き込みます(NIFTY-Serveのみ)。")};
+    const float descriptionWidths[3] = {6330, 6300, 6420};
+    const float frameTops[3] = {120, 960, 1800};
+    forms::CommandButton* runButtons[3] = {&Command1, &Command2, &Command3};
+    for (int i = 0; i < 3; ++i) {
+        Frame1[i].SetCaption(frameCaptions[i]);
+        Frame1[i].Move(120, frameTops[i], 7335, 735);
+        Label1[i].SetCaption(descriptions[i]);
+        Label1[i].Move(840, 300, descriptionWidths[i], 195);
+        runButtons[i]->SetCaption(QStringLiteral("実行"));
+        runButtons[i]->Move(120, 240, 615, 375);
+    }
+    Command4.SetCaption(QStringLiteral("終了(&N)"));
+    Command4.Move(4080, 2640, 1575, 375);
+    Command5.SetCaption(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    Command5.Move(5760, 2640, 1575, 375);
+    Check1.SetCaption(QStringLiteral("バックファイルを残す。(&B)"));
+    Check1.Move(240, 2640, 2655, 375);
+    Check1.SetValue(1);
+
+    // Tab order as designed; frames and labels take no focus, so the run buttons follow each other.
+    QWidget::setTabOrder(Command1.widget(), Command2.widget());
+    QWidget::setTabOrder(Command2.widget(), Command3.widget());
+    QWidget::setTabOrder(Command3.widget(), Command4.widget());
+    QWidget::setTabOrder(Command4.widget(), Command5.widget());
+    QWidget::setTabOrder(Command5.widget(), Check1.widget());
+
+    Command1.Click = [this] { Command1_Click(); };
+    Command2.Click = [this] { Command2_Click(); };
+    Command3.Click = [this] { Command3_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command5.Click = [this] { Command5_Click(); };
+    Me.Unloaded = [this] { Form_Unload(); };
+}
+
+frmWP::~frmWP() {
+    // Destroying the window must not count as the user closing it.
+    Me.Unloaded = nullptr;
+}
+
+void frmWP::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    Form_Load();
+}
+
+void frmWP::Show() {
+    Load();
+    Me.Show();
+    Command1.SetFocus();
+}
+
+void frmWP::Form_Load() {
+    auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
+    step([] { forms::SetMousePointer(forms::kPointerHourglass); });
+    step([this] { Me.SetCaption(kAppTitle); });
+    step([this] { CommonDialog1.CancelError = true; });
+    step([this] { CommonDialog1.MaxFileSize = kMaxFileName; });
+    step([this] { CommonDialog1.FilterIndex = 1; });
+    step([this] { CommonDialog1.Flags = kDialogFlags; });
+
+    using P = Prop;
+    ScaleTable table;
+    for (int i = 0; i < 3; ++i) {
+        table.push_back(ScaleEntry::ForControl(Frame1[i], {P::Top, P::Left, P::Width, P::Height}));
+        table.push_back(ScaleEntry::ForLabel(Label1[i]));
+    }
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &Command1, &Command2, &Command3, &Command4, &Command5, &Check1}) {
+        table.push_back(ScaleEntry::ForControl(*c, {P::Top, P::Left, P::Width, P::Height}));
+    }
+    table.push_back(ScaleEntry::ForWindow(Me, {P::Height, P::Width}));
+    ScaleLayout(Me, kDesignFontSize, table, error_);
+    step([this] { CenterOnScreen(Me); });
+
+    step([] { forms::SetMousePointer(forms::kPointerDefault); });
+    ReportPendingError(error_, boxes_, Me.window());
+}
+
+void frmWP::Command1_Click() {
+    static const RunButton row{1,
+                               u"WRDﾌｧｲﾙの修正",
+                               u"wrd",
+                               u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
+                               u"変更が必要なファイルはありませんでした。",
+                               kChanged,
+                               true};
+    Run(row);
+}
+
+void frmWP::Command2_Click() {
+    static const RunButton row{
+        2,
+        u"改行ｺｰﾄﾞの変更",
+        u"",
+        u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|ﾃｷｽﾄﾌｧｲﾙ (*.TXT)|*.txt|"
+        u"ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC)|*.doc|ﾍｯﾀﾞﾌｧｲﾙ (*.HED)|*.hed|すべてのﾌｧｲﾙ (*.*)|*.*",
+        u"改行ｺｰﾄﾞの変更をしませんでした。",
+        kChanged,
+        true};
+    Run(row);
+}
+
+void frmWP::Command3_Click() {
+    static const RunButton row{3,
+                               u"ﾍｯﾀﾞﾌｧｲﾙ作成",
+                               u"log",
+                               u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
+                               u"ヘッダファイルが見つかりませんでした。",
+                               u"個のヘッダファイルを作成しました。",
+                               false};
+    Run(row);
+}
+
+void frmWP::Run(const RunButton& button) {
+    auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
+    step([&] { CommonDialog1.Filter = button.filter; });
+    step([&] { CommonDialog1.DialogTitle = button.title; });
+    step([&] { CommonDialog1.FileName.clear(); });
+    step([&] { CommonDialog1.InitDir = state_.LastDir; });
+    step([&] { CommonDialog1.DefaultExt = button.defaultExt; });
+
+    error_.Clear();
+    step([&] { CommonDialog1.ShowOpen(Me.window()); });
+    if (error_.IsPending() && error_.Number() == platform::ErrorNumber::Cancel) {
+        error_.Clear();
+        return;
+    }
+    if (error_.IsPending()) {
+        ReportPendingError(error_, boxes_, Me.window());
+        return;
+    }
+
+    state_.Mode = button.mode;
+    std::u16string fileName = CommonDialog1.FileName;
+    core::BatchContext ctx{state_, *services_, fs_, error_};
+    step([&] { runBatch_(ctx, fileName); });
+    step([&] { ShowMessage(ResultMessage(button), core::style::Exclamation, std::nullopt); });
+}
+
+std::u16string frmWP::ResultMessage(const RunButton& button) const {
+    if (state_.FileCount == 0) return button.noneMessage;
+    std::u16string text = Decimal(state_.FileCount) + button.countMessage;
+    if (!button.backupNote) return text + u"\nなお重複ファイルは拡張子を数字に変更してあります。";
+    if (KeepBackup()) text += kBackupNote;
+    return text;
+}
+
+void frmWP::Command4_Click() { endProgram_(); }
+
+void frmWP::Command5_Click() { RunAboutBox(Me.window()); }
+
+void frmWP::Form_Unload() { endProgram_(); }
+
+void frmWP::ShowMessage(const std::u16string& text, std::int16_t style,
+                        const std::optional<std::u16string>& title) {
+    boxes_.Show(Me.window(), text, style, title);
+}
+
+std::int16_t frmWP::AskYesNo(const std::u16string& text) {
+    return boxes_.Show(Me.window(), text, core::style::YesNoQuestion, std::nullopt);
+}
+
+void frmWP::Beep() { QApplication::beep(); }
+
+void frmWP::SetBusy(bool on) {
+    forms::SetMousePointer(on ? forms::kPointerHourglass : forms::kPointerDefault);
+}
+
+bool frmWP::KeepBackup() const { return Check1.Value() != 0; }
+
+void frmWP::RefreshMain() { Me.Refresh(); }
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+#pragma once
+// frmWP, the main window: three batch operations, each in a frame with its description and a run
+// button; the keep-backup check box; exit and About buttons.
+//
+// A run button sets up the file-open dialog for its operation, hands the dialog's string to the
+// batch driver and reports the result from RunState::FileCount. The window provides the message
+// boxes, beep, pointer, check box and repaint of the window services; the progress window and the
+// two dialogs are other classes (WindowServices puts them together).
+#include <QIcon>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/batch_context.h"
+#include "core/run_state.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "ui/common_dialog.h"
+#include "ui/forms/check_box.h"
+#include "ui/forms/command_button.h"
+#include "ui/forms/form.h"
+#include "ui/forms/frame.h"
+#include "ui/forms/label.h"
+#include "ui/message_boxes.h"
+#include "ui/window_services.h"
+
+namespace ui {
+
+class frmWP {
+public:
+    using BatchRunner = std::function<void(core::BatchContext&, std::u16string&)>;
+
+    struct Setup {
+        core::RunState& state;
+        platform::FileSystem& fs;
+        platform::PendingError& error;
+        FilePicker& picker;
+        MessageBoxes& boxes;
+        BatchRunner runBatch;             // the batch driver; core::FileOpen when empty
+        std::function<void()> endProgram;  // ends the program at once; the event loop's exit when empty
+    };
+
+    explicit frmWP(const Setup& setup);
+    ~frmWP();
+    frmWP(const frmWP&) = delete;
+    frmWP& operator=(const frmWP&) = delete;
+
+    // Loads the window (its load handler runs once) and shows it with the focus on Command1.
+    void Show();
+    void Load();
+
+    core::UiServices& Services() { return *services_; }
+
+    // --- what the window services ask of the main window -----------------------------------
+    void ShowMessage(const std::u16string& text, std::int16_t style,
+                     const std::optional<std::u16string>& title);
+    std::int16_t AskYesNo(const std::u16string& text);
+    void Beep();
+    void SetBusy(bool on);
+    bool KeepBackup() const;
+    void RefreshMain();
+
+    // --- the window and its controls --------------------------------------------------------
+    forms::Form Me;
+    forms::Frame Frame1[3]{forms::Frame(Me), forms::Frame(Me), forms::Frame(Me)};
+    forms::Label Label1[3]{forms::Label(Frame1[0]), forms::Label(Frame1[1]),
+                           forms::Label(Frame1[2])};
+    forms::CommandButton Command1{Frame1[0]};
+    forms::CommandButton Command2{Frame1[1]};
+    forms::CommandButton Command3{Frame1[2]};
+    forms::CommandButton Command4{Me};
+    forms::CommandButton Command5{Me};
+    forms::CheckBox Check1{Me};
+    CommonDialog CommonDialog1;
+
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Form_Unload();
+
+private:
+    struct RunButton;
+    void Run(const RunButton& button);
+    std::u16string ResultMessage(const RunButton& button) const;
+
+    core::RunState& state_;
+    platform::FileSystem& fs_;
+    platform::PendingError& error_;
+    MessageBoxes& boxes_;
+    BatchRunner runBatch_;
+    std::function<void()> endProgram_;
+    std::unique_ptr<WindowServices> services_;
+    bool loaded_ = false;
+};
+
+// The program's icon, drawn for it in 32 x 32 and 16 x 16.
+QIcon ProgramIcon();
+
+}  // namespace ui

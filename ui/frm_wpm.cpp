@@ -1,0 +1,112 @@
+#include "ui/frm_wpm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include "ui/error_report.h"
+#include "ui/scale_layout.h"
+
+namespace ui {
+
+namespace {
+constexpr float kDesignFontSize = 9.75f;
+const QColor kWhite(255, 255, 255);
+const QColor kBlue(0, 0, 255);
+// How long ShowProgress waits at most for the window system to map the window.
+constexpr int kExposeWaitMs = 1000;
+}  // namespace
+
+frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxes)
+    : Me(owner), error_(error), boxes_(boxes) {
+    Me.SetBorder(forms::BorderStyle::FixedDialog, false, false, false);
+    Me.Move(3600, 1440, 4095, 1095);
+
+    Label1.Move(240, 120, 60, 195);
+    Label1.SetCaption(QStringLiteral(":"));
+    Label1.SetAutoSize(true);
+    Label2.Move(240, 360, 60, 195);
+    Label2.SetCaption(QStringLiteral(":"));
+    Label2.SetAutoSize(true);
+
+    Picture3.Move(240, 600, 3615, 375);
+    Picture3.SetBackColor(kWhite);
+    Picture4.Move(0, 0, 15, 375);
+    Picture4.SetBorder(false);
+    Picture4.SetBackColor(kBlue);
+
+    Label3.Move(1680, 90, 225, 195);
+    Label3.SetCaption(QStringLiteral("0%"));
+    Label3.SetAutoSize(true);
+    Label3.SetForeColor(kBlue);
+    Label3.SetTransparent();
+    Label4.Move(1680, 90, 225, 195);
+    Label4.SetCaption(QStringLiteral("0%"));
+    Label4.SetAutoSize(true);
+    Label4.SetForeColor(kWhite);
+    Label4.SetTransparent();
+
+    Form_Load();
+}
+
+frmWPM::~frmWPM() = default;
+
+void frmWPM::Form_Load() {
+    using P = Prop;
+    ScaleLayout(Me, kDesignFontSize,
+                {ScaleEntry::ForLabel(Label1), ScaleEntry::ForLabel(Label2),
+                 ScaleEntry::ForLabel(Label3), ScaleEntry::ForLabel(Label4),
+                 ScaleEntry::ForControl(Picture3, {P::Top, P::Left, P::Width, P::Height}),
+                 ScaleEntry::ForControl(Picture4, {P::Top, P::Left, P::Width, P::Height}),
+                 ScaleEntry::ForWindow(Me, {P::Height, P::Width})},
+                error_);
+    platform::ContinueOnError(error_, [this] { CenterOnScreen(Me); });
+    ReportPendingError(error_, boxes_, Me.window());
+}
+
+void frmWPM::ShowProgress(const std::u16string& caption) {
+    Me.Show();
+    Me.SetCaption(QString::fromStdU16String(caption));
+    // The batch paints synchronously from here on and handles no events, so the window must be
+    // mapped and exposed now: a repaint of a window the system has not shown yet is lost. Input
+    // stays out of this wait.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* handle = Me.window()->windowHandle();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    } while (handle != nullptr && !handle->isExposed() && waited.elapsed() < kExposeWaitMs);
+    Me.Refresh();
+}
+
+void frmWPM::SetFileLine(const std::u16string& text) {
+    Label1.SetCaption(QString::fromStdU16String(text));
+    Label1.Refresh();
+}
+
+void frmWPM::SetCountLine(const std::u16string& text) {
+    Label2.SetCaption(QString::fromStdU16String(text));
+    Label2.Refresh();
+}
+
+void frmWPM::SetPercentText(const QString& text) {
+    Label3.SetCaption(text);
+    Label4.SetCaption(text);
+}
+
+void frmWPM::ResetBar() {
+    Picture4.SetWidth(15);
+    SetPercentText(QStringLiteral("0%"));
+    Picture3.Refresh();
+}
+
+void frmWPM::SetBar(std::int16_t percent) {
+    const double fill = static_cast<double>(Picture3.ScaleWidth()) * percent / 100;
+    Picture4.SetWidth(static_cast<float>(fill));
+    SetPercentText(QString::number(percent) + u'%');
+    Picture3.Refresh();
+}
+
+std::u16string frmWPM::BarText() const { return Label3.Caption().toStdU16String(); }
+
+}  // namespace ui

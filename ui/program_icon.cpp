@@ -1,0 +1,18 @@
+// The program's icon: a page of text with a wrench across it (drawn by scripts/draw-icon).
+#include <QIcon>
+#include <QPixmap>
+
+#include "ui/frm_wp.h"
+#include "ui/icon/devezar_16.xpm"
+#include "ui/icon/devezar_32.xpm"
+
+namespace ui {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    icon.addPixmap(QPixmap(devezar_32));
+    icon.addPixmap(QPixmap(devezar_16));
+    return icon;
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#include "ui/window_services.h"
+
+#include "ui/dialog_hooks.h"
+#include "ui/frm_wp.h"
+#include "ui/frm_wpm.h"
+
+namespace ui {
+
+WindowServices::WindowServices(frmWP& main, core::RunState& state, platform::FileSystem& fs,
+                               platform::PendingError& error, MessageBoxes& boxes)
+    : main_(main), state_(state), fs_(fs), error_(error), boxes_(boxes) {}
+
+WindowServices::~WindowServices() = default;
+
+frmWPM& WindowServices::LoadedProgress() {
+    if (!progress_) progress_ = std::make_unique<frmWPM>(main_.Me.window(), error_, boxes_);
+    return *progress_;
+}
+
+void WindowServices::ShowProgress(const std::u16string& caption) {
+    LoadedProgress().ShowProgress(caption);
+}
+
+void WindowServices::CloseProgress() { progress_.reset(); }
+
+void WindowServices::SetFileLine(const std::u16string& text) { LoadedProgress().SetFileLine(text); }
+void WindowServices::SetCountLine(const std::u16string& text) {
+    LoadedProgress().SetCountLine(text);
+}
+void WindowServices::ResetBar() { LoadedProgress().ResetBar(); }
+void WindowServices::SetBar(std::int16_t percent) { LoadedProgress().SetBar(percent); }
+std::u16string WindowServices::BarText() { return LoadedProgress().BarText(); }
+
+std::int16_t WindowServices::AskYesNo(const std::u16string& text) { return main_.AskYesNo(text); }
+void WindowServices::ShowMessage(const std::u16string& text, std::int16_t style,
+                                 const std::optional<std::u16string>& title) {
+    main_.ShowMessage(text, style, title);
+}
+void WindowServices::Beep() { main_.Beep(); }
+void WindowServices::SetBusy(bool on) { main_.SetBusy(on); }
+bool WindowServices::KeepBackup() { return main_.KeepBackup(); }
+void WindowServices::RefreshMain() { main_.RefreshMain(); }
+
+void WindowServices::ChooseOutDir() {
+    RunOutputDirectoryDialog(state_, fs_, error_, main_.Me.window());
+}
+
+}  // namespace ui
