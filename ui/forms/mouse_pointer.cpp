@@ -7,9 +7,14 @@ namespace forms {
 
 namespace {
 int currentShape = kPointerDefault;
+std::function<void(int)>& Observer() {
+    static std::function<void(int)> observer;
+    return observer;
+}
 }  // namespace
 
 void SetMousePointer(int shape) {
+    if (Observer()) Observer()(shape);
     if (shape == currentShape) return;
     if (currentShape != kPointerDefault) QApplication::restoreOverrideCursor();
     if (shape == kPointerHourglass) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -17,5 +22,7 @@ void SetMousePointer(int shape) {
 }
 
 int MousePointer() { return currentShape; }
+
+void ObserveMousePointer(std::function<void(int shape)> observer) { Observer() = std::move(observer); }
 
 }  // namespace forms

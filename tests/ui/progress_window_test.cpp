@@ -1,0 +1,226 @@
+// frmWPM through the window services: its layout at several font sizes, the bar's arithmetic,
+// the two-colour percentage as painted (read back from what the window system holds, with no
+// event processed after the call), and a fresh load for each batch.
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/temp_drives.h"
+#include "ui/frm_wp.h"
+#include "ui/frm_wpm.h"
+#include "window_fakes.h"
+
+namespace {
+
+using ui_testing::ScopedFontSize;
+
+struct Batch {
+    testing_support::TempDrives drives;
+    core::RunState state;
+    platform::PendingError error;
+    ui_testing::ScriptedPicker picker;
+    ui_testing::ScriptedBoxes boxes;
+    ui::frmWP main{{state, drives.Fs(), error, picker, boxes, {}, [] {}}};
+
+    Batch() { main.Load(); }
+    core::UiServices& ui() { return main.Services(); }
+    ui::frmWPM& progress() {
+        ui::frmWPM* p = static_cast<ui::WindowServices&>(ui()).Progress();
+        EXPECT_NE(p, nullptr);
+        return *p;
+    }
+};
+
+struct Box {
+    float left, top, width, height;
+    bool operator==(const Box&) const = default;
+};
+Box BoxOf(const forms::Control& c) { return {c.Left(), c.Top(), c.Width(), c.Height()}; }
+void PrintTo(const Box& b, std::ostream* os) {
+    *os << b.left << "," << b.top << " " << b.width << "x" << b.height;
+}
+
+TEST(ProgressWindowLayout, ScalesByTheWindowFontOverNineAndThreeQuarterPoints) {
+    struct Case {
+        double points;
+        float label1Left, label1Top, label2Top, percentLeft, percentTop;
+        Box picture3, picture4;
+        float width, height;
+    };
+    const Case cases[] = {
+        {9.75, 240, 120, 360, 1680, 90, {240, 600, 3615, 375}, {0, 0, 15, 375}, 4095, 1095},
+        // 9 / 9.75 = 12 / 13, rounded to single precision.
+        {9.0, 221.538467f, 110.769234f, 332.307678f, 1550.76929f, 83.0769196f,
+         {221.538467f, 553.84613f, 3336.9231f, 346.153839f}, {0, 0, 13.8461542f, 346.153839f},
+         3780, 1010.76923f},
+        {19.5, 480, 240, 720, 3360, 180, {480, 1200, 7230, 750}, {0, 0, 30, 750}, 8190, 2190},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        ScopedFontSize font(c.points);
+        Batch b;
+        b.ui().ShowProgress(u"改行ｺｰﾄﾞの変更");
+        ui::frmWPM& w = b.progress();
+        EXPECT_EQ(w.Me.Caption(), QStringLiteral("改行ｺｰﾄﾞの変更"));
+        EXPECT_EQ(w.Label1.Left(), c.label1Left);
+        EXPECT_EQ(w.Label1.Top(), c.label1Top);
+        EXPECT_EQ(w.Label2.Left(), c.label1Left);
+        EXPECT_EQ(w.Label2.Top(), c.label2Top);
+        for (const forms::Label* label : {&w.Label3, &w.Label4}) {
+            EXPECT_EQ(label->Left(), c.percentLeft);
+            EXPECT_EQ(label->Top(), c.percentTop);
+            EXPECT_TRUE(label->AutoSize());
+        }
+        EXPECT_EQ(BoxOf(w.Picture3), c.picture3);
+        EXPECT_EQ(BoxOf(w.Picture4), c.picture4);
+        EXPECT_EQ(w.Me.Width(), c.width);
+        EXPECT_EQ(w.Me.Height(), c.height);
+        const QSizeF screen = w.Me.ScreenSize();
+        EXPECT_EQ(w.Me.Top(), static_cast<float>(screen.height() / 2 - c.height / 2.0));
+        EXPECT_EQ(w.Me.Left(), static_cast<float>(screen.width() / 2 - c.width / 2.0));
+        EXPECT_TRUE(w.Me.window()->isVisible());
+        b.ui().CloseProgress();
+    }
+}
+
+// What the bar shows now, as the window system holds it.
+struct BarPixels {
+    QImage inner;  // Picture3's inner area
+    int fill;      // the fill's width in pixels
+    QRect text;    // where the percentage labels stand, in the inner area
+
+    explicit BarPixels(ui::frmWPM& w) {
+        QWidget* window = w.Me.window();
+        const QPoint origin = w.Picture3.ChildArea()->mapTo(window, QPoint(0, 0));
+        const QSize size = w.Picture3.ChildArea()->size();
+        inner = window->screen()
+                    ->grabWindow(window->winId(), origin.x(), origin.y(), size.width(),
+                                 size.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+        fill = w.Picture4.widget()->width();
+        text = w.Label3.widget()->geometry();
+    }
+    // Pixels of the percentage text: on the fill those that are not the fill's blue, on the
+    // trough those that are not its white. `strong` counts only those close to the text colour
+    // that belongs there (white on the fill, blue on the trough).
+    int Ink(bool onFill, bool strong) const {
+        int n = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right() && x < inner.width(); ++x) {
+                if ((x < fill) != onFill) continue;
+                const QColor c = inner.pixelColor(x, y);
+                const QColor ground = onFill ? QColor(0, 0, 255) : QColor(255, 255, 255);
+                if (c == ground) continue;
+                if (!strong || (onFill ? c.red() > 200 : c.red() < 60)) ++n;
+            }
+        }
+        return n;
+    }
+};
+
+TEST(ProgressWindowBar, PaintsTheFillAndTheTwoColouredPercentageAtOnce) {
+    Batch b;
+    b.ui().ShowProgress(u"WRDﾌｧｲﾙの修正");
+    ui::frmWPM& w = b.progress();
+
+    b.ui().ResetBar();
+    EXPECT_EQ(w.Picture4.Width(), 15.0f);
+    EXPECT_EQ(b.ui().BarText(), u"0%");
+
+    struct Case {
+        std::int16_t percent;
+        const char* text;
+        bool whiteText, blueText;
+    };
+    const Case cases[] = {
+        {0, "0%", false, true},
+        {47, "47%", false, true},  // the fill ends where the text begins
+        {55, "55%", true, true},   // the fill passes under the text
+        {100, "100%", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        b.ui().SetBar(c.percent);
+        EXPECT_EQ(b.ui().BarText(), QString::fromLatin1(c.text).toStdU16String());
+        EXPECT_EQ(w.Label4.Caption(), w.Label3.Caption());
+        EXPECT_EQ(w.Picture4.Width(),
+                  static_cast<float>(static_cast<double>(w.Picture3.ScaleWidth()) * c.percent / 100));
+
+        const BarPixels bar(w);
+        if (bar.fill > 0) {
+            EXPECT_EQ(bar.inner.pixelColor(bar.fill - 1, 1), QColor(0, 0, 255));
+        }
+        if (bar.fill < bar.inner.width()) {
+            EXPECT_EQ(bar.inner.pixelColor(bar.fill, 1), QColor(255, 255, 255));
+        }
+        EXPECT_EQ(bar.Ink(true, true) > 0, c.whiteText) << "white text on the fill";
+        EXPECT_EQ(bar.Ink(false, true) > 0, c.blueText) << "blue text on the trough";
+        if (!c.whiteText) {
+            EXPECT_EQ(bar.Ink(true, false), 0) << "no text of any kind on the fill";
+        }
+    }
+    EXPECT_EQ(w.Picture4.Width(), w.Picture3.ScaleWidth()) << "at 100 the fill is the inner width";
+    EXPECT_EQ(w.Picture4.widget()->width(), w.Picture3.ChildArea()->width());
+
+    b.ui().ResetBar();
+    EXPECT_EQ(w.Picture4.Width(), 15.0f);
+    EXPECT_EQ(BarPixels(w).Ink(false, true) > 0, true);
+    b.ui().CloseProgress();
+}
+
+TEST(ProgressWindowLines, ShowTheTextsAndPaintThemAtOnce) {
+    Batch b;
+    b.ui().ShowProgress(u"改行ｺｰﾄﾞの変更");
+    ui::frmWPM& w = b.progress();
+    QWidget* window = w.Me.window();
+    auto inkOf = [&](const forms::Label& label) {
+        const QRect r = label.widget()->geometry();
+        const QImage img = window->screen()
+                               ->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height())
+                               .toImage();
+        const QColor ground = img.pixelColor(img.width() - 1, img.height() - 1);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) != ground;
+        return n;
+    };
+    b.ui().SetFileLine(u"変換中のﾌｧｲﾙ: c:\\work\\a.txt");
+    b.ui().SetCountLine(u"変更ﾌｧｲﾙ数: 0");
+    EXPECT_EQ(w.Label1.Caption(), QStringLiteral("変換中のﾌｧｲﾙ: c:\\work\\a.txt"));
+    EXPECT_EQ(w.Label2.Caption(), QStringLiteral("変更ﾌｧｲﾙ数: 0"));
+    EXPECT_GT(inkOf(w.Label1), 0);
+    EXPECT_GT(inkOf(w.Label2), 0);
+    EXPECT_GT(w.Label1.Width(), 60.0f) << "the label sized itself to the new text";
+    b.ui().CloseProgress();
+}
+
+TEST(ProgressWindowLifecycle, EachBatchLoadsItAfreshFromTheDesign) {
+    Batch b;
+    std::vector<Box> first;
+    auto layout = [&] {
+        ui::frmWPM& w = b.progress();
+        return std::vector<Box>{BoxOf(w.Label1), BoxOf(w.Label3), BoxOf(w.Picture3),
+                                BoxOf(w.Picture4),
+                                {w.Me.Left(), w.Me.Top(), w.Me.Width(), w.Me.Height()}};
+    };
+    b.ui().ShowProgress(u"WRDﾌｧｲﾙの修正");
+    first = layout();
+    b.ui().SetFileLine(u"a long line that widens Label1");
+    b.ui().SetBar(80);
+    b.ui().CloseProgress();
+    EXPECT_EQ(static_cast<ui::WindowServices&>(b.ui()).Progress(), nullptr);
+
+    b.ui().ShowProgress(u"ﾍｯﾀﾞﾌｧｲﾙ作成");
+    EXPECT_EQ(b.progress().Label1.Caption(), QStringLiteral(":"));
+    EXPECT_EQ(b.progress().Me.Caption(), QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成"));
+    EXPECT_EQ(b.ui().BarText(), u"0%");
+    EXPECT_EQ(layout(), first);
+    b.ui().CloseProgress();
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// Scripted stand-ins for what the user answers: the file-open dialog and the message boxes, and
+// a scope that gives new windows a font of a chosen size.
+#include <QApplication>
+#include <QFont>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/file_picker.h"
+#include "ui/forms/mouse_pointer.h"
+#include "ui/message_boxes.h"
+
+namespace ui_testing {
+
+// Answers each dialog with the next scripted selection (an empty one, or none left: cancelled)
+// and keeps the requests.
+class ScriptedPicker : public ui::FilePicker {
+public:
+    std::deque<QStringList> answers;
+    std::vector<ui::FilePickRequest> requests;
+
+    std::optional<QStringList> PickExistingFiles(QWidget*,
+                                                 const ui::FilePickRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) return std::nullopt;
+        QStringList answer = std::move(answers.front());
+        answers.pop_front();
+        if (answer.isEmpty()) return std::nullopt;
+        return answer;
+    }
+};
+
+struct ShownBox {
+    std::u16string text;
+    std::int16_t style;
+    std::optional<std::u16string> title;
+    int pointer;  // the mouse pointer's shape while the box was up
+};
+
+// Records every box and answers Yes/No questions from the script (Yes when none is left).
+class ScriptedBoxes : public ui::MessageBoxes {
+public:
+    std::vector<ShownBox> shown;
+    std::deque<std::int16_t> yesNo;
+
+    std::int16_t Show(QWidget*, const std::u16string& text, std::int16_t style,
+                      const std::optional<std::u16string>& title) override {
+        shown.push_back({text, style, title, forms::MousePointer()});
+        if ((style & 0x0F) != 4) return ui::kAnswerOk;
+        if (yesNo.empty()) return 6;
+        const std::int16_t answer = yesNo.front();
+        yesNo.pop_front();
+        return answer;
+    }
+};
+
+// Windows made while this lives take a font of `points` points.
+class ScopedFontSize {
+public:
+    explicit ScopedFontSize(double points) : before_(QApplication::font()) {
+        QFont font = before_;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~ScopedFontSize() { QApplication::setFont(before_); }
+    ScopedFontSize(const ScopedFontSize&) = delete;
+    ScopedFontSize& operator=(const ScopedFontSize&) = delete;
+
+private:
+    QFont before_;
+};
+
+}  // namespace ui_testing
