@@ -139,11 +139,13 @@ HostFileSystem::~HostFileSystem() = default;
 
 bool HostFileSystem::IsPlainFile(const std::u16string& path) {
     const ResolvedPath resolved = impl_->table.Resolve(path);
-    return Guarded(path, [&] {
-        struct stat st {};
-        return resolved.exists && !resolved.IsRoot() && StatIfExists(resolved.host, st) &&
-               S_ISREG(st.st_mode);
-    });
+    if (!resolved.exists || resolved.IsRoot()) return false;
+    struct stat st {};
+    if (::stat(resolved.host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // A dangling link or a loop of links is there but is no plain file.
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR || err == ELOOP) return false;
+    throw FromErrno(err, path);
 }
 
 std::vector<std::u16string> HostFileSystem::FindPlainFiles(const std::u16string& pattern) {

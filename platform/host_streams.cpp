@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/errors.h"
@@ -22,6 +23,8 @@ class HostInputFile : public InputFile {
     }
 
     std::size_t Read(char* buffer, std::size_t size) override {
+        // Reading on after a failure would return what follows a gap as if it came next.
+        if (failed_) throw *failed_;
         if (size == 0) return 0;
         try {
             if (next_ == buffered_.size()) {
@@ -33,7 +36,8 @@ class HostInputFile : public InputFile {
                 if (got == 0) return 0;
             }
         } catch (const HostErrno& e) {
-            throw FromErrno(e.err, shownPath_);
+            failed_ = FromErrno(e.err, shownPath_);
+            throw *failed_;
         }
         const std::size_t taken = std::min(size, buffered_.size() - next_);
         std::memcpy(buffer, buffered_.data() + next_, taken);
@@ -46,6 +50,7 @@ class HostInputFile : public InputFile {
     std::u16string shownPath_;
     std::vector<char> buffered_;
     std::size_t next_ = 0;
+    std::optional<PlatformError> failed_;
 };
 
 class HostOutputFile : public OutputFile {
@@ -53,29 +58,39 @@ class HostOutputFile : public OutputFile {
     HostOutputFile(UniqueFd fd, std::u16string shownPath)
         : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {}
 
+    // A failed write may have left part of its bytes behind: from then on the file is known to be
+    // incomplete, so every later Write and the Finish fail with that first error.
     void Write(const char* data, std::size_t size) override {
+        if (failed_) throw *failed_;
         if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
         try {
             WriteAll(fd_.Get(), data, size);
         } catch (const HostErrno& e) {
-            throw FromErrno(e.err, shownPath_);
+            failed_ = FromErrno(e.err, shownPath_);
+            throw *failed_;
         }
     }
 
     void Finish() override {
+        if (failed_) {
+            fd_ = UniqueFd();
+            throw *failed_;
+        }
         if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
         try {
             FsyncOrThrow(fd_.Get());
             fd_.Close();
         } catch (const HostErrno& e) {
             fd_ = UniqueFd();
-            throw FromErrno(e.err, shownPath_);
+            failed_ = FromErrno(e.err, shownPath_);
+            throw *failed_;
         }
     }
 
   private:
     UniqueFd fd_;
     std::u16string shownPath_;
+    std::optional<PlatformError> failed_;
 };
 
 }  // namespace

@@ -105,17 +105,16 @@ TEST(HostFileSystemLookup, PlainFileRule) {
     fs::create_symlink("file.txt", drives.Host(u"c:\\to-file"));
     fs::create_symlink("nowhere", drives.Host(u"c:\\dangling"));
     fs::create_symlink("dir", drives.Host(u"c:\\to-dir"));
+    fs::create_symlink("loop", drives.Host(u"c:\\loop"));
 
     const struct {
         const char16_t* path;
         bool plain;
     } cases[] = {
-        {u"c:\\file.txt", true},     {u"c:\\.profile", true},
-        {u"c:\\to-file", true},      {u"c:\\dir", false},
-        {u"c:\\fifo", false},        {u"c:\\dangling", false},
-        {u"c:\\to-dir", false},      {u"c:\\", false},
-        {u"c:\\absent.txt", false},  {u"c:\\absent\\a.txt", false},
-        {u"c:\\file.txt\\a", false},
+        {u"c:\\file.txt", true},    {u"c:\\.profile", true},       {u"c:\\to-file", true},
+        {u"c:\\dir", false},        {u"c:\\fifo", false},          {u"c:\\dangling", false},
+        {u"c:\\to-dir", false},     {u"c:\\loop", false},          {u"c:\\", false},
+        {u"c:\\absent.txt", false}, {u"c:\\absent\\a.txt", false}, {u"c:\\file.txt\\a", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(drives.Fs().IsPlainFile(c.path), c.plain) << Utf8(c.path);

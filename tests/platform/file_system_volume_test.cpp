@@ -89,10 +89,20 @@ TEST_F(SmallVolume, WritingPastTheEndOfSpaceIsDiskFull) {
             for (std::size_t done = 0; done < kLarge.size(); done += 4096) {
                 out->Write(kLarge.data() + done, 4096);
             }
-            out->Finish();
         });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->number(), ErrorNumber::DiskFull);
+        // Space freed meanwhile must not make the incomplete file look complete.
+        for (const auto& entry : fs::directory_iterator(mountPoint_)) {
+            if (entry.path().filename() != (rewrite ? "song.txt" : "new.txt")) fs::remove(entry);
+        }
+        ::truncate((mountPoint_ / (rewrite ? "song.txt" : "new.txt")).c_str(), 0);
+        const auto later = ErrorOf([&] { out->Write("more", 4); });
+        ASSERT_TRUE(later.has_value());
+        EXPECT_EQ(later->number(), ErrorNumber::DiskFull);
+        const auto finish = ErrorOf([&] { out->Finish(); });
+        ASSERT_TRUE(finish.has_value());
+        EXPECT_EQ(finish->number(), ErrorNumber::DiskFull);
         out.reset();
         for (const auto& entry : fs::directory_iterator(mountPoint_)) fs::remove(entry.path());
     }
