@@ -1,9 +1,168 @@
 #include "core/file_open.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/drive_path.h"
+#include "core/selection.h"
+#include "core/text_rules.h"
+
 namespace core {
 
-// Placeholder until the driver lands.
-void FileOpen(BatchContext&, std::u16string&) {}
-void xyz(BatchContext&) {}
+namespace {
+
+using platform::ErrorNumber;
+using platform::PlatformError;
+
+// One step under continue-on-error: a failure becomes the pending error and the batch goes on.
+bool Step(BatchContext& ctx, const std::function<void()>& step) {
+    return platform::ContinueOnError(ctx.Error, step);
+}
+
+bool IsOperationMode(std::int16_t mode) { return mode >= 1 && mode <= 3; }
+
+std::u16string CaptionOf(std::int16_t mode) {
+    switch (mode) {
+        case 1: return u"WRDﾌｧｲﾙの修正";
+        case 2: return u"改行ｺｰﾄﾞの変更";
+        case 3: return u"ﾍｯﾀﾞﾌｧｲﾙ作成";
+        default: return {};
+    }
+}
+
+// The operation gets its own copy: it takes the path by reference, and the driver's names must
+// not change under it.
+void Operate(BatchContext& ctx, std::u16string path) {
+    switch (ctx.State.Mode) {
+        case 1: FileOpen1(ctx, path); break;
+        case 2: FileOpen2(ctx, path); break;
+        case 3: FileOpen3(ctx, path); break;
+        default: break;
+    }
+}
+
+void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
+    Step(ctx, [&] { ctx.Ui.Beep(); });
+    Step(ctx, [&] {
+        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop, std::nullopt);
+    });
+}
+
+// A path that is not a plain drive path, or a name that would leave its head, is not looked up at
+// all: the user hears of it as of any file that is not there.
+void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
+    bool exists = false;
+    const bool looked =
+        mayLookUp && IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
+    if (looked && exists) {
+        Step(ctx, [&] { Operate(ctx, path); });
+    } else {
+        ReportNotFound(ctx, path);
+    }
+}
+
+void NameStep(BatchContext& ctx, const std::u16string& head, const std::u16string& name) {
+    // An empty name (two separators in a row, one at the end) names no file.
+    if (name.empty()) return;
+    if (IsFullPathName(name)) {
+        FileStep(ctx, name, true);
+    } else {
+        FileStep(ctx, head + name, IsNameInHead(name));
+    }
+}
+
+// The list is complete before the first file is processed, so files that the batch creates or
+// renames are not in it.
+void PatternStep(BatchContext& ctx, const std::u16string& pattern, const std::u16string& directory) {
+    if (!IsDrivePath(pattern)) {
+        ctx.Error.Set(PlatformError(ErrorNumber::BadFileName, pattern));
+        return;
+    }
+    std::vector<std::u16string> names;
+    if (!Step(ctx, [&] { names = ctx.Fs.FindPlainFiles(pattern); })) return;
+    const std::u16string head = WithBackslash(directory);
+    for (const std::u16string& found : names) {
+        const std::u16string name = AsciiLower(found);
+        // A host name may hold a backslash, which the drive-letter view would read as a directory:
+        // that file cannot be named here, and the user is told at the end instead of another file
+        // being worked on.
+        if (!IsNameInHead(name)) {
+            ctx.Error.Set(PlatformError(ErrorNumber::BadFileName, head + name));
+            continue;
+        }
+        Step(ctx, [&] { Operate(ctx, head + name); });
+    }
+}
+
+// The failure is cleared only once the user has seen it; a report that could not be shown leaves
+// its own failure pending for the caller.
+void ReportPending(BatchContext& ctx) {
+    if (!ctx.Error.IsPending()) return;
+    const std::u16string description = ctx.Error.Description();
+    if (Step(ctx, [&] { ctx.Ui.ShowMessage(description, style::Plain, std::nullopt); })) {
+        ctx.Error.Clear();
+    }
+}
+
+void EndBatch(BatchContext& ctx) {
+    Step(ctx, [&] { ctx.Ui.CloseProgress(); });
+    Step(ctx, [&] { ctx.Ui.SetBusy(false); });
+    ReportPending(ctx);
+}
+
+}  // namespace
+
+void FileOpen(BatchContext& ctx, std::u16string& FName) {
+    RunState& state = ctx.State;
+    FName = AsciiLower(FName);
+    state.FileCount = 0;
+
+    const std::size_t p = FName.find(kSeparator);
+    const bool oneFile = p == std::u16string::npos;
+    const std::u16string head = oneFile ? std::u16string() : FName.substr(0, p);
+    const std::u16string directory = oneFile ? OneFileDirectory(FName) : SeveralFilesDirectory(head);
+    // LastDir becomes the next dialog's initial directory, so only a drive's directory goes there.
+    if (IsDrivePath(directory)) state.LastDir = directory;
+
+    if (!IsOperationMode(state.Mode)) return;
+    const bool prepared = Step(ctx, [&] { xyz(ctx); });
+    if (state.DirChoice.empty()) {
+        // Cancelled: nothing more is shown. A dialog that failed is not a cancel the user chose.
+        if (!prepared) ReportPending(ctx);
+        return;
+    }
+
+    if (oneFile) {
+        if (FName.find(u'*') != std::u16string::npos) {
+            PatternStep(ctx, FName, directory);
+        } else if (!FName.empty()) {
+            FileStep(ctx, FName, true);
+        }
+    } else {
+        const std::u16string fullHead = WithBackslash(head);
+        for (const std::u16string& name : SelectedNames(FName, p)) NameStep(ctx, fullHead, name);
+    }
+    EndBatch(ctx);
+}
+
+void xyz(BatchContext& ctx) {
+    RunState& state = ctx.State;
+    if (state.Mode == 3) {
+        // The dialog leaves its choice here only on OK; a dialog that fails before that must not
+        // leave the previous batch's choice behind.
+        state.DirChoice.clear();
+        ctx.Ui.ChooseOutDir();
+        if (state.DirChoice.empty()) return;
+        state.OutDir = WithBackslash(state.DirChoice);
+    } else {
+        // Built as a string first: GCC 12 warns falsely (-Wrestrict) on assigning the literal.
+        state.DirChoice = std::u16string(1, u'G');
+    }
+    ctx.Ui.SetBusy(true);
+    ctx.Ui.ShowProgress(CaptionOf(state.Mode));
+    ctx.Ui.RefreshMain();
+}
 
 }  // namespace core
