@@ -21,14 +21,20 @@ bool Step(BatchContext& ctx, const std::function<void()>& step) {
     return platform::ContinueOnError(ctx.Error, step);
 }
 
-bool IsOperationMode(std::int16_t mode) { return mode >= 1 && mode <= 3; }
+bool IsOperationMode(std::int16_t mode) {
+    return mode >= 1 && mode <= 3;
+}
 
 std::u16string CaptionOf(std::int16_t mode) {
     switch (mode) {
-        case 1: return u"WRDﾌｧｲﾙの修正";
-        case 2: return u"改行ｺｰﾄﾞの変更";
-        case 3: return u"ﾍｯﾀﾞﾌｧｲﾙ作成";
-        default: return {};
+        case 1:
+            return u"WRDﾌｧｲﾙの修正";
+        case 2:
+            return u"改行ｺｰﾄﾞの変更";
+        case 3:
+            return u"ﾍｯﾀﾞﾌｧｲﾙ作成";
+        default:
+            return {};
     }
 }
 
@@ -36,17 +42,25 @@ std::u16string CaptionOf(std::int16_t mode) {
 // not change under it.
 void Operate(BatchContext& ctx, std::u16string path) {
     switch (ctx.State.Mode) {
-        case 1: FileOpen1(ctx, path); break;
-        case 2: FileOpen2(ctx, path); break;
-        case 3: FileOpen3(ctx, path); break;
-        default: break;
+        case 1:
+            FileOpen1(ctx, path);
+            break;
+        case 2:
+            FileOpen2(ctx, path);
+            break;
+        case 3:
+            FileOpen3(ctx, path);
+            break;
+        default:
+            break;
     }
 }
 
 void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
     Step(ctx, [&] { ctx.Ui.Beep(); });
     Step(ctx, [&] {
-        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop, std::nullopt);
+        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop,
+                           std::nullopt);
     });
 }
 
@@ -74,25 +88,19 @@ void NameStep(BatchContext& ctx, const std::u16string& head, const std::u16strin
 }
 
 // The list is complete before the first file is processed, so files that the batch creates or
-// renames are not in it.
-void PatternStep(BatchContext& ctx, const std::u16string& pattern, const std::u16string& directory) {
-    if (!IsDrivePath(pattern)) {
+// renames are not in it. The view would take a slash for a separator and list another directory
+// than the one the names are put into, so a pattern with one is refused like one without a drive.
+void PatternStep(BatchContext& ctx, const std::u16string& pattern,
+                 const std::u16string& directory) {
+    if (!IsDrivePath(pattern) || pattern.find(u'/') != std::u16string::npos) {
         ctx.Error.Set(PlatformError(ErrorNumber::BadFileName, pattern));
         return;
     }
     std::vector<std::u16string> names;
     if (!Step(ctx, [&] { names = ctx.Fs.FindPlainFiles(pattern); })) return;
     const std::u16string head = WithBackslash(directory);
-    for (const std::u16string& found : names) {
-        const std::u16string name = AsciiLower(found);
-        // A host name may hold a backslash, which the drive-letter view would read as a directory:
-        // that file cannot be named here, and the user is told at the end instead of another file
-        // being worked on.
-        if (!IsNameInHead(name)) {
-            ctx.Error.Set(PlatformError(ErrorNumber::BadFileName, head + name));
-            continue;
-        }
-        Step(ctx, [&] { Operate(ctx, head + name); });
+    for (const std::u16string& name : names) {
+        Step(ctx, [&] { Operate(ctx, head + AsciiLower(name)); });
     }
 }
 
@@ -122,7 +130,8 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     const std::size_t p = FName.find(kSeparator);
     const bool oneFile = p == std::u16string::npos;
     const std::u16string head = oneFile ? std::u16string() : FName.substr(0, p);
-    const std::u16string directory = oneFile ? OneFileDirectory(FName) : SeveralFilesDirectory(head);
+    const std::u16string directory =
+        oneFile ? OneFileDirectory(FName) : SeveralFilesDirectory(head);
     // LastDir becomes the next dialog's initial directory, so only a drive's directory goes there.
     if (IsDrivePath(directory)) state.LastDir = directory;
 

@@ -6,7 +6,8 @@ std::u16string OneFileDirectory(std::u16string_view path) {
     // Index 3 is position 4: the backslash of a drive's root (position 3) never splits, so a file
     // in the root keeps that backslash in its directory.
     const std::size_t split = path.rfind(u'\\');
-    if (split != std::u16string_view::npos && split >= 3) return std::u16string(path.substr(0, split));
+    if (split != std::u16string_view::npos && split >= 3)
+        return std::u16string(path.substr(0, split));
     std::u16string root(path.substr(0, 2));
     root += u'\\';
     return root;
@@ -39,7 +40,7 @@ bool IsFullPathName(std::u16string_view name) {
 
 bool IsNameInHead(std::u16string_view name) {
     return !name.empty() && name != u"." && name != u".." &&
-           name.find(u'\\') == std::u16string_view::npos;
+           name.find_first_of(u"\\/") == std::u16string_view::npos;
 }
 
 }  // namespace core

@@ -30,7 +30,7 @@ std::vector<std::u16string> SelectedNames(std::u16string_view selection,
 bool IsFullPathName(std::u16string_view name);
 
 // True when a name put behind the head stays a name in that directory: not empty, not "." or "..",
-// and without a backslash.
+// and without a backslash or a slash (the file-system view takes both for separators).
 bool IsNameInHead(std::u16string_view name);
 
 }  // namespace core

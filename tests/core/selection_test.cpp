@@ -21,8 +21,8 @@ TEST(SelectionOneFileDirectory, SplitsAtLastBackslashFromPositionFour) {
         {u"c:\\a.txt", u"c:\\"},
         {u"c:\\work\\sub\\a.b.c.txt", u"c:\\work\\sub"},
         {u"c:\\*.txt", u"c:\\"},
-        {u"c:a.txt", u"c:\\"},            // whatever stands at position 3
-        {u"c:\\\\a.txt", u"c:\\"},        // a backslash at position 4 splits before itself
+        {u"c:a.txt", u"c:\\"},      // whatever stands at position 3
+        {u"c:\\\\a.txt", u"c:\\"},  // a backslash at position 4 splits before itself
         {u"", u"\\"},
         {u"a", u"a\\"},
     };
@@ -77,9 +77,9 @@ TEST(SelectionNameKinds, TellFullPathsAndNamesThatStayInTheHead) {
         EXPECT_EQ(core::IsFullPathName(c.text), c.expected) << Utf8(c.text);
     }
     const PredicateCase inHead[] = {
-        {u"a.txt", true},   {u"a.b.c.txt", true}, {u".profile", true}, {u"...", true},
-        {u"", false},       {u".", false},        {u"..", false},      {u"sub\\a.txt", false},
-        {u"..\\a", false},  {u"\\a.txt", false},
+        {u"a.txt", true},  {u"a.b.c.txt", true}, {u".profile", true},   {u"...", true},
+        {u"", false},      {u".", false},        {u"..", false},        {u"sub\\a.txt", false},
+        {u"..\\a", false}, {u"\\a.txt", false},  {u"sub/a.txt", false}, {u"../a.txt", false},
     };
     for (const auto& c : inHead) {
         EXPECT_EQ(core::IsNameInHead(c.text), c.expected) << Utf8(c.text);
@@ -106,6 +106,8 @@ TEST(DrivePath, AcceptsOnlyLetterColonBackslashAndProperNames) {
         {u"c:\\work\\..", false},
         {u"c:\\.\\a.txt", false},
         {u"c:\\work\\.\\", false},
+        {u"c:\\work/../a.txt", false},
+        {u"c:\\work/sub\\a.txt", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::IsDrivePath(c.text), c.expected) << Utf8(c.text);
@@ -114,7 +116,10 @@ TEST(DrivePath, AcceptsOnlyLetterColonBackslashAndProperNames) {
 
 TEST(DrivePath, HeadEndsWithOneBackslash) {
     const DirectoryCase cases[] = {
-        {u"c:\\", u"c:\\"}, {u"c:\\work", u"c:\\work\\"}, {u"c:\\work\\", u"c:\\work\\"}, {u"", u"\\"},
+        {u"c:\\", u"c:\\"},
+        {u"c:\\work", u"c:\\work\\"},
+        {u"c:\\work\\", u"c:\\work\\"},
+        {u"", u"\\"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::WithBackslash(c.path), c.expected) << Utf8(c.path);

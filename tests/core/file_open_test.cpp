@@ -1,0 +1,482 @@
+#include "core/file_open.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/text_rules.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "support/host_files.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing_support::Utf8;
+namespace fs = std::filesystem;
+
+const std::string kFilePrefix = "SetFileLine:変更中のﾌｧｲﾙ: ";
+
+std::string File(const std::string& path) {
+    return kFilePrefix + path;
+}
+
+std::string NotFound(const std::string& path) {
+    return "ShowMessage:「" + path + "」\nファイルが見つかりません。|16|";
+}
+
+std::string Report(platform::ErrorNumber number, const std::string& detail) {
+    return "ShowMessage:" + Utf8(platform::DescriptionOf(number)) + "\n" + detail + "|0|";
+}
+
+// What ScriptedUi's failing calls leave pending.
+const std::string kScriptedFailure = Report(platform::ErrorNumber::DeviceIo, "scripted failure");
+
+// Drives c: and d: are fresh temporary directories; z: names one that does not exist, so it is
+// not ready.
+class FileOpenTest : public ::testing::Test {
+  protected:
+    FileOpenTest()
+        : root_(MakeRoot()),
+          fs_(std::map<char16_t, std::string>{{u'c', (root_ / "c").string()},
+                                              {u'd', (root_ / "d").string()},
+                                              {u'z', (root_ / "z").string()}}) {}
+    ~FileOpenTest() override { fs::remove_all(root_); }
+
+    static fs::path MakeRoot() {
+        fs::path dir =
+            fs::temp_directory_path() /
+            ("file_open_test." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "c");
+        fs::create_directories(dir / "d");
+        return dir;
+    }
+
+    // `where` is a host path below the drives' root, e.g. "c/work/a.txt".
+    void Put(const std::string& where, const std::string& bytes = "line\n") {
+        fs::create_directories((root_ / where).parent_path());
+        testing_support::WriteHostFile(root_ / where, bytes);
+    }
+    // Empty drives holding only `files`, and a fresh record of the window services.
+    void Reset(const std::vector<std::string>& files) {
+        for (const char* drive : {"c", "d"}) {
+            fs::remove_all(root_ / drive);
+            fs::create_directories(root_ / drive);
+        }
+        for (const auto& f : files) Put(f);
+        ui_.calls.clear();
+    }
+    std::string Host(const std::string& where) {
+        return testing_support::ReadHostFile(root_ / where);
+    }
+
+    std::u16string Run(std::int16_t mode, std::u16string selection) {
+        state_.Mode = mode;
+        core::FileOpen(ctx_, selection);
+        return selection;
+    }
+
+    // The paths the operation worked on, as the newline conversion shows them.
+    std::vector<std::string> Handed() const {
+        std::vector<std::string> paths;
+        for (const auto& call : ui_.calls) {
+            if (call.rfind(kFilePrefix, 0) == 0) paths.push_back(call.substr(kFilePrefix.size()));
+        }
+        return paths;
+    }
+    // The files worked on and the messages, in the order in which they came.
+    std::vector<std::string> Events() const {
+        return ui_.Only({"SetFileLine", "Beep", "ShowMessage"});
+    }
+    // The calls of the driver and its preparation alone.
+    std::vector<std::string> Frame() const {
+        return ui_.Only({"ChooseOutDir", "SetBusy", "ShowProgress", "RefreshMain", "Beep",
+                         "ShowMessage", "CloseProgress"});
+    }
+
+    fs::path root_;
+    platform::HostFileSystem fs_;
+    core::RunState state_;
+    testing_support::ScriptedUi ui_{state_};
+    platform::PendingError error_;
+    core::BatchContext ctx_{state_, ui_, fs_, error_};
+};
+
+const std::vector<std::string> kOpen = {"SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更",
+                                        "RefreshMain"};
+const std::vector<std::string> kClose = {"CloseProgress", "SetBusy:false"};
+
+// The batch's frame around the calls in the middle, then the end-of-batch report if any.
+std::vector<std::string> Framed(std::vector<std::string> middle, const std::string& report = {}) {
+    std::vector<std::string> all = kOpen;
+    all.insert(all.end(), middle.begin(), middle.end());
+    all.insert(all.end(), kClose.begin(), kClose.end());
+    if (!report.empty()) all.push_back(report);
+    return all;
+}
+
+// --- path forms -------------------------------------------------------------------------------
+
+struct PathCase {
+    const char* name;
+    std::u16string selection;
+    std::vector<std::string> files;  // host paths that exist
+    std::u16string lastDir;
+    std::vector<std::string> handed;  // in this order
+};
+
+TEST_F(FileOpenTest, HandsEachSelectedFileOnAsALowerCasedFullPath) {
+    const PathCase cases[] = {
+        {"one file in a directory",
+         u"c:\\work\\a.txt",
+         {"c/work/a.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+        {"one file in the root", u"c:\\a.txt", {"c/a.txt"}, u"c:\\", {"c:\\a.txt"}},
+        {"several files, order kept",
+         u"c:\\work\0b.txt\0a.b.c.txt\0c d.txt"s,
+         {"c/work/a.b.c.txt", "c/work/b.txt", "c/work/c d.txt"},
+         u"c:\\work",
+         {"c:\\work\\b.txt", "c:\\work\\a.b.c.txt", "c:\\work\\c d.txt"}},
+        {"several in a root with the backslash",
+         u"c:\\\0a.txt\0b.txt"s,
+         {"c/a.txt", "c/b.txt"},
+         u"c:\\",
+         {"c:\\a.txt", "c:\\b.txt"}},
+        {"several in a root as a bare drive",
+         u"c:\0a.txt\0b.txt"s,
+         {"c/a.txt", "c/b.txt"},
+         u"c:\\",
+         {"c:\\a.txt", "c:\\b.txt"}},
+        {"a full path among the names",
+         u"c:\\work\0a.txt\0d:\\x\\b.txt\0c.txt"s,
+         {"c/work/a.txt", "d/x/b.txt", "c/work/c.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt", "d:\\x\\b.txt", "c:\\work\\c.txt"}},
+        {"upper-case letters",
+         u"C:\\Work\\A.TXT",
+         {"c/Work/a.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+        {"upper-case several",
+         u"C:\\WORK\0A.txt"s,
+         {"c/work/a.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.files);
+
+        const std::u16string after = Run(2, c.selection);
+
+        EXPECT_EQ(after, core::AsciiLower(c.selection)) << "the caller's string, lower-cased";
+        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Handed(), c.handed);
+        EXPECT_EQ(Frame(), Framed({}));
+        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
+        EXPECT_FALSE(error_.IsPending());
+    }
+}
+
+struct EventCase {
+    const char* name;
+    std::u16string selection;
+    std::vector<std::string> files;  // host paths that exist
+    std::u16string lastDir;          // "c:\\before" when the selection leaves it alone
+    std::vector<std::string> events;
+};
+
+TEST_F(FileOpenTest, ReportsWhatCannotBeWorkedOnAndGoesOn) {
+    const EventCase cases[] = {
+        {"a file deleted after the selection",
+         u"c:\\work\0a.txt\0b.txt\0c.txt"s,
+         {"c/work/a.txt", "c/work/c.txt"},
+         u"c:\\work",
+         {File("c:\\work\\a.txt"), "Beep", NotFound("c:\\work\\b.txt"), File("c:\\work\\c.txt")}},
+        {"a missing file in upper case",
+         u"C:\\Work\\X.TXT",
+         {},
+         u"c:\\work",
+         {"Beep", NotFound("c:\\work\\x.txt")}},
+        {"a directory is not a plain file",
+         u"c:\\work\\sub",
+         {"c/work/sub/a.txt"},
+         u"c:\\work",
+         {"Beep", NotFound("c:\\work\\sub")}},
+        {"a drive that is not ready",
+         u"z:\\a.txt",
+         {},
+         u"z:\\",
+         {"Beep", NotFound("z:\\a.txt"), Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}},
+        // Strings the dialog never returns: nothing outside the head is looked up.
+        {"an empty string", u"", {}, u"c:\\before", {}},
+        {"empty names",
+         u"c:\\work\0a.txt\0\0b.txt\0"s,
+         {"c/work/a.txt", "c/work/b.txt"},
+         u"c:\\work",
+         {File("c:\\work\\a.txt"), File("c:\\work\\b.txt")}},
+        {"a separator at the start",
+         u"\0a.txt"s,
+         {"c/a.txt"},
+         u"c:\\before",
+         {"Beep", NotFound("\\a.txt")}},
+        {"names that leave the head",
+         u"c:\\work\0.\0..\0sub\\a.txt\0..\\a.txt\0../a.txt"s,
+         {"c/work/sub/a.txt", "c/a.txt"},
+         u"c:\\work",
+         {"Beep", NotFound("c:\\work\\."), "Beep", NotFound("c:\\work\\.."), "Beep",
+          NotFound("c:\\work\\sub\\a.txt"), "Beep", NotFound("c:\\work\\..\\a.txt"), "Beep",
+          NotFound("c:\\work\\../a.txt")}},
+        {"a full path name that climbs",
+         u"c:\\work\0d:\\x\\..\\a.txt"s,
+         {"d/a.txt"},
+         u"c:\\work",
+         {"Beep", NotFound("d:\\x\\..\\a.txt")}},
+        {"one file without a drive",
+         u"a.txt",
+         {"c/a.txt"},
+         u"c:\\before",
+         {"Beep", NotFound("a.txt")}},
+        {"one file relative to a drive",
+         u"c:a.txt",
+         {"c/a.txt"},
+         u"c:\\",
+         {"Beep", NotFound("c:a.txt")}},
+        {"one file that climbs",
+         u"c:\\work\\..\\a.txt",
+         {"c/a.txt"},
+         u"c:\\before",
+         {"Beep", NotFound("c:\\work\\..\\a.txt")}},
+        {"a pattern without a drive",
+         u"*.txt",
+         {"c/a.txt"},
+         u"c:\\before",
+         {Report(platform::ErrorNumber::BadFileName, "*.txt")}},
+        {"a pattern that climbs",
+         u"c:\\work\\..\\*.txt",
+         {"c/a.txt"},
+         u"c:\\before",
+         {Report(platform::ErrorNumber::BadFileName, "c:\\work\\..\\*.txt")}},
+        {"a pattern with a slash",
+         u"c:\\work/*.txt",
+         {"c/a.txt", "c/work/b.txt"},
+         u"c:\\",
+         {Report(platform::ErrorNumber::BadFileName, "c:\\work/*.txt")}},
+        {"a network path",
+         u"\\\\server\\share\\a.txt",
+         {},
+         u"c:\\before",
+         {"Beep", NotFound("\\\\server\\share\\a.txt")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.files);
+        state_.LastDir = u"c:\\before";
+
+        Run(2, c.selection);
+
+        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(ui_.calls.front(), "SetBusy:true");
+        EXPECT_EQ(ui_.Only({"CloseProgress", "SetBusy"}).back(), "SetBusy:false");
+        EXPECT_FALSE(error_.IsPending()) << "reported once and cleared";
+    }
+}
+
+// The frame, from the preparation to the end of the batch, with the failure reported after it.
+TEST_F(FileOpenTest, ReportsANotReadyDriveAfterTheProgressWindowHasClosed) {
+    Run(2, u"z:\\a.txt");
+    EXPECT_EQ(ui_.calls, (std::vector<std::string>{
+                             "SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更", "RefreshMain", "Beep",
+                             NotFound("z:\\a.txt"), "CloseProgress", "SetBusy:false",
+                             Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}));
+}
+
+// --- patterns ---------------------------------------------------------------------------------
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+struct PatternCase {
+    const char* name;
+    std::u16string pattern;
+    std::vector<std::string> files;
+    std::u16string lastDir;
+    std::vector<std::string> handed;  // in any order: the directory's order is the host's
+};
+
+// The newline conversion leaves a .bak beside each file it rewrites; none of them is processed.
+TEST_F(FileOpenTest, WorksOnEveryPlainFileThatMatchesAPatternOnce) {
+    const PatternCase cases[] = {
+        {"every file of a directory",
+         u"c:\\work\\*",
+         {"c/work/a.txt", "c/work/B.TXT", "c/work/c.log", "c/work/sub/d.txt", "c/other.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt", "c:\\work\\b.txt", "c:\\work\\c.log"}},
+        {"an extension",
+         u"C:\\Work\\*.TXT",
+         {"c/work/a.txt", "c/work/b.txt", "c/work/c.log"},
+         u"c:\\work",
+         {"c:\\work\\a.txt", "c:\\work\\b.txt"}},
+        {"a drive's root",
+         u"c:\\*.txt",
+         {"c/a.txt", "c/b.log", "c/work/c.txt"},
+         u"c:\\",
+         {"c:\\a.txt"}},
+        {"a question mark",
+         u"c:\\work\\?.*",
+         {"c/work/a.txt", "c/work/ab.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+        {"nothing matches", u"c:\\work\\*.xyz", {"c/work/a.txt"}, u"c:\\work", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.files);
+
+        Run(2, c.pattern);
+
+        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Sorted(Handed()), Sorted(c.handed));
+        EXPECT_EQ(Frame(), Framed({})) << "no lookups, no not-found message";
+        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
+    }
+}
+
+TEST_F(FileOpenTest, ReportsAPatternSearchOnADriveThatIsNotReadyAtTheEnd) {
+    Run(2, u"z:\\*.txt");
+    EXPECT_EQ(Frame(), Framed({}, Report(platform::ErrorNumber::DiskNotReady, "z:\\*.txt")));
+    EXPECT_FALSE(error_.IsPending());
+}
+
+// --- preparation --------------------------------------------------------------------------------
+
+TEST_F(FileOpenTest, CancelledOutputDirectoryEndsTheBatchSilently) {
+    Put("c/work/a.log", "x\r\n");
+    state_.FileCount = 5;
+    state_.OutDir = u"d:\\old\\";
+    state_.DirChoice = u"G";  // left by an earlier batch
+    ui_.outDirAnswer.reset();
+
+    Run(3, u"C:\\Work\\A.LOG");
+
+    EXPECT_EQ(ui_.calls, std::vector<std::string>{"ChooseOutDir"});
+    EXPECT_EQ(state_.FileCount, 0);
+    EXPECT_EQ(Utf8(state_.LastDir), "c:\\work");
+    EXPECT_EQ(Utf8(state_.OutDir), "d:\\old\\");
+    EXPECT_EQ(Host("c/work/a.log"), "x\r\n");
+    EXPECT_FALSE(error_.IsPending());
+}
+
+TEST_F(FileOpenTest, OutputDirectoryEndsWithOneBackslash) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"c:\\", "c:\\"}, {u"c:\\out", "c:\\out\\"}, {u"c:\\out\\sub", "c:\\out\\sub\\"}};
+    for (const auto& [choice, outDir] : cases) {
+        SCOPED_TRACE(Utf8(choice));
+        ui_.calls.clear();
+        ui_.outDirAnswer = choice;
+
+        Run(3, u"c:\\work\\*.none");
+
+        EXPECT_EQ(Utf8(state_.OutDir), outDir);
+        EXPECT_EQ(ui_.calls, (std::vector<std::string>{"ChooseOutDir", "SetBusy:true",
+                                                       "ShowProgress:ﾍｯﾀﾞﾌｧｲﾙ作成", "RefreshMain",
+                                                       "CloseProgress", "SetBusy:false"}));
+    }
+}
+
+TEST_F(FileOpenTest, PreparesModesOneAndTwoWithoutTheDialog) {
+    const std::pair<std::int16_t, std::string> cases[] = {{1, "WRDﾌｧｲﾙの修正"},
+                                                          {2, "改行ｺｰﾄﾞの変更"}};
+    for (const auto& [mode, caption] : cases) {
+        SCOPED_TRACE(mode);
+        ui_.calls.clear();
+        state_.DirChoice.clear();
+        state_.Mode = mode;
+
+        core::xyz(ctx_);
+
+        EXPECT_EQ(Utf8(state_.DirChoice), "G");
+        EXPECT_EQ(ui_.calls, (std::vector<std::string>{"SetBusy:true", "ShowProgress:" + caption,
+                                                       "RefreshMain"}));
+    }
+}
+
+TEST_F(FileOpenTest, ProcessesNothingInAModeWithoutAnOperation) {
+    Put("c/work/a.txt");
+    for (const std::int16_t mode : {0, 4, -1}) {
+        SCOPED_TRACE(mode);
+        ui_.calls.clear();
+        state_.LastDir.clear();
+
+        Run(mode, u"c:\\work\\a.txt");
+
+        EXPECT_TRUE(ui_.calls.empty());
+        EXPECT_EQ(Utf8(state_.LastDir), "c:\\work");
+        EXPECT_EQ(Host("c/work/a.txt"), "line\n");
+        EXPECT_TRUE(fs::directory_entry(root_ / "c/work/a.bak").exists() == false);
+    }
+}
+
+// --- failing window services --------------------------------------------------------------------
+
+struct FailingCase {
+    const char* name;
+    std::int16_t mode;
+    std::set<std::string> failing;
+    std::vector<std::string> calls;
+    bool stillPending;  // the report itself could not be shown
+};
+
+TEST_F(FileOpenTest, ReportsAFailedWindowServiceOnceAtTheEnd) {
+    const std::string missing = NotFound("c:\\work\\x.txt");
+    const FailingCase cases[] = {
+        {"SetBusy",
+         2,
+         {"SetBusy"},
+         {"SetBusy:true", "Beep", missing, "CloseProgress", "SetBusy:false", kScriptedFailure},
+         false},
+        {"ShowProgress",
+         2,
+         {"ShowProgress"},
+         {"SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更", "Beep", missing, "CloseProgress",
+          "SetBusy:false", kScriptedFailure},
+         false},
+        {"RefreshMain",
+         1,
+         {"RefreshMain"},
+         {"SetBusy:true", "ShowProgress:WRDﾌｧｲﾙの修正", "RefreshMain", "Beep", missing,
+          "CloseProgress", "SetBusy:false", kScriptedFailure},
+         false},
+        {"Beep", 2, {"Beep"}, Framed({"Beep", missing}, kScriptedFailure), false},
+        {"CloseProgress", 2, {"CloseProgress"}, Framed({"Beep", missing}, kScriptedFailure), false},
+        {"ShowMessage", 2, {"ShowMessage"}, Framed({"Beep", missing}, kScriptedFailure), true},
+        {"ChooseOutDir", 3, {"ChooseOutDir"}, {"ChooseOutDir", kScriptedFailure}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.calls.clear();
+        ui_.failing = c.failing;
+        ui_.outDirAnswer = u"c:\\out";
+        state_.DirChoice = u"G";
+        error_.Clear();
+
+        Run(c.mode, u"c:\\work\\x.txt");
+
+        EXPECT_EQ(ui_.calls, c.calls);
+        EXPECT_EQ(error_.IsPending(), c.stillPending);
+    }
+}
+
+}  // namespace
