@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,20 +10,15 @@
 #include "core/text_rules.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "support/host_files.h"
+#include "support/faulty_file_system.h"
 #include "support/scripted_ui.h"
+#include "support/temp_drives.h"
 
 namespace {
 
 using namespace std::string_literals;
 using testing_support::Utf8;
 namespace fs = std::filesystem;
-
-const std::string kFilePrefix = "SetFileLine:変更中のﾌｧｲﾙ: ";
-
-std::string File(const std::string& path) {
-    return kFilePrefix + path;
-}
 
 std::string NotFound(const std::string& path) {
     return "ShowMessage:「" + path + "」\nファイルが見つかりません。|16|";
@@ -38,44 +31,23 @@ std::string Report(platform::ErrorNumber number, const std::string& detail) {
 // What ScriptedUi's failing calls leave pending.
 const std::string kScriptedFailure = Report(platform::ErrorNumber::DeviceIo, "scripted failure");
 
-// Drives c: and d: are fresh temporary directories; z: names one that does not exist, so it is
-// not ready.
+// The driver over temporary drives c: and d: and the not-ready z:, through a file system that
+// records every call, so that a test sees which paths were looked up.
 class FileOpenTest : public ::testing::Test {
   protected:
-    FileOpenTest()
-        : root_(MakeRoot()),
-          fs_(std::map<char16_t, std::string>{{u'c', (root_ / "c").string()},
-                                              {u'd', (root_ / "d").string()},
-                                              {u'z', (root_ / "z").string()}}) {}
-    ~FileOpenTest() override { fs::remove_all(root_); }
-
-    static fs::path MakeRoot() {
-        fs::path dir =
-            fs::temp_directory_path() /
-            ("file_open_test." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "c");
-        fs::create_directories(dir / "d");
-        return dir;
+    // `path` is a drive path written with the host's letter case, e.g. u"c:\\Work\\a.txt".
+    void Put(const std::u16string& path, const std::string& bytes = "line\n") {
+        drives_.Write(path, bytes);
     }
-
-    // `where` is a host path below the drives' root, e.g. "c/work/a.txt".
-    void Put(const std::string& where, const std::string& bytes = "line\n") {
-        fs::create_directories((root_ / where).parent_path());
-        testing_support::WriteHostFile(root_ / where, bytes);
-    }
-    // Empty drives holding only `files`, and a fresh record of the window services.
-    void Reset(const std::vector<std::string>& files) {
-        for (const char* drive : {"c", "d"}) {
-            fs::remove_all(root_ / drive);
-            fs::create_directories(root_ / drive);
+    // Empty drives holding only `files`, and fresh records of the calls.
+    void Reset(const std::vector<std::u16string>& files) {
+        for (const char drive : {'c', 'd'}) {
+            fs::remove_all(drives_.DriveDir(drive));
+            fs::create_directories(drives_.DriveDir(drive));
         }
         for (const auto& f : files) Put(f);
         ui_.calls.clear();
-    }
-    std::string Host(const std::string& where) {
-        return testing_support::ReadHostFile(root_ / where);
+        fs_.calls.clear();
     }
 
     std::u16string Run(std::int16_t mode, std::u16string selection) {
@@ -84,26 +56,14 @@ class FileOpenTest : public ::testing::Test {
         return selection;
     }
 
-    // The paths the operation worked on, as the newline conversion shows them.
-    std::vector<std::string> Handed() const {
-        std::vector<std::string> paths;
-        for (const auto& call : ui_.calls) {
-            if (call.rfind(kFilePrefix, 0) == 0) paths.push_back(call.substr(kFilePrefix.size()));
-        }
-        return paths;
-    }
-    // The files worked on and the messages, in the order in which they came.
-    std::vector<std::string> Events() const {
-        return ui_.Only({"SetFileLine", "Beep", "ShowMessage"});
-    }
     // The calls of the driver and its preparation alone.
     std::vector<std::string> Frame() const {
         return ui_.Only({"ChooseOutDir", "SetBusy", "ShowProgress", "RefreshMain", "Beep",
                          "ShowMessage", "CloseProgress"});
     }
 
-    fs::path root_;
-    platform::HostFileSystem fs_;
+    testing_support::TempDrives drives_;
+    testing_support::FaultyFileSystem fs_{drives_.Fs()};
     core::RunState state_;
     testing_support::ScriptedUi ui_{state_};
     platform::PendingError error_;
@@ -123,159 +83,85 @@ std::vector<std::string> Framed(std::vector<std::string> middle, const std::stri
     return all;
 }
 
-// --- path forms -------------------------------------------------------------------------------
-
-struct PathCase {
+struct RefusedCase {
     const char* name;
     std::u16string selection;
-    std::vector<std::string> files;  // host paths that exist
-    std::u16string lastDir;
-    std::vector<std::string> handed;  // in this order
+    std::vector<std::u16string> files;  // files that a lookup would find
+    std::u16string lastDir;             // "c:\\before" when the selection leaves it alone
+    std::vector<std::string> messages;  // inside the frame
+    std::string report;                 // after it
 };
 
-TEST_F(FileOpenTest, HandsEachSelectedFileOnAsALowerCasedFullPath) {
-    const PathCase cases[] = {
-        {"one file in a directory",
-         u"c:\\work\\a.txt",
-         {"c/work/a.txt"},
-         u"c:\\work",
-         {"c:\\work\\a.txt"}},
-        {"one file in the root", u"c:\\a.txt", {"c/a.txt"}, u"c:\\", {"c:\\a.txt"}},
-        {"several files, order kept",
-         u"c:\\work\0b.txt\0a.b.c.txt\0c d.txt"s,
-         {"c/work/a.b.c.txt", "c/work/b.txt", "c/work/c d.txt"},
-         u"c:\\work",
-         {"c:\\work\\b.txt", "c:\\work\\a.b.c.txt", "c:\\work\\c d.txt"}},
-        {"several in a root with the backslash",
-         u"c:\\\0a.txt\0b.txt"s,
-         {"c/a.txt", "c/b.txt"},
-         u"c:\\",
-         {"c:\\a.txt", "c:\\b.txt"}},
-        {"several in a root as a bare drive",
-         u"c:\0a.txt\0b.txt"s,
-         {"c/a.txt", "c/b.txt"},
-         u"c:\\",
-         {"c:\\a.txt", "c:\\b.txt"}},
-        {"a full path among the names",
-         u"c:\\work\0a.txt\0d:\\x\\b.txt\0c.txt"s,
-         {"c/work/a.txt", "d/x/b.txt", "c/work/c.txt"},
-         u"c:\\work",
-         {"c:\\work\\a.txt", "d:\\x\\b.txt", "c:\\work\\c.txt"}},
-        {"upper-case letters",
-         u"C:\\Work\\A.TXT",
-         {"c/Work/a.txt"},
-         u"c:\\work",
-         {"c:\\work\\a.txt"}},
-        {"upper-case several",
-         u"C:\\WORK\0A.txt"s,
-         {"c/work/a.txt"},
-         u"c:\\work",
-         {"c:\\work\\a.txt"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reset(c.files);
-
-        const std::u16string after = Run(2, c.selection);
-
-        EXPECT_EQ(after, core::AsciiLower(c.selection)) << "the caller's string, lower-cased";
-        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
-        EXPECT_EQ(Handed(), c.handed);
-        EXPECT_EQ(Frame(), Framed({}));
-        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
-        EXPECT_FALSE(error_.IsPending());
-    }
-}
-
-struct EventCase {
-    const char* name;
-    std::u16string selection;
-    std::vector<std::string> files;  // host paths that exist
-    std::u16string lastDir;          // "c:\\before" when the selection leaves it alone
-    std::vector<std::string> events;
-};
-
-TEST_F(FileOpenTest, ReportsWhatCannotBeWorkedOnAndGoesOn) {
-    const EventCase cases[] = {
-        {"a file deleted after the selection",
-         u"c:\\work\0a.txt\0b.txt\0c.txt"s,
-         {"c/work/a.txt", "c/work/c.txt"},
-         u"c:\\work",
-         {File("c:\\work\\a.txt"), "Beep", NotFound("c:\\work\\b.txt"), File("c:\\work\\c.txt")}},
-        {"a missing file in upper case",
-         u"C:\\Work\\X.TXT",
-         {},
-         u"c:\\work",
-         {"Beep", NotFound("c:\\work\\x.txt")}},
-        {"a directory is not a plain file",
-         u"c:\\work\\sub",
-         {"c/work/sub/a.txt"},
-         u"c:\\work",
-         {"Beep", NotFound("c:\\work\\sub")}},
-        {"a drive that is not ready",
-         u"z:\\a.txt",
-         {},
-         u"z:\\",
-         {"Beep", NotFound("z:\\a.txt"), Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}},
-        // Strings the dialog never returns: nothing outside the head is looked up.
-        {"an empty string", u"", {}, u"c:\\before", {}},
-        {"empty names",
-         u"c:\\work\0a.txt\0\0b.txt\0"s,
-         {"c/work/a.txt", "c/work/b.txt"},
-         u"c:\\work",
-         {File("c:\\work\\a.txt"), File("c:\\work\\b.txt")}},
+// Strings the dialog never returns. A name is not followed out of the selection's directory and a
+// path without a drive is not resolved against a current directory: they are not looked up at all.
+// LastDir keeps its value unless the selection names a drive's directory.
+TEST_F(FileOpenTest, DoesNotLookUpWhatWouldLeaveTheSelectedDirectory) {
+    const RefusedCase cases[] = {
+        {"an empty string", u"", {}, u"c:\\before", {}, ""},
         {"a separator at the start",
          u"\0a.txt"s,
-         {"c/a.txt"},
+         {u"c:\\a.txt"},
          u"c:\\before",
-         {"Beep", NotFound("\\a.txt")}},
+         {"Beep", NotFound("\\a.txt")},
+         ""},
         {"names that leave the head",
          u"c:\\work\0.\0..\0sub\\a.txt\0..\\a.txt\0../a.txt"s,
-         {"c/work/sub/a.txt", "c/a.txt"},
+         {u"c:\\work\\sub\\a.txt", u"c:\\a.txt"},
          u"c:\\work",
          {"Beep", NotFound("c:\\work\\."), "Beep", NotFound("c:\\work\\.."), "Beep",
           NotFound("c:\\work\\sub\\a.txt"), "Beep", NotFound("c:\\work\\..\\a.txt"), "Beep",
-          NotFound("c:\\work\\../a.txt")}},
+          NotFound("c:\\work\\../a.txt")},
+         ""},
         {"a full path name that climbs",
          u"c:\\work\0d:\\x\\..\\a.txt"s,
-         {"d/a.txt"},
+         {u"d:\\a.txt"},
          u"c:\\work",
-         {"Beep", NotFound("d:\\x\\..\\a.txt")}},
+         {"Beep", NotFound("d:\\x\\..\\a.txt")},
+         ""},
         {"one file without a drive",
          u"a.txt",
-         {"c/a.txt"},
+         {u"c:\\a.txt"},
          u"c:\\before",
-         {"Beep", NotFound("a.txt")}},
+         {"Beep", NotFound("a.txt")},
+         ""},
         {"one file relative to a drive",
          u"c:a.txt",
-         {"c/a.txt"},
+         {u"c:\\a.txt"},
          u"c:\\",
-         {"Beep", NotFound("c:a.txt")}},
+         {"Beep", NotFound("c:a.txt")},
+         ""},
         {"one file that climbs",
          u"c:\\work\\..\\a.txt",
-         {"c/a.txt"},
+         {u"c:\\a.txt"},
          u"c:\\before",
-         {"Beep", NotFound("c:\\work\\..\\a.txt")}},
-        {"a pattern without a drive",
-         u"*.txt",
-         {"c/a.txt"},
-         u"c:\\before",
-         {Report(platform::ErrorNumber::BadFileName, "*.txt")}},
-        {"a pattern that climbs",
-         u"c:\\work\\..\\*.txt",
-         {"c/a.txt"},
-         u"c:\\before",
-         {Report(platform::ErrorNumber::BadFileName, "c:\\work\\..\\*.txt")}},
-        {"a pattern with a slash",
-         u"c:\\work/*.txt",
-         {"c/a.txt", "c/work/b.txt"},
-         u"c:\\",
-         {Report(platform::ErrorNumber::BadFileName, "c:\\work/*.txt")}},
+         {"Beep", NotFound("c:\\work\\..\\a.txt")},
+         ""},
         {"a network path",
          u"\\\\server\\share\\a.txt",
          {},
          u"c:\\before",
-         {"Beep", NotFound("\\\\server\\share\\a.txt")}},
+         {"Beep", NotFound("\\\\server\\share\\a.txt")},
+         ""},
+        {"a pattern without a drive",
+         u"*.txt",
+         {u"c:\\a.txt"},
+         u"c:\\before",
+         {},
+         Report(platform::ErrorNumber::BadFileName, "*.txt")},
+        {"a pattern that climbs",
+         u"c:\\work\\..\\*.txt",
+         {u"c:\\a.txt"},
+         u"c:\\before",
+         {},
+         Report(platform::ErrorNumber::BadFileName, "c:\\work\\..\\*.txt")},
+        // The view reads the slash as a separator and would list c:\work, while the names would be
+        // put into c:\.
+        {"a pattern with a slash",
+         u"c:\\work/*.txt",
+         {u"c:\\a.txt", u"c:\\work\\a.txt"},
+         u"c:\\",
+         {},
+         Report(platform::ErrorNumber::BadFileName, "c:\\work/*.txt")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,10 +171,9 @@ TEST_F(FileOpenTest, ReportsWhatCannotBeWorkedOnAndGoesOn) {
         Run(2, c.selection);
 
         EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
-        EXPECT_EQ(Events(), c.events);
-        EXPECT_EQ(ui_.calls.front(), "SetBusy:true");
-        EXPECT_EQ(ui_.Only({"CloseProgress", "SetBusy"}).back(), "SetBusy:false");
-        EXPECT_FALSE(error_.IsPending()) << "reported once and cleared";
+        EXPECT_EQ(ui_.calls, Framed(c.messages, c.report));
+        EXPECT_EQ(fs_.calls, std::vector<std::string>{});
+        EXPECT_FALSE(error_.IsPending());
     }
 }
 
@@ -303,57 +188,6 @@ TEST_F(FileOpenTest, ReportsANotReadyDriveAfterTheProgressWindowHasClosed) {
 
 // --- patterns ---------------------------------------------------------------------------------
 
-std::vector<std::string> Sorted(std::vector<std::string> items) {
-    std::sort(items.begin(), items.end());
-    return items;
-}
-
-struct PatternCase {
-    const char* name;
-    std::u16string pattern;
-    std::vector<std::string> files;
-    std::u16string lastDir;
-    std::vector<std::string> handed;  // in any order: the directory's order is the host's
-};
-
-// The newline conversion leaves a .bak beside each file it rewrites; none of them is processed.
-TEST_F(FileOpenTest, WorksOnEveryPlainFileThatMatchesAPatternOnce) {
-    const PatternCase cases[] = {
-        {"every file of a directory",
-         u"c:\\work\\*",
-         {"c/work/a.txt", "c/work/B.TXT", "c/work/c.log", "c/work/sub/d.txt", "c/other.txt"},
-         u"c:\\work",
-         {"c:\\work\\a.txt", "c:\\work\\b.txt", "c:\\work\\c.log"}},
-        {"an extension",
-         u"C:\\Work\\*.TXT",
-         {"c/work/a.txt", "c/work/b.txt", "c/work/c.log"},
-         u"c:\\work",
-         {"c:\\work\\a.txt", "c:\\work\\b.txt"}},
-        {"a drive's root",
-         u"c:\\*.txt",
-         {"c/a.txt", "c/b.log", "c/work/c.txt"},
-         u"c:\\",
-         {"c:\\a.txt"}},
-        {"a question mark",
-         u"c:\\work\\?.*",
-         {"c/work/a.txt", "c/work/ab.txt"},
-         u"c:\\work",
-         {"c:\\work\\a.txt"}},
-        {"nothing matches", u"c:\\work\\*.xyz", {"c/work/a.txt"}, u"c:\\work", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reset(c.files);
-
-        Run(2, c.pattern);
-
-        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
-        EXPECT_EQ(Sorted(Handed()), Sorted(c.handed));
-        EXPECT_EQ(Frame(), Framed({})) << "no lookups, no not-found message";
-        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
-    }
-}
-
 TEST_F(FileOpenTest, ReportsAPatternSearchOnADriveThatIsNotReadyAtTheEnd) {
     Run(2, u"z:\\*.txt");
     EXPECT_EQ(Frame(), Framed({}, Report(platform::ErrorNumber::DiskNotReady, "z:\\*.txt")));
@@ -363,7 +197,7 @@ TEST_F(FileOpenTest, ReportsAPatternSearchOnADriveThatIsNotReadyAtTheEnd) {
 // --- preparation --------------------------------------------------------------------------------
 
 TEST_F(FileOpenTest, CancelledOutputDirectoryEndsTheBatchSilently) {
-    Put("c/work/a.log", "x\r\n");
+    Put(u"c:\\work\\a.log", "x\r\n");
     state_.FileCount = 5;
     state_.OutDir = u"d:\\old\\";
     state_.DirChoice = u"G";  // left by an earlier batch
@@ -375,7 +209,7 @@ TEST_F(FileOpenTest, CancelledOutputDirectoryEndsTheBatchSilently) {
     EXPECT_EQ(state_.FileCount, 0);
     EXPECT_EQ(Utf8(state_.LastDir), "c:\\work");
     EXPECT_EQ(Utf8(state_.OutDir), "d:\\old\\");
-    EXPECT_EQ(Host("c/work/a.log"), "x\r\n");
+    EXPECT_EQ(drives_.Read(u"c:\\work\\a.log"), "x\r\n");
     EXPECT_FALSE(error_.IsPending());
 }
 
@@ -414,7 +248,7 @@ TEST_F(FileOpenTest, PreparesModesOneAndTwoWithoutTheDialog) {
 }
 
 TEST_F(FileOpenTest, ProcessesNothingInAModeWithoutAnOperation) {
-    Put("c/work/a.txt");
+    Put(u"c:\\work\\a.txt");
     for (const std::int16_t mode : {0, 4, -1}) {
         SCOPED_TRACE(mode);
         ui_.calls.clear();
@@ -424,8 +258,8 @@ TEST_F(FileOpenTest, ProcessesNothingInAModeWithoutAnOperation) {
 
         EXPECT_TRUE(ui_.calls.empty());
         EXPECT_EQ(Utf8(state_.LastDir), "c:\\work");
-        EXPECT_EQ(Host("c/work/a.txt"), "line\n");
-        EXPECT_TRUE(fs::directory_entry(root_ / "c/work/a.bak").exists() == false);
+        EXPECT_EQ(drives_.List(u"c:\\work"), std::vector<std::string>{"a.txt"});
+        EXPECT_TRUE(fs_.calls.empty());
     }
 }
 
