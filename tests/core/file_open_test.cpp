@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,6 +20,12 @@ namespace {
 using namespace std::string_literals;
 using testing_support::Utf8;
 namespace fs = std::filesystem;
+
+const std::string kFilePrefix = "SetFileLine:変更中のﾌｧｲﾙ: ";
+
+std::string File(const std::string& path) {
+    return kFilePrefix + path;
+}
 
 std::string NotFound(const std::string& path) {
     return "ShowMessage:「" + path + "」\nファイルが見つかりません。|16|";
@@ -56,6 +63,18 @@ class FileOpenTest : public ::testing::Test {
         return selection;
     }
 
+    // The paths the operation worked on, as the newline conversion shows them.
+    std::vector<std::string> Handed() const {
+        std::vector<std::string> paths;
+        for (const auto& call : ui_.calls) {
+            if (call.rfind(kFilePrefix, 0) == 0) paths.push_back(call.substr(kFilePrefix.size()));
+        }
+        return paths;
+    }
+    // The files worked on and the messages, in the order in which they came.
+    std::vector<std::string> Events() const {
+        return ui_.Only({"SetFileLine", "Beep", "ShowMessage"});
+    }
     // The calls of the driver and its preparation alone.
     std::vector<std::string> Frame() const {
         return ui_.Only({"ChooseOutDir", "SetBusy", "ShowProgress", "RefreshMain", "Beep",
@@ -81,6 +100,121 @@ std::vector<std::string> Framed(std::vector<std::string> middle, const std::stri
     all.insert(all.end(), kClose.begin(), kClose.end());
     if (!report.empty()) all.push_back(report);
     return all;
+}
+
+// --- path forms -------------------------------------------------------------------------------
+
+struct PathCase {
+    const char* name;
+    std::u16string selection;
+    std::vector<std::u16string> files;  // existing files
+    std::u16string lastDir;
+    std::vector<std::string> handed;  // in this order
+};
+
+TEST_F(FileOpenTest, HandsEachSelectedFileOnAsALowerCasedFullPath) {
+    const PathCase cases[] = {
+        {"one file in a directory",
+         u"c:\\work\\a.txt",
+         {u"c:\\work\\a.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+        {"one file in the root", u"c:\\a.txt", {u"c:\\a.txt"}, u"c:\\", {"c:\\a.txt"}},
+        {"several files, order kept",
+         u"c:\\work\0b.txt\0a.b.c.txt\0c d.txt"s,
+         {u"c:\\work\\a.b.c.txt", u"c:\\work\\b.txt", u"c:\\work\\c d.txt"},
+         u"c:\\work",
+         {"c:\\work\\b.txt", "c:\\work\\a.b.c.txt", "c:\\work\\c d.txt"}},
+        {"several in a root with the backslash",
+         u"c:\\\0a.txt\0b.txt"s,
+         {u"c:\\a.txt", u"c:\\b.txt"},
+         u"c:\\",
+         {"c:\\a.txt", "c:\\b.txt"}},
+        {"several in a root as a bare drive",
+         u"c:\0a.txt\0b.txt"s,
+         {u"c:\\a.txt", u"c:\\b.txt"},
+         u"c:\\",
+         {"c:\\a.txt", "c:\\b.txt"}},
+        {"a full path among the names",
+         u"c:\\work\0a.txt\0d:\\x\\b.txt\0c.txt"s,
+         {u"c:\\work\\a.txt", u"d:\\x\\b.txt", u"c:\\work\\c.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt", "d:\\x\\b.txt", "c:\\work\\c.txt"}},
+        {"upper-case letters",
+         u"C:\\Work\\A.TXT",
+         {u"c:\\Work\\a.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+        {"upper-case several",
+         u"C:\\WORK\0A.txt"s,
+         {u"c:\\work\\a.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.files);
+
+        const std::u16string after = Run(2, c.selection);
+
+        EXPECT_EQ(after, core::AsciiLower(c.selection)) << "the caller's string, lower-cased";
+        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Handed(), c.handed);
+        EXPECT_EQ(Frame(), Framed({}));
+        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
+        EXPECT_FALSE(error_.IsPending());
+    }
+}
+
+struct EventCase {
+    const char* name;
+    std::u16string selection;
+    std::vector<std::u16string> files;  // existing files
+    std::u16string lastDir;             // "c:\\before" when the selection leaves it alone
+    std::vector<std::string> events;
+};
+
+TEST_F(FileOpenTest, ReportsWhatCannotBeWorkedOnAndGoesOn) {
+    const EventCase cases[] = {
+        {"a file deleted after the selection",
+         u"c:\\work\0a.txt\0b.txt\0c.txt"s,
+         {u"c:\\work\\a.txt", u"c:\\work\\c.txt"},
+         u"c:\\work",
+         {File("c:\\work\\a.txt"), "Beep", NotFound("c:\\work\\b.txt"), File("c:\\work\\c.txt")}},
+        {"a missing file in upper case",
+         u"C:\\Work\\X.TXT",
+         {},
+         u"c:\\work",
+         {"Beep", NotFound("c:\\work\\x.txt")}},
+        {"a directory is not a plain file",
+         u"c:\\work\\sub",
+         {u"c:\\work\\sub\\a.txt"},
+         u"c:\\work",
+         {"Beep", NotFound("c:\\work\\sub")}},
+        {"a drive that is not ready",
+         u"z:\\a.txt",
+         {},
+         u"z:\\",
+         {"Beep", NotFound("z:\\a.txt"), Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}},
+        {"empty names",
+         u"c:\\work\0a.txt\0\0b.txt\0"s,
+         {u"c:\\work\\a.txt", u"c:\\work\\b.txt"},
+         u"c:\\work",
+         {File("c:\\work\\a.txt"), File("c:\\work\\b.txt")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.files);
+        state_.LastDir = u"c:\\before";
+
+        Run(2, c.selection);
+
+        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(ui_.calls.front(), "SetBusy:true");
+        EXPECT_EQ(ui_.Only({"CloseProgress", "SetBusy"}).back(), "SetBusy:false");
+        EXPECT_FALSE(error_.IsPending()) << "reported once and cleared";
+    }
 }
 
 struct RefusedCase {
@@ -186,7 +320,95 @@ TEST_F(FileOpenTest, ReportsANotReadyDriveAfterTheProgressWindowHasClosed) {
                              Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}));
 }
 
+struct FaultCase {
+    const char* name;
+    std::string operation;  // the call of the file system that fails
+    std::u16string path;    // for the call on this path only
+    std::vector<std::string> events;
+};
+
+// A failure is reported once, at the end, and the other files are worked on all the same.
+TEST_F(FileOpenTest, ReportsAFailedFileSystemCallOnceAtTheEnd) {
+    const FaultCase cases[] = {
+        {"a lookup",
+         "IsPlainFile",
+         u"c:\\work\\a.txt",
+         {"Beep", NotFound("c:\\work\\a.txt"), File("c:\\work\\b.txt"),
+          Report(platform::ErrorNumber::DeviceIo, "c:\\work\\a.txt")}},
+        {"inside the operation",
+         "CopyFile",
+         u"c:\\work\\a.txt",
+         {File("c:\\work\\a.txt"), File("c:\\work\\b.txt"),
+          Report(platform::ErrorNumber::DeviceIo, "c:\\work\\a.txt")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset({u"c:\\work\\a.txt", u"c:\\work\\b.txt"});
+        fs_.ClearFaults();
+        fs_.FailCallOn(c.operation, c.path);
+
+        Run(2, u"c:\\work\0a.txt\0b.txt"s);
+
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(ui_.calls.back(), c.events.back()) << "after the progress window has closed";
+        EXPECT_EQ(drives_.Read(u"c:\\work\\a.txt"), "line\n") << "a's content is kept";
+        EXPECT_FALSE(error_.IsPending());
+    }
+}
+
 // --- patterns ---------------------------------------------------------------------------------
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+struct PatternCase {
+    const char* name;
+    std::u16string pattern;
+    std::vector<std::u16string> files;
+    std::u16string lastDir;
+    std::vector<std::string> handed;  // in any order: the directory's order is the host's
+};
+
+// The newline conversion leaves a .bak beside each file it rewrites; none of them is processed.
+TEST_F(FileOpenTest, WorksOnEveryPlainFileThatMatchesAPatternOnce) {
+    const PatternCase cases[] = {
+        {"every file of a directory",
+         u"c:\\work\\*",
+         {u"c:\\work\\a.txt", u"c:\\work\\B.TXT", u"c:\\work\\c.log", u"c:\\work\\sub\\d.txt",
+          u"c:\\other.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt", "c:\\work\\b.txt", "c:\\work\\c.log"}},
+        {"an extension",
+         u"C:\\Work\\*.TXT",
+         {u"c:\\work\\a.txt", u"c:\\work\\b.txt", u"c:\\work\\c.log"},
+         u"c:\\work",
+         {"c:\\work\\a.txt", "c:\\work\\b.txt"}},
+        {"a drive's root",
+         u"c:\\*.txt",
+         {u"c:\\a.txt", u"c:\\b.log", u"c:\\work\\c.txt"},
+         u"c:\\",
+         {"c:\\a.txt"}},
+        {"a question mark",
+         u"c:\\work\\?.*",
+         {u"c:\\work\\a.txt", u"c:\\work\\ab.txt"},
+         u"c:\\work",
+         {"c:\\work\\a.txt"}},
+        {"nothing matches", u"c:\\work\\*.xyz", {u"c:\\work\\a.txt"}, u"c:\\work", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.files);
+
+        Run(2, c.pattern);
+
+        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Sorted(Handed()), Sorted(c.handed));
+        EXPECT_EQ(Frame(), Framed({})) << "no lookups, no not-found message";
+        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
+    }
+}
 
 TEST_F(FileOpenTest, ReportsAPatternSearchOnADriveThatIsNotReadyAtTheEnd) {
     Run(2, u"z:\\*.txt");
