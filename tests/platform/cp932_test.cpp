@@ -79,6 +79,9 @@ TEST(Cp932Decode, FollowsTheWindowsTable) {
          "a",
          u"\u8868a"},
         {"trail byte @ inside a character", Code(0x8340) + "@", u"\u30A1@"},
+        // Trail bytes that are ASCII signs belong to their character: 院 ゼ ゾ ポ, trails @ [ ] |.
+        {"trail bytes @ [ ] |", Bytes({0x89, 0x40, 0x83, 0x5B, 0x83, 0x5D, 0x83, 0x7C}),
+         u"\u9662\u30BC\u30BE\u30DD"},
         {"text with kana",
          "\x82\xA0"
          "A\xB1",
@@ -158,6 +161,9 @@ TEST(Cp932RoundTrip, EveryOneAndTwoByteSequence) {
         const std::string bytes = Bytes({int(code >> 8), int(code & 0xFF)});
         const std::u16string text = Decode(bytes);
         const std::string again = Encode(text);
+        if ((code & 0xFF) == '\r' || (code & 0xFF) == '\n') {
+            ASSERT_EQ(text.size(), 2u) << "a line end inside a character: " << std::hex << code;
+        }
         if (IsNonPreferredCode(code)) {
             ++nonPreferred;
             ASSERT_EQ(text.size(), 1u) << std::hex << code;
@@ -213,6 +219,10 @@ TEST(Cp932RoundTrip, RandomBytesKeepEveryByte) {
             canonical += changes ? "  " : piece;
         }
         ASSERT_EQ(Encode(line.text), preferred);
+        // The progress metric counts a line's bytes by its characters' encoded lengths.
+        std::size_t length = 0;
+        for (const char16_t c : line.text) length += static_cast<std::size_t>(EncodedLength(c));
+        ASSERT_EQ(length, bytes.size());
         ASSERT_EQ(Encode(Decode(canonical)), canonical);
     }
 }
