@@ -182,7 +182,7 @@ int main() {
     for (const auto& [name, pattern] : samples) {
         double plain = 1e9, decoding = 1e9;
         std::size_t characters = 0;
-        for (int run = 0; run < 3; ++run) {  // best of three, against noise
+        for (int run = 0; run < 5; ++run) {  // best of five, against noise
             plain = std::min(plain, copy(pattern, false).first);
             const auto [seconds, count] = copy(pattern, true);
             decoding = std::min(decoding, seconds);
@@ -192,7 +192,8 @@ int main() {
             "256 MiB of %s in memory: plain copy %.3f s, with decoding %.3f s (%zu "
             "characters)\n",
             name, plain, decoding, characters);
-        std::printf("  ratio decoding / plain copy: %.2f\n", decoding / plain);
+        std::printf("  ratio decoding / plain copy: %.2f; decoding adds %.2f ns per byte\n",
+                    decoding / plain, (decoding - plain) * 1e9 / static_cast<double>(size));
     }
 
     // The same through files of the host (in the page cache; no sync), as the operations run.
@@ -224,7 +225,7 @@ int main() {
             file.Finish();
         }
         double plain = 1e9, decoding = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             plain = std::min(plain, fileCopy(false));
             decoding = std::min(decoding, fileCopy(true));
         }
