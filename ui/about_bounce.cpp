@@ -2,35 +2,31 @@
 
 namespace ui {
 
-namespace {
-
-// One axis: `position` and `size` along it, `inner` the window's inner extent, `flag` 0 while
-// moving towards the far edge.
-void Step(float& position, int& flag, float size, float inner) {
-    if (flag == 0) {
-        if (position + size + kBounceMargin >= inner) {
-            flag = 1;
-            position -= kBounceStep;
+BounceAxisState BounceAxis(BounceAxisState s, float size, float inner) {
+    if (s.flag == 0) {
+        if (s.position + size + kBounceMargin >= inner) {
+            s.flag = 1;
+            s.position -= kBounceStep;
         } else {
-            position += kBounceStep;
+            s.position += kBounceStep;
         }
     } else {
-        if (position <= 0) {
-            flag = 0;
-            position += kBounceStep;
+        if (s.position <= 0) {
+            s.flag = 0;
+            s.position += kBounceStep;
         } else {
-            position -= kBounceStep;
+            s.position -= kBounceStep;
         }
     }
+    return s;
 }
 
-}  // namespace
-
 BounceState BounceTick(const BounceState& state, const BounceBounds& bounds) {
-    BounceState next = state;
-    Step(next.top, next.verticalFlag, bounds.height, bounds.innerHeight);
-    Step(next.left, next.horizontalFlag, bounds.width, bounds.innerWidth);
-    return next;
+    const BounceAxisState v =
+        BounceAxis({state.top, state.verticalFlag}, bounds.height, bounds.innerHeight);
+    const BounceAxisState h =
+        BounceAxis({state.left, state.horizontalFlag}, bounds.width, bounds.innerWidth);
+    return {v.position, h.position, v.flag, h.flag};
 }
 
 }  // namespace ui

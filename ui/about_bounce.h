@@ -27,6 +27,14 @@ struct BounceBounds {
     float innerWidth = 0;
 };
 
+// One axis: the position and size along it, the window's inner extent, and the flag.
+struct BounceAxisState {
+    float position = 0;
+    int flag = 0;
+};
+BounceAxisState BounceAxis(BounceAxisState state, float size, float inner);
+
+// Both axes, vertical first.
 BounceState BounceTick(const BounceState& state, const BounceBounds& bounds);
 
 }  // namespace ui
