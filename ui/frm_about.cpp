@@ -49,11 +49,11 @@ frmAbout::frmAbout(platform::PendingError& error, MessageBoxes& boxes, const QPi
     Label1[0].SetFont(TitleFont());
     Label1[0].Move(480, 120, 0, 0);
     Label1[1].Move(720, 480, 0, 0);
-    Label1[2].Move(1800, 900, 0, 0);
+    Label1[2].Move(1800, 870, 0, 0);
     Label1[2].SetCaption(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙの修正と分割を行うﾂｰﾙです。"));
-    Label1[3].Move(1800, 1095, 0, 0);
+    Label1[3].Move(1800, 1080, 0, 0);
     Label1[3].SetCaption(QStringLiteral("このｿﾌﾄｳｪｱはﾌﾘｰｿﾌﾄｳｪｱです。"));
-    Label1[4].Move(240, 1440, 0, 0);
+    Label1[4].Move(240, 1425, 0, 0);
     Label1[4].SetCaption(QStringLiteral("ﾊﾞｸﾞﾚﾎﾟｰﾄ、ご感想などは電子ﾒｰﾙでお寄せください。"));
     Label1[5].Move(240, 1635, 0, 0);
     Label1[5].SetCaption(QStringLiteral("ｱｲｺﾝをﾀﾞﾌﾞﾙｸﾘｯｸすると、ご案内を表示します。"));

@@ -69,8 +69,8 @@ TEST_F(AboutBox, ScalesItsDesignByFontOverNineAndThreeQuartersPoints) {
                 float left, top;
             };
             // The notice labels 2 and 3 are drawn at Left 1800 and shown 120 twips left of it.
-            const Place places[6] = {{480, 120},   {720, 480},  {1680, 900},
-                                     {1680, 1095}, {240, 1440}, {240, 1635}};
+            const Place places[6] = {{480, 120},   {720, 480},  {1680, 870},
+                                     {1680, 1080}, {240, 1425}, {240, 1635}};
             for (int i = 0; i < 6; ++i) {
                 EXPECT_EQ(a.Label1[i].Left(), places[i].left * k) << "Label1(" << i << ")";
                 EXPECT_EQ(a.Label1[i].Top(), places[i].top * k) << "Label1(" << i << ")";
