@@ -3,8 +3,11 @@
 #include <QFont>
 
 #include "core/run_state.h"
+#include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
+#include "ui/forms/twips.h"
+#include "ui/frm_wp.h"
 
 namespace ui {
 
@@ -169,6 +172,16 @@ void frmAbout::Form_KeyPress(std::int16_t& KeyAscii) {
     if (KeyAscii != kEsc) return;
     KeyAscii = 0;
     Me.Unload();
+}
+
+void RunAboutBox(QWidget* parent) {
+    // The box's load and its timer report their own failures, so nothing is left pending for the
+    // main window: the box keeps its pending error to itself.
+    platform::PendingError error;
+    const int side = forms::ToPixels(480);
+    frmAbout box(error, AppMessageBoxes(), ProgramIcon().pixmap(side, side), parent);
+    box.Form_Load();
+    box.ShowModal();
 }
 
 }  // namespace ui

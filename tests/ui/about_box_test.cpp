@@ -7,12 +7,12 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 #include <memory>
 #include <string>
 
 #include "support/scripted_ui.h"
+#include "ui/dialog_hooks.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/frm_about.h"
 #include "window_fakes.h"
@@ -239,20 +239,24 @@ TEST_F(AboutBox, ClosesByOkEnterAndEsc) {
     }
 }
 
-TEST_F(AboutBox, TheModalBoxOpensWithTheFocusOnOk) {
-    box = std::make_unique<ui::frmAbout>(error, boxes, SmallIcon(), nullptr);
-    box->Form_Load();
+TEST_F(AboutBox, TheModalBoxOpensWithTheFocusOnOkAndTheProgramsIcon) {
+    ui::ScopedMessageBoxes scoped(boxes);
     QWidget* focused = nullptr;
+    bool iconShown = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(modal->windowTitle().toStdString(), "バージョン情報");
         focused = modal->focusWidget();
+        auto* image = modal->findChild<QLabel*>(QStringLiteral("Image1"));
+        ASSERT_NE(image, nullptr);
+        iconShown = !image->pixmap().isNull();
         Press(modal, Qt::Key_Escape);
     });
-    box->ShowModal();
+    ui::RunAboutBox(nullptr);
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName().toStdString(), "Command1");
-    EXPECT_FALSE(box->Me.IsLoaded());
+    EXPECT_TRUE(iconShown);
 }
 
 }  // namespace
