@@ -3,8 +3,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "platform/errors.h"
@@ -24,7 +24,7 @@ class HostInputFile : public InputFile {
 
     std::size_t Read(char* buffer, std::size_t size) override {
         // Reading on after a failure would return what follows a gap as if it came next.
-        if (failed_) throw *failed_;
+        if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
         if (size == 0) return 0;
         try {
             if (next_ == buffered_.size()) {
@@ -36,8 +36,8 @@ class HostInputFile : public InputFile {
                 if (got == 0) return 0;
             }
         } catch (const HostErrno& e) {
-            failed_ = FromErrno(e.err, shownPath_);
-            throw *failed_;
+            failedErr_ = e.err != 0 ? e.err : EIO;
+            throw FromErrno(failedErr_, shownPath_);
         }
         const std::size_t taken = std::min(size, buffered_.size() - next_);
         std::memcpy(buffer, buffered_.data() + next_, taken);
@@ -50,7 +50,7 @@ class HostInputFile : public InputFile {
     std::u16string shownPath_;
     std::vector<char> buffered_;
     std::size_t next_ = 0;
-    std::optional<PlatformError> failed_;
+    int failedErr_ = 0;  // the errno of the first failure
 };
 
 class HostOutputFile : public OutputFile {
@@ -61,20 +61,20 @@ class HostOutputFile : public OutputFile {
     // A failed write may have left part of its bytes behind: from then on the file is known to be
     // incomplete, so every later Write and the Finish fail with that first error.
     void Write(const char* data, std::size_t size) override {
-        if (failed_) throw *failed_;
+        if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
         if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
         try {
             WriteAll(fd_.Get(), data, size);
         } catch (const HostErrno& e) {
-            failed_ = FromErrno(e.err, shownPath_);
-            throw *failed_;
+            failedErr_ = e.err != 0 ? e.err : EIO;
+            throw FromErrno(failedErr_, shownPath_);
         }
     }
 
     void Finish() override {
-        if (failed_) {
+        if (failedErr_ != 0) {
             fd_ = UniqueFd();
-            throw *failed_;
+            throw FromErrno(failedErr_, shownPath_);
         }
         if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
         try {
@@ -82,15 +82,15 @@ class HostOutputFile : public OutputFile {
             fd_.Close();
         } catch (const HostErrno& e) {
             fd_ = UniqueFd();
-            failed_ = FromErrno(e.err, shownPath_);
-            throw *failed_;
+            failedErr_ = e.err != 0 ? e.err : EIO;
+            throw FromErrno(failedErr_, shownPath_);
         }
     }
 
   private:
     UniqueFd fd_;
     std::u16string shownPath_;
-    std::optional<PlatformError> failed_;
+    int failedErr_ = 0;  // the errno of the first failure
 };
 
 }  // namespace
