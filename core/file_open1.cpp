@@ -5,6 +5,7 @@
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/locate_fix.h"
+#include "core/put_back.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -56,9 +57,7 @@ void FileOpen1(BatchContext& ctx, std::u16string& FName) {
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     if (lines.changes() == 0) {
-        // The backup is the file as it was; one rename over the rewritten file puts it back. Should
-        // that fail, the rewritten file holds the same lines and the backup stays beside it.
-        ContinueOnError(ctx.Error, [&] { ctx.Fs.ReplaceFile(result.backup, FName); });
+        PutBackUnchanged(ctx, FName, result.backup);
         return;
     }
     DropBackupUnlessKept(ctx, result.backup);

@@ -22,6 +22,16 @@ void RewriteFromBackup(platform::FileSystem& fs, const std::u16string& FName,
 
 }  // namespace
 
+void PutBackUnchanged(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup) {
+    try {
+        RewriteFromBackup(ctx.Fs, FName, backup);
+    } catch (const platform::PlatformError& error) {
+        PutBackFromBackup(ctx, FName, backup, error);
+        return;
+    }
+    platform::ContinueOnError(ctx.Error, [&] { ctx.Fs.DeleteFile(backup); });
+}
+
 platform::PlatformError WithNote(const platform::PlatformError& cause, const std::u16string& note) {
     return platform::PlatformError(cause.number(), cause.description(), note);
 }

@@ -1,5 +1,7 @@
 // The WRD position fix over temporary drives: the count line, the put-back of unchanged files and
 // the rewrite of changed ones.
+#include <sys/stat.h>
+
 #include "core/file_open.h"
 #include "rewrite_fixture.h"
 
@@ -29,8 +31,8 @@ TEST_F(FileOpen1Test, CountsEveryRewrittenCommandOnTheCountLine) {
     EXPECT_EQ(PendingText(), "none");
 }
 
-// Nothing to rewrite: the backup is renamed over the file, which keeps the letters its directory
-// gives it, its CR-only line ends and every byte.
+// Nothing to rewrite: the file gets the backup's bytes back in place, so it keeps the letters its
+// directory gives it, its CR-only line ends and every byte.
 TEST_F(FileOpen1Test, PutsBackAFileWithNothingToRewriteByteForByte) {
     const std::string bytes =
         "@LOCATE(5;10)\rtext\x81\x40LOCATE(1,2)\x83\x40LOCATE(3,4)\r\x80\xff\r";
@@ -42,6 +44,28 @@ TEST_F(FileOpen1Test, PutsBackAFileWithNothingToRewriteByteForByte) {
     EXPECT_EQ(state.FileCount, 0);
     EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 0   変更数: 0");
     EXPECT_EQ(ui.Only({"KeepBackup"}), Strings{});
+    EXPECT_EQ(PendingText(), "none");
+}
+
+// A file with a second name (a hard link) is the same file under both: after a run that changed
+// nothing, both names show the old bytes, CR-only line ends included, and it is still one inode.
+TEST_F(FileOpen1Test, PutsBackAHardLinkedFileUnderEveryName) {
+    const std::string bytes = "@LOCATE(5;10)\rtext\r";
+    Put("song.wrd", bytes);
+    std::filesystem::create_directory(Host("elsewhere"));
+    std::filesystem::create_hard_link(Host("song.wrd"), Host("elsewhere/other.wrd"));
+    const auto inode = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(Host(name).c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto before = inode("song.wrd");
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), bytes);
+    EXPECT_EQ(Get("elsewhere/other.wrd"), bytes);
+    EXPECT_EQ(inode("song.wrd"), before);
+    EXPECT_EQ(inode("elsewhere/other.wrd"), before);
+    EXPECT_FALSE(Has("song.bak"));
     EXPECT_EQ(PendingText(), "none");
 }
 

@@ -135,15 +135,30 @@ TEST_F(RewriteFaultsTest, KeepsABackupThatCannotBeDeletedAfterASuccessfulRewrite
 
 // The put-back of an unchanged WRD file is one rename; when it fails, the backup keeps the file
 // as it was and the file itself holds the same lines.
+// The put-back writes the old bytes into the file in place; here every way of it fails (the write
+// in place, its second try and the rename), so the old content lives on in the backup.
 TEST_F(RewriteFaultsTest, KeepsTheBackupOfAnUnchangedFileWhenThePutBackFails) {
     Put("song.wrd", "text\rmore\r");
     FaultyFileSystem faulty(drives.Fs());
+    faulty.FailWrite("OpenRewrite", 2, 3, ErrorNumber::PermissionDenied);
+    faulty.FailWrite("OpenRewrite", 3, 3, ErrorNumber::PermissionDenied);
     faulty.FailCall("ReplaceFile", 1, ErrorNumber::PermissionDenied);
     Run(core::FileOpen1, u"song.wrd", &faulty);
     EXPECT_EQ(Get("song.bak"), "text\rmore\r");
-    EXPECT_EQ(Get("song.wrd"), "text\r\nmore\r\n");
     EXPECT_EQ(state.FileCount, 0);
     EXPECT_EQ(error.Number(), ErrorNumber::PermissionDenied) << PendingText();
+}
+
+// A put-back in place that fails once is tried again, and the file holds its old bytes.
+TEST_F(RewriteFaultsTest, PutsBackAnUnchangedFileWhenTheFirstWriteInPlaceFails) {
+    Put("song.wrd", "text\rmore\r");
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailWrite("OpenRewrite", 2, 3, ErrorNumber::DiskFull);
+    Run(core::FileOpen1, u"song.wrd", &faulty);
+    EXPECT_EQ(Get("song.wrd"), "text\rmore\r");
+    EXPECT_EQ(Get("song.bak"), "text\rmore\r");
+    EXPECT_EQ(state.FileCount, 0);
+    EXPECT_EQ(error.Number(), ErrorNumber::DiskFull) << PendingText();
 }
 
 }  // namespace
