@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
+constexpr int kRounds = 3;
 
 void Check(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -55,6 +56,8 @@ void WriteGenerated(const fs::path& path, std::uint64_t total,
         Check(::write(fd, block.data(), size) == static_cast<ssize_t>(size), "write");
         written += size;
     }
+    // On disk before any timing starts, so that no run pays for the generator's writeback.
+    Check(::fsync(fd) == 0, "fsync");
     Check(::close(fd) == 0, "close");
 }
 
@@ -97,10 +100,47 @@ void CopyPlain(const fs::path& from, const fs::path& to, int toFlags) {
     Check(::close(out) == 0 && ::close(in) == 0, "close");
 }
 
-double Seconds(const std::function<void()>& work) {
+double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall-clock and processor time (user and system) of one piece of work.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing Measure(const std::function<void()>& work) {
+    const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpuStart};
+}
+
+// Runs two contenders in turns, each on freshly prepared input, and keeps the best time of each:
+// taking turns spreads the drift of the disk's writeback over both.
+std::pair<Timing, Timing> BestInTurns(int rounds, const std::function<void()>& prepareA,
+                                      const std::function<void()>& a,
+                                      const std::function<void()>& prepareB,
+                                      const std::function<void()>& b) {
+    Timing bestA{1e300, 1e300};
+    Timing bestB{1e300, 1e300};
+    auto keep = [](Timing& best, const Timing& t) {
+        best.wall = std::min(best.wall, t.wall);
+        best.cpu = std::min(best.cpu, t.cpu);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        prepareA();
+        keep(bestA, Measure(a));
+        prepareB();
+        keep(bestB, Measure(b));
+    }
+    return {bestA, bestB};
 }
 
 struct Batch {
@@ -141,9 +181,9 @@ long PeakOfChildConversion(const fs::path& dir, const std::string& name) {
     return usage.ru_maxrss;
 }
 
-void Report(const char* what, double seconds, std::uint64_t bytes) {
-    std::printf("  %-44s %8.3f s  %8.1f MiB/s\n", what, seconds,
-                static_cast<double>(bytes) / (1 << 20) / seconds);
+void Report(const char* what, const Timing& t, std::uint64_t bytes) {
+    std::printf("  %-44s %7.3f s  %7.1f MiB/s  %7.3f s processor\n", what, t.wall,
+                static_cast<double>(bytes) / (1 << 20) / t.wall, t.cpu);
 }
 
 int Main(int argc, char** argv) {
@@ -164,33 +204,35 @@ int Main(int argc, char** argv) {
     const std::uint64_t timingBytes = timingMiB << 20;
     const fs::path text = dir / "text.txt";
     const fs::path scratch = dir / "scratch.tmp";
-    WriteGenerated(text, timingBytes, TextLines("\r", false));
-    std::printf("newline conversion, %llu MiB, CR-only line ends\n",
-                static_cast<unsigned long long>(timingMiB));
-    const double plain = Seconds([&] {
-        CopyPlain(text, scratch, O_CREAT | O_EXCL);
-        CopyPlain(scratch, text, O_TRUNC);
-        fs::remove(scratch);
-    });
-    Batch convert(dir);
-    const double mode2 = Seconds([&] { convert.Run(core::FileOpen2, u"text.txt"); });
+    auto makeText = [&] { WriteGenerated(text, timingBytes, TextLines("\r", false)); };
+    std::printf("newline conversion, %llu MiB, CR-only line ends (best of %d)\n",
+                static_cast<unsigned long long>(timingMiB), kRounds);
+    const auto [plain, mode2] = BestInTurns(
+        kRounds, makeText,
+        [&] {
+            CopyPlain(text, scratch, O_CREAT | O_EXCL);
+            CopyPlain(scratch, text, O_TRUNC);
+            fs::remove(scratch);
+        },
+        makeText, [&] { Batch(dir).Run(core::FileOpen2, u"text.txt"); });
     Report("two plain copies with fsync", plain, 2 * timingBytes);
     Report("FileOpen2 (backup, rewrite, backup deleted)", mode2, 2 * timingBytes);
-    std::printf("  ratio FileOpen2 / plain copies: %.2f (target <= 1.5)\n\n", mode2 / plain);
+    std::printf("  ratio FileOpen2 / plain copies: %.2f wall (target <= 1.5), %.2f processor\n\n",
+                mode2.wall / plain.wall, mode2.cpu / plain.cpu);
 
-    // 2. The WRD fix against the newline conversion of the same file.
+    // 2. The WRD fix against the newline conversion of the same file, each on a fresh copy of it
+    //    (the fix changes the commands it rewrites).
     const fs::path wrd = dir / "song.wrd";
-    std::printf("WRD fix, %llu MiB, short lines, a command on every third line\n",
-                static_cast<unsigned long long>(timingMiB));
-    WriteGenerated(wrd, timingBytes, TextLines("\r\n", true));
-    Batch fix(dir);
-    const double mode1 = Seconds([&] { fix.Run(core::FileOpen1, u"song.wrd"); });
-    WriteGenerated(wrd, timingBytes, TextLines("\r\n", true));
-    Batch same(dir);
-    const double mode2Wrd = Seconds([&] { same.Run(core::FileOpen2, u"song.wrd"); });
+    auto makeWrd = [&] { WriteGenerated(wrd, timingBytes, TextLines("\r\n", true)); };
+    std::printf("WRD fix, %llu MiB, short lines, a command on every third line (best of %d)\n",
+                static_cast<unsigned long long>(timingMiB), kRounds);
+    const auto [mode1, mode2Wrd] = BestInTurns(
+        kRounds, makeWrd, [&] { Batch(dir).Run(core::FileOpen1, u"song.wrd"); }, makeWrd,
+        [&] { Batch(dir).Run(core::FileOpen2, u"song.wrd"); });
     Report("FileOpen1", mode1, 2 * timingBytes);
     Report("FileOpen2 on the same bytes", mode2Wrd, 2 * timingBytes);
-    std::printf("  ratio FileOpen1 / FileOpen2: %.2f (target <= 2)\n\n", mode1 / mode2Wrd);
+    std::printf("  ratio FileOpen1 / FileOpen2: %.2f wall (target <= 2), %.2f processor\n\n",
+                mode1.wall / mode2Wrd.wall, mode1.cpu / mode2Wrd.cpu);
 
     // 3. Peak memory of the conversion of one enormous line (LF-only line ends are text).
     const fs::path empty = dir / "empty.txt";

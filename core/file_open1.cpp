@@ -20,16 +20,32 @@ std::u16string CountLine(const RunState& state, std::uint64_t changes) {
 // Whole lines, since the fix needs the line's characters; the count line follows every rewrite.
 class LocateLines : public LineHandler {
   public:
-    explicit LocateLines(BatchContext& ctx) : ctx_(ctx) {}
+    // The file count stays as it is while the file is worked on, so only the change count at the
+    // end of the count line has to be made anew for each rewritten command.
+    explicit LocateLines(BatchContext& ctx) : ctx_(ctx), countPrefix_(CountLine(ctx.State, 0)) {
+        countPrefix_.pop_back();
+    }
 
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override {
-        if (!in.ReadLine(line_)) return false;
+        std::string_view piece;
+        bool endsLine = false;
+        if (!in.ReadPiece(piece, endsLine)) return false;
+        if (endsLine && piece.find('@') == std::string_view::npos) {
+            // No command can start in a line without an "@": it goes through without a copy.
+            metric.AddLine(piece.size());
+            out.WritePiece(piece);
+            out.EndLine();
+            return true;
+        }
+        line_.assign(piece);
+        while (!endsLine && in.ReadPiece(piece, endsLine)) line_.append(piece);
         metric.AddLine(line_.size());
         fix_.Apply(line_, [&] {
             ++changes_;
-            platform::ContinueOnError(
-                ctx_.Error, [&] { ctx_.Ui.SetCountLine(CountLine(ctx_.State, changes_)); });
+            countLine_.assign(countPrefix_);
+            AppendDecimal(countLine_, changes_);
+            platform::ContinueOnError(ctx_.Error, [&] { ctx_.Ui.SetCountLine(countLine_); });
         });
         out.WriteLine(line_);
         return true;
@@ -38,10 +54,22 @@ class LocateLines : public LineHandler {
     std::uint64_t changes() const { return changes_; }
 
   private:
+    static void AppendDecimal(std::u16string& text, std::uint64_t value) {
+        char16_t digits[20];
+        std::size_t n = 0;
+        do {
+            digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (n > 0) text += digits[--n];
+    }
+
     BatchContext& ctx_;
     LocateFix fix_;
     std::string line_;
     std::uint64_t changes_ = 0;
+    std::u16string countPrefix_;
+    std::u16string countLine_;
 };
 
 }  // namespace

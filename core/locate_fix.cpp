@@ -24,11 +24,28 @@ std::size_t FindPrefix(const std::u16string& text, std::size_t from) {
     return kNone;
 }
 
+// True when the bytes of "@LOCATE(" occur somewhere, letters in either case; whether that "@" is a
+// character of its own or the trail byte of a double-byte character is left to the decoding.
+bool MayHoldPrefix(std::string_view bytes) {
+    for (std::size_t at = bytes.find('@'); at != std::string_view::npos;
+         at = bytes.find('@', at + 1)) {
+        if (bytes.size() - at < kPrefix.size()) return false;
+        std::size_t i = 1;
+        while (i < kPrefix.size() &&
+               AsciiUpperOf(static_cast<unsigned char>(bytes[at + i])) == kPrefix[i]) {
+            ++i;
+        }
+        if (i == kPrefix.size()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t LocateFix::Apply(std::string& line, const std::function<void()>& afterEach) {
-    // An "@" can only come from the byte 0x40, so most lines need no decoding at all.
-    if (line.find('@') == std::string::npos) return 0;
+    // Every character of the prefix is one byte of its own, so a line in which those bytes never
+    // occur holds no command, and most lines (other commands included) need no decoding at all.
+    if (!MayHoldPrefix(line)) return 0;
     platform::cp932::DecodeWithSpans(line, decoded_);
     const std::u16string& text = decoded_.text;
 

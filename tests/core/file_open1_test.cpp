@@ -127,4 +127,14 @@ TEST_F(FileOpen1Test, FixesCommandsNearTheEndOfALineOfMoreThan40000Characters) {
     EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 1   変更数: 3");
 }
 
+// The reader hands out blocks of 1 MiB; a line, and a command in it, may straddle two of them.
+TEST_F(FileOpen1Test, FixesACommandThatStraddlesTheReadersBlocks) {
+    const std::string head((std::size_t{1} << 20) - 5, 'x');
+    Put("song.wrd", head + "@LOCATE(1,2)\r" + std::string(1 << 20, 'y') + "\r");
+    ui.keepBackup = false;
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), head + "@LOCATE(2;1)\r\n" + std::string(1 << 20, 'y') + "\r\n");
+    EXPECT_EQ(state.FileCount, 1);
+}
+
 }  // namespace
