@@ -2,6 +2,8 @@
 // the rewrite of changed ones.
 #include <sys/stat.h>
 
+#include <random>
+
 #include "core/file_open.h"
 #include "rewrite_fixture.h"
 
@@ -135,6 +137,27 @@ TEST_F(FileOpen1Test, FixesACommandThatStraddlesTheReadersBlocks) {
     Fix(u"song.wrd");
     EXPECT_EQ(Get("song.wrd"), head + "@LOCATE(2;1)\r\n" + std::string(1 << 20, 'y') + "\r\n");
     EXPECT_EQ(state.FileCount, 1);
+}
+
+// Any bytes at all without an "@" hold no command: the file comes back exactly, with no backup.
+TEST_F(FileOpen1Test, RandomFilesWithoutCommandsComeBackByteForByte) {
+    std::mt19937 random(419);
+    ui.keepBackup = true;
+    for (int i = 0; i < 40; ++i) {
+        std::string bytes;
+        const std::size_t size = random() % 400;
+        for (std::size_t j = 0; j < size; ++j) {
+            const unsigned r = random() % 6;
+            const char c = r == 0 ? '\r' : r == 1 ? '\n' : static_cast<char>(random() % 256);
+            bytes += c == '@' ? 'L' : c;
+        }
+        Put("song.wrd", bytes);
+        Fix(u"song.wrd");
+        ASSERT_EQ(Get("song.wrd"), bytes) << i;
+        ASSERT_EQ(Names(), Strings{"song.wrd"}) << i;
+    }
+    EXPECT_EQ(state.FileCount, 0);
+    EXPECT_EQ(PendingText(), "none");
 }
 
 }  // namespace
