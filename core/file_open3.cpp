@@ -1,8 +1,106 @@
+// FileOpen3, the header file extraction: a two-state scan over one communication log.
+//
+// Outside a block the scan looks for the start line; inside one it copies every line, byte for
+// byte, into the temporary file and derives a name from it, until an end line closes the block and
+// the temporary file is renamed to the header file's name. Only the current line and the name
+// derived so far are held in memory. Steps run under continue-on-error, except that a log that
+// cannot be read ends its scan: the temporary file is closed and the batch goes on.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/header_lines.h"
+#include "core/header_name.h"
+#include "core/header_target.h"
+#include "core/header_temp_file.h"
+#include "core/progress_metric.h"
+#include "core/text_rules.h"
+#include "platform/cp932.h"
+#include "platform/text_lines.h"
 
 namespace core {
 
-// Placeholder until the operation lands.
-void FileOpen3(BatchContext&, std::u16string&) {}
+namespace {
+
+enum class ScanState { Seeking, InBlock };
+
+constexpr std::u16string_view kTempName = u"wp_hed.tmp";
+
+std::u16string CountLine(std::int16_t count) { return u"作成数: " + Decimal(count); }
+
+// The end line of a block: count it, show the count, and give the temporary file its name. The
+// count comes first and stands whether or not the rename succeeds; a block whose file could not be
+// written completely is not renamed, so no header file ever holds a partial block.
+void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& headerName) {
+    const std::optional<platform::PlatformError> incomplete = temp.End();
+    RaiseFileCount(ctx);
+    platform::ContinueOnError(ctx.Error,
+                              [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
+    platform::ContinueOnError(ctx.Error, [&] {
+        if (incomplete) throw *incomplete;
+        ctx.Fs.RenameFile(temp.Path(),
+                          ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
+    });
+}
+
+}  // namespace
+
+void FileOpen3(BatchContext& ctx, std::u16string& FName) {
+    using platform::ContinueOnError;
+
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName)); });
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
+
+    std::uint64_t size = 0;
+    ContinueOnError(ctx.Error, [&] { size = ctx.Fs.FileSize(FName); });
+    ProgressMetric metric(ctx, size);
+    ScanState state = ScanState::Seeking;
+
+    std::unique_ptr<platform::InputFile> log;
+    if (!ContinueOnError(ctx.Error, [&] { log = ctx.Fs.OpenRead(FName); })) return;
+
+    HeaderTempFile temp(ctx, ctx.State.OutDir + std::u16string(kTempName));
+    std::u16string headerName;
+    platform::LineReader reader(*log);
+    std::string bytes;
+    bool readToEnd = true;
+    for (;;) {
+        try {
+            if (!reader.ReadLine(bytes)) break;
+        } catch (const platform::PlatformError& error) {
+            ctx.Error.Set(error);
+            readToEnd = false;
+            break;
+        }
+        metric.AddLine(bytes.size());
+        const std::u16string line = platform::cp932::Decode(bytes);
+        const HeaderLineKind kind = ClassifyHeaderLine(line);
+        if (kind == HeaderLineKind::Skip) {
+            // Prompts of the service are no part of any text and leave the state alone.
+        } else if (state == ScanState::Seeking) {
+            if (kind == HeaderLineKind::Start) {
+                temp.Begin();
+                headerName.clear();
+                state = ScanState::InBlock;
+            }
+        } else if (kind == HeaderLineKind::End) {
+            EndBlock(ctx, temp, headerName);
+            state = ScanState::Seeking;
+        } else {
+            temp.WriteLine(bytes);
+            if (auto name = DeriveHeaderName(line)) headerName = std::move(*name);
+        }
+        metric.Update();
+    }
+
+    // A log whose reading failed was not read to its end, so its bar does not claim it was.
+    if (readToEnd) metric.Finish();
+    // A block still open stays in the temporary file, uncounted and unnamed.
+    temp.Close();
+}
 
 }  // namespace core

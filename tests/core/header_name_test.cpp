@@ -1,0 +1,114 @@
+#include "core/header_name.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "support/scripted_ui.h"
+
+namespace {
+
+using testing_support::Utf8;
+
+struct NameCase {
+    std::u16string line;
+    std::optional<std::u16string> name;  // none: the line does not qualify
+};
+
+void ExpectNames(const std::vector<NameCase>& cases) {
+    for (const auto& c : cases) {
+        const auto name = core::DeriveHeaderName(c.line);
+        if (c.name) {
+            ASSERT_TRUE(name.has_value()) << Utf8(c.line);
+            EXPECT_EQ(Utf8(*name), Utf8(*c.name)) << Utf8(c.line);
+        } else {
+            EXPECT_FALSE(name.has_value()) << Utf8(c.line) << " gave " << Utf8(name.value_or(u""));
+        }
+    }
+}
+
+// The table of lines and the names they give, as the system documents them.
+TEST(HeaderName, DocumentedExamples) {
+    ExpectNames({
+        {u"GAME.LZH", u"GAME.doc"},
+        {u"  GAME.LZH  912 bytes", u"GAME.doc"},
+        {u"ABCDEFGHIJ.TXT", u"CDEFGHIJ.doc"},
+        {u"ファイル名: ABC.LZH", u"ABC.doc"},
+        {u"ﾌｧｲﾙ名：【TOOLS】GAME.LZH", u"GAME.doc"},
+        {u"MY GAME.LZH", u"GAME.doc"},
+        {u"x.", u"x.doc"},
+        {u"   .LZH", u".doc"},
+        {u"[GAME]:.LZH", u".doc"},
+        {u"a.b.c", std::nullopt},
+        {u".profile", std::nullopt},
+    });
+}
+
+TEST(HeaderName, CountsCharactersNotBytesAndCutsAtTheLastSeparator) {
+    ExpectNames({
+        // Eight characters before the dot, whatever their width in code page 932.
+        {u"ゲームデータ集です.LZH", u"ームデータ集です.doc"},
+        {u"12345678.TXT", u"12345678.doc"},
+        {u"x12345678.TXT", u"12345678.doc"},
+        // Blanks are trimmed from the eight characters before the separators are looked for.
+        {u"ABCDEFG .TXT", u"ABCDEFG.doc"},
+        {u"xxxxxxx  ABC.TXT", u"ABC.doc"},
+        // The last of several separators decides; each of the 21 cuts.
+        {u"a=b|c.txt", u"c.doc"},
+        {u"『名前』.txt", u".doc"},
+        {u"【名】前.txt", u"前.doc"},
+        {u"a+b;c.t", u"c.doc"},
+        {u"<a>b.t", u"b.doc"},
+        {u"a,b?c.t", u"c.doc"},
+        {u"a*b.t", u"b.doc"},
+        {u"a[b]c.t", u"c.doc"},
+        // Letter case stays as the log has it.
+        {u"Game.Lzh", u"Game.doc"},
+        // The full-width dot is no dot, and the full-width blank is not trimmed.
+        {u"GAME．LZH", std::nullopt},
+        {u"\u3000GAME.LZH", u"\u3000GAME.doc"},
+        // Dots that do not qualify.
+        {u"", std::nullopt},
+        {u"no dot at all", std::nullopt},
+        {u"Version 1.00 (1995.3.1)", std::nullopt},
+        {u".", std::nullopt},
+    });
+}
+
+// A name never leaves the output directory and is never "." or "..": the separators include both
+// slashes and the dot, and a qualifying line has a single dot.
+TEST(HeaderName, StaysOneComponentOfTheOutputDirectory) {
+    ExpectNames({
+        {u"..", std::nullopt},
+        {u"...x", std::nullopt},
+        {u"..\\..\\x.txt", std::nullopt},
+        {u"../x", std::nullopt},
+        {u"x/..", std::nullopt},
+        {u"\\..", std::nullopt},
+        {u"c:\\windows\\win.ini", u"win.doc"},
+        {u"/etc/passwd.", u"passwd.doc"},
+        {u"a/b\\c.d", u"c.doc"},
+        {u"..\\.", std::nullopt},
+        {u" \\.", u".doc"},
+        {u"c:.x", u".doc"},
+    });
+    for (const auto* line : {u"c:\\windows\\win.ini", u"/etc/passwd.", u"x:\\a/b.c", u"\\\\srv\\s.x"}) {
+        const auto name = core::DeriveHeaderName(line);
+        ASSERT_TRUE(name.has_value()) << Utf8(line);
+        EXPECT_EQ(name->find_first_of(u"\\/"), std::u16string::npos) << Utf8(*name);
+        EXPECT_EQ(name->find(u'.'), name->size() - 4) << Utf8(*name);
+    }
+}
+
+// Signs that a file name must not hold stay in the name, whole: the file system refuses the name
+// rather than a shorter one being made from it.
+TEST(HeaderName, KeepsCharactersThatTheFileSystemRefuses) {
+    ExpectNames({
+        {u"\"GAME\".LZH", u"\"GAME\".doc"},
+        {std::u16string(u"GA\0ME.LZH", 9), std::u16string(u"GA\0ME.doc", 9)},
+        {u"\tGAME.LZH", u"\tGAME.doc"},
+        {u"con.txt", u"con.doc"},
+    });
+}
+
+}  // namespace
