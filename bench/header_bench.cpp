@@ -1,0 +1,153 @@
+// Times the header file extraction on a large generated log against a plain rewrite of the same
+// log, and prints both times and their ratio.
+//
+//   header_bench [blocks] [directory]
+//
+// The log holds `blocks` download screens (default 30000), each with a list, paging prompts, the
+// description and the processing menu, with other screens (messages, menus) in between. The files
+// go to a fresh directory under `directory` (default: the system's temporary directory), which is
+// removed afterwards. Each figure is the best of three runs.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/batch_context.h"
+#include "core/file_open.h"
+#include "core/null_ui.h"
+#include "platform/cp932.h"
+#include "platform/text_lines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Sj(std::u16string_view text) { return platform::cp932::Encode(text); }
+
+std::string Number(long value) { return std::to_string(value); }
+
+std::string GenerateLog(long blocks) {
+    const std::string crlf = "\r\n";
+    const std::string more = "more>" + crlf;
+    const std::string start = Sj(u"補足説明：") + crlf;
+    const std::string menu = Sj(u"処理 (1:ダウンロード  S:次データ  E:終了)") + crlf;
+    const std::string protocol = Sj(u"プロトコル (1:XMODEM  2:BPLUS  E:終了)") + crlf;
+    const std::string paging = Sj(u"番号 (改行で次頁)") + crlf;
+    const std::string prompt = Sj(u"＞") + crlf;
+    const std::string listLine = Sj(u"  シューティングゲーム集  ＳＴＡＲＦＯＲＣＥ  (1995/03/01)");
+    const std::string body = Sj(u"    縦スクロールのシューティングゲームです。全８面、ボス戦あり。");
+    const std::string message = Sj(u"＃会議室  今日の書き込みへの返事です。よろしくお願いします。");
+
+    std::string log;
+    for (long i = 0; i < blocks; ++i) {
+        // Some names repeat (numbered in place of the extension); one block in a thousand names no
+        // file at all (numbered 1.doc, 2.doc, ...).
+        const std::string name = "GM" + Number(i % 25000);
+        const bool named = i % 1000 != 999;
+        for (int k = 0; k < 8; ++k) log += "  " + Number(k + 1) + listLine + crlf;
+        log += paging + more + prompt;
+        log += Sj(u"＞RE ") + Number(i % 20 + 1) + crlf;
+        log += start;
+        log += Sj(u"  Version 1.00  (1995/03/01)") + crlf;
+        if (named) log += Sj(u"  ファイル名: ") + name + ".LZH   (" + Number(10000 + i) + " bytes)" + crlf;
+        log += crlf;
+        for (int k = 0; k < 5; ++k) log += body + crlf;
+        log += more;
+        log += Sj(u"  【動作環境】PC-9801 シリーズ") + crlf;
+        log += menu + "1" + crlf + protocol + "2" + crlf;
+        log += Sj(u"－ダウンロード開始－") + crlf + Sj(u"－ダウンロード終了－") + crlf;
+        for (int k = 0; k < 6; ++k) log += message + crlf;
+        log += more;
+    }
+    return log;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+double BestOfThree(const std::function<void()>& prepare, const std::function<void()>& run) {
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+// The reference: the newline conversion's work on the same bytes, one pass of line reading and
+// line writing to a new file, synced once at its end.
+void PlainRewrite(platform::FileSystem& files, const std::u16string& from,
+                  const std::u16string& to) {
+    auto input = files.OpenRead(from);
+    auto output = files.CreateOrEmpty(to);
+    platform::LineReader reader(*input);
+    platform::LineWriter writer(*output);
+    std::string line;
+    while (reader.ReadLine(line)) writer.WriteLine(line);
+    writer.Finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long blocks = argc > 1 ? std::atol(argv[1]) : 30000;
+    const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
+    std::string pattern = (base / "header_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+    fs::create_directory(root / "out");
+
+    const std::string log = GenerateLog(blocks);
+    WriteFile(root / "nifty.log", log);
+    const long lines = static_cast<long>(std::count(log.begin(), log.end(), '\n'));
+
+    platform::HostFileSystem files(std::map<char16_t, std::string>{{u'c', root.string()}});
+    platform::PendingError error;
+    core::RunState state;
+    core::NullUi ui;
+    ui.state = &state;
+    core::BatchContext ctx{state, ui, files, error};
+
+    long created = 0;
+    const double header = BestOfThree(
+        [&] {
+            fs::remove_all(root / "out");
+            fs::create_directory(root / "out");
+            state = core::RunState{};
+            state.Mode = 3;
+            state.OutDir = u"c:\\out\\";
+        },
+        [&] {
+            std::u16string path = u"c:\\nifty.log";
+            core::FileOpen3(ctx, path);
+            created = state.FileCount;
+        });
+    const double rewrite = BestOfThree([&] { fs::remove(root / "copy.log"); },
+                                       [&] { PlainRewrite(files, u"c:\\nifty.log", u"c:\\copy.log"); });
+
+    std::printf("log: %.1f MB, %ld lines, %ld blocks; header files created: %ld%s\n",
+                static_cast<double>(log.size()) / 1e6, lines, blocks, created,
+                error.IsPending() ? " (a failure is pending)" : "");
+    std::printf("header extraction (FileOpen3): %8.3f s  %6.1f us per block\n", header,
+                header / static_cast<double>(blocks) * 1e6);
+    std::printf("plain line rewrite:            %8.3f s\n", rewrite);
+    std::printf("ratio extraction / rewrite:    %8.2f\n", header / rewrite);
+
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return error.IsPending() ? 1 : 0;
+}

@@ -1,0 +1,337 @@
+// The header file extraction run on real files: logs written by the test into a temporary drive,
+// header files read back byte for byte.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/file_open.h"
+#include "platform/cp932.h"
+#include "support/host_files.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadHostFile;
+using testing_support::Utf8;
+using testing_support::WriteHostFile;
+
+std::string Sj(std::u16string_view text) { return platform::cp932::Encode(text); }
+
+// A log as the terminal program captured it: lines in code page 932, each ended by CR LF.
+std::string Log(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\r\n";
+    return out;
+}
+
+// Header file contents: what the block's lines were, each followed by CR LF.
+std::string Header(const std::vector<std::string>& lines) { return Log(lines); }
+
+const std::string kStart = Sj(u"補足説明：");
+const std::string kEnd = Sj(u"処理 (1:ダウンロード  S:次データ  E:終了)");
+const std::string kMore = "more>";
+
+class FileOpen3Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "file_open3_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directory(root_ / "logs");
+        fs::create_directory(root_ / "out");
+        fileSystem_ = std::make_unique<platform::HostFileSystem>(
+            std::map<char16_t, std::string>{{u'c', root_.string()}});
+        state_.Mode = 3;
+        state_.OutDir = u"c:\\out\\";
+        ui_.ShowProgress(u"ﾍｯﾀﾞﾌｧｲﾙ作成");
+        ui_.calls.clear();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(root_ / "out", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path Out(const std::string& name = {}) const { return root_ / "out" / name; }
+
+    // Writes the log logs\<name> and runs the operation on it.
+    void Run(const std::string& name, const std::string& bytes) {
+        WriteHostFile(root_ / "logs" / name, bytes);
+        RunOnly(name);
+    }
+    void RunOnly(const std::string& name) {
+        std::u16string path = u"c:\\logs\\" + std::u16string(name.begin(), name.end());
+        core::BatchContext ctx{state_, ui_, *fileSystem_, error_};
+        core::FileOpen3(ctx, path);
+    }
+
+    // Every entry of the output directory with its bytes ("<dir>" for a directory).
+    std::map<std::string, std::string> OutFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(Out())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_symlink()) {
+                files[name] = "<link>";
+            } else if (entry.is_directory()) {
+                files[name] = "<dir>";
+            } else {
+                files[name] = ReadHostFile(entry.path());
+            }
+        }
+        return files;
+    }
+
+    std::vector<std::string> CountLines() const { return ui_.Only({"SetCountLine"}); }
+    std::string LastBar() const {
+        const auto bars = ui_.Only({"SetBar"});
+        return bars.empty() ? "" : bars.back();
+    }
+
+    fs::path root_;
+    std::unique_ptr<platform::HostFileSystem> fileSystem_;
+    core::RunState state_;
+    testing_support::ScriptedUi ui_{state_};
+    platform::PendingError error_;
+};
+
+// A download screen of the service: a list with paging prompts, the command, the description with
+// the name of the file and a version line, and the processing menu.
+TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
+    const std::vector<std::string> description = {
+        Sj(u"  ファイル名: GAME.LZH   (123456 bytes)"),
+        Sj(u""),
+        Sj(u"    シューティングゲームです。表示例は 表.TXT を参照。"),
+        Sj(u"  【動作環境】PC-9801"),
+    };
+    std::vector<std::string> log = {
+        Sj(u"ＦＧＡＭＥ  ゲームフォーラム"),
+        Sj(u"  1  GAME.LZH    シューティング"),
+        Sj(u"番号 (改行で次頁)"),
+        Sj(u"＞RE 1"),
+        kStart,
+    };
+    log.insert(log.end(), description.begin(), description.begin() + 2);
+    log.push_back(kMore);
+    log.insert(log.end(), description.begin() + 2, description.end());
+    log.push_back(Sj(u"  more>  続きます"));
+    log.push_back(kEnd);
+    log.push_back("1");
+    log.push_back(Sj(u"プロトコル (1:XMODEM  2:BPLUS  E:終了)"));
+
+    Run("nifty.log", Log(log));
+
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"GAME.doc", Header(description)}}));
+    EXPECT_EQ(state_.FileCount, 1);
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_EQ(ui_.Only({"SetFileLine", "SetCountLine", "ResetBar"}),
+              (std::vector<std::string>{"SetFileLine:作成中のﾌｧｲﾙ: c:\\logs\\nifty.log",
+                                        "SetCountLine:作成数: 0", "ResetBar",
+                                        "SetCountLine:作成数: 1"}));
+    EXPECT_EQ(LastBar(), "SetBar:100");
+}
+
+// What each kind of line does inside and outside a block: one small log per case, the header
+// files it leaves.
+TEST_F(FileOpen3Test, LinesInsideAndOutsideABlock) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> log;
+        std::map<std::string, std::string> files;
+        std::int16_t count;
+    };
+    const std::string endSpaced = Sj(u"   項目 (1:OK  2:NG  E:終了)  ");
+    const std::string endOneBlank = Sj(u"項目 (1:OK 2:NG E:終了)");
+    const std::vector<Case> cases = {
+        {"skip lines inside a block are dropped, blank and indented lines kept",
+         {kStart, "  a", kMore, "more>x", Sj(u"＞"), Sj(u" ＞DL"), Sj(u"番号 (改行で次頁)"), "",
+          "   ", kEnd},
+         {{"1.doc", Header({"  a", "", "   "})}},
+         1},
+        {"prompts that are not skip lines are copied",
+         {kStart, "MORE>", "x more>", Sj(u"番号 (改行で次頁) 2"), kEnd},
+         {{"1.doc", Header({"MORE>", "x more>", Sj(u"番号 (改行で次頁) 2")})}},
+         1},
+        {"a start line inside a block is text and does not restart it",
+         {kStart, "a", kStart, "b", kEnd},
+         {{"1.doc", Header({"a", kStart, "b"})}},
+         1},
+        {"an end line outside a block means nothing",
+         {kEnd, "x", kStart, "a", kEnd, kEnd},
+         {{"1.doc", Header({"a"})}},
+         1},
+        {"an end line between blanks ends the block; one with single blanks does not",
+         {kStart, endOneBlank, endSpaced, "after"},
+         {{"1.doc", Header({endOneBlank})}},
+         1},
+        {"each of the eight end lines ends a block",
+         {kStart, kEnd,
+          kStart, Sj(u"処理 (1:ダウンロード  E:終了)"),
+          kStart, Sj(u"項目 (1:OK  2:NG  E:終了)"),
+          kStart, Sj(u"プロトコル (1:XMODEM  2:BPLUS  E:終了)"),
+          kStart, Sj(u"ダウンロードファイルを格納する準備をしてください (BPLUS)"),
+          kStart, Sj(u"ファイル名 (改行のみで終了)"),
+          kStart, Sj(u"－ダウンロード開始－"),
+          kStart, Sj(u"－ダウンロード終了－")},
+         {{"1.doc", ""}, {"2.doc", ""}, {"3.doc", ""}, {"4.doc", ""}, {"5.doc", ""},
+          {"6.doc", ""}, {"7.doc", ""}, {"8.doc", ""}},
+         8},
+        {"a skip line cannot start a block", {"more>" + kStart, "a", kEnd}, {}, 0},
+        {"the start line after blanks starts a block",
+         {"  " + kStart + "  ", "a", kEnd}, {{"1.doc", Header({"a"})}}, 1},
+        {"a later qualifying line replaces the name: Version 1.00 gives 1.doc",
+         {kStart, "GAME.LZH", "Version 1.00", "no name here", "a.b.c", kEnd},
+         {{"1.doc", Header({"GAME.LZH", "Version 1.00", "no name here", "a.b.c"})}},
+         1},
+        {"an empty block gives an empty numbered file", {kStart, kEnd}, {{"1.doc", ""}}, 1},
+        {"the name is reset at every start line",
+         {kStart, "GAME.LZH", kEnd, kStart, "x", kEnd},
+         {{"GAME.doc", Header({"GAME.LZH"})}, {"1.doc", Header({"x"})}},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Out());
+        fs::create_directory(Out());
+        state_.FileCount = 0;
+        Run("case.log", Log(c.log));
+        EXPECT_EQ(OutFiles(), c.files);
+        EXPECT_EQ(state_.FileCount, c.count);
+        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    }
+}
+
+// Names that are taken get a number: in place of the extension for a derived name, as the name
+// itself for a block without one. Existing files are never touched.
+TEST_F(FileOpen3Test, NumbersNamesThatAreTaken) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing;
+        std::vector<std::string> log;
+        std::vector<std::string> created;
+    };
+    const std::vector<Case> cases = {
+        {"GAME.doc exists: GAME.1, then GAME.2",
+         {"GAME.doc"},
+         {kStart, "GAME.LZH", kEnd, kStart, "GAME.LZH", kEnd},
+         {"GAME.1", "GAME.2"}},
+        {"two blocks of one log with the same name",
+         {},
+         {kStart, "GAME.LZH", kEnd, kStart, "  GAME.LZH 12 bytes", kEnd},
+         {"GAME.doc", "GAME.1"}},
+        {"the lookup ignores letter case as the file system does",
+         {"game.doc"},
+         {kStart, "GAME.LZH", kEnd},
+         {"GAME.1"}},
+        {"GAME.1 taken as well", {"GAME.doc", "GAME.1"}, {kStart, "GAME.LZH", kEnd}, {"GAME.2"}},
+        {"1.doc to 9.doc exist: 10.doc",
+         {"1.doc", "2.doc", "3.doc", "4.doc", "5.doc", "6.doc", "7.doc", "8.doc", "9.doc"},
+         {kStart, "x", kEnd},
+         {"10.doc"}},
+        {"the first free number", {"1.doc", "3.doc"}, {kStart, kEnd, kStart, kEnd, kStart, kEnd},
+         {"2.doc", "4.doc", "5.doc"}},
+        {"a name of only the extension", {".doc"}, {kStart, "   .LZH", kEnd}, {".1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Out());
+        fs::create_directory(Out());
+        std::map<std::string, std::string> expected;
+        for (const auto& name : c.existing) {
+            WriteHostFile(Out(name), "old " + name);
+            expected[name] = "old " + name;
+        }
+        Run("case.log", Log(c.log));
+        const auto files = OutFiles();
+        for (const auto& name : c.created) {
+            ASSERT_TRUE(files.count(name)) << name;
+            expected[name] = files.at(name);
+        }
+        EXPECT_EQ(files, expected);
+        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    }
+}
+
+TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
+    Run("a.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
+    Run("b.log", Log({kStart, "C.LZH", kEnd}));
+
+    EXPECT_EQ(state_.FileCount, 3);
+    EXPECT_EQ(CountLines(), (std::vector<std::string>{"SetCountLine:作成数: 0",
+                                                      "SetCountLine:作成数: 1",
+                                                      "SetCountLine:作成数: 2",
+                                                      "SetCountLine:作成数: 2",
+                                                      "SetCountLine:作成数: 3"}));
+    EXPECT_EQ(OutFiles().size(), 3u);
+}
+
+// A block that the log leaves open is neither counted nor named; the next log starts outside a
+// block, so its first end line means nothing, and its first start line empties the temporary file.
+TEST_F(FileOpen3Test, ABlockLeftOpenStaysInTheTemporaryFile) {
+    Run("a.log", Log({kStart, "GAME.LZH", "open"}));
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{
+                              {"wp_hed.tmp", Header({"GAME.LZH", "open"})}}));
+    EXPECT_EQ(state_.FileCount, 0);
+    EXPECT_EQ(LastBar(), "SetBar:100");
+
+    Run("b.log", Log({"more", kEnd, "x"}));
+    EXPECT_EQ(state_.FileCount, 0);
+    EXPECT_EQ(OutFiles().size(), 1u);
+
+    Run("c.log", Log({kStart, "new", kEnd}));
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"1.doc", Header({"new"})}}));
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+}
+
+TEST_F(FileOpen3Test, ALogWithoutAStartLineCreatesNothing) {
+    for (const std::string& bytes : {std::string(), Log({"a", kEnd, "GAME.LZH"}), std::string("x")}) {
+        ui_.calls.clear();
+        Run("plain.log", bytes);
+        EXPECT_TRUE(OutFiles().empty());
+        EXPECT_EQ(state_.FileCount, 0);
+        EXPECT_EQ(LastBar(), "SetBar:100");
+    }
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+}
+
+// Content lines go out as the bytes they came in: bytes that are no code page 932 text, a lone lead
+// byte at the end of a line, a line feed inside a line and a double-byte character whose second
+// byte is a backslash. Lines ended by a carriage return alone get CR LF.
+TEST_F(FileOpen3Test, CopiesContentLinesByteForByte) {
+    const std::vector<std::string> lines = {
+        "\x80\xFD\xFE\xFF", "a\x81", "\x81", "one\ntwo", "\x95\x5C.TXT", "\x82\xA0\x81\x7C",
+        std::string("nul\0byte", 8), "\x81\x40 wide blank", "\t tab",
+    };
+    std::string log = kStart + "\r";
+    for (const auto& line : lines) log += line + "\r";
+    log += kEnd;  // no line end after the last line
+    Run("bytes.log", log);
+
+    const auto files = OutFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->second, Header(lines));
+    // The line "表.TXT" named the file: 表 is one character, not a separator.
+    EXPECT_EQ(files.begin()->first, "\xE8\xA1\xA8.doc");
+}
+
+// FileCount is a 16-bit count: the block that would pass 32,767 leaves it there with an overflow
+// pending, and its header file is made all the same.
+TEST_F(FileOpen3Test, TheCountStopsAt32767WithAnOverflow) {
+    state_.FileCount = 32766;
+    Run("many.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
+
+    EXPECT_EQ(state_.FileCount, 32767);
+    ASSERT_TRUE(error_.IsPending());
+    EXPECT_EQ(error_.Number(), platform::ErrorNumber::Overflow);
+    EXPECT_EQ(CountLines(), (std::vector<std::string>{"SetCountLine:作成数: 32766",
+                                                      "SetCountLine:作成数: 32767",
+                                                      "SetCountLine:作成数: 32767"}));
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
+                                                              {"B.doc", Header({"B.LZH"})}}));
+}
+
+}  // namespace
