@@ -39,8 +39,12 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     RaiseFileCount(ctx);
     platform::ContinueOnError(ctx.Error,
                               [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
+    if (incomplete) {
+        // The rename fails with the reason the block's file is incomplete.
+        ctx.Error.Set(*incomplete);
+        return;
+    }
     platform::ContinueOnError(ctx.Error, [&] {
-        if (incomplete) throw *incomplete;
         ctx.Fs.RenameFile(temp.Path(),
                           ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
     });
