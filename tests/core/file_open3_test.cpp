@@ -133,6 +133,20 @@ TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
                                         "SetCountLine:作成数: 0", "ResetBar",
                                         "SetCountLine:作成数: 1"}));
     EXPECT_EQ(LastBar(), "SetBar:100");
+    EXPECT_EQ(ReadHostFile(root_ / "logs" / "nifty.log"), Log(log)) << "the log is only read";
+}
+
+// Window updates that fail are skipped: the header files are made all the same, and the last
+// failure is pending for the batch's report.
+TEST_F(FileOpen3Test, GoesOnWhenTheProgressWindowFails) {
+    ui_.failing = {"SetFileLine", "SetCountLine", "ResetBar", "SetBar", "BarText"};
+    Run("a.log", Log({kStart, "A.LZH", kEnd, "x", kStart, "B.LZH", kEnd}));
+
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
+                                                              {"B.doc", Header({"B.LZH"})}}));
+    EXPECT_EQ(state_.FileCount, 2);
+    ASSERT_TRUE(error_.IsPending());
+    EXPECT_EQ(error_.Number(), platform::ErrorNumber::DeviceIo);
 }
 
 // What each kind of line does inside and outside a block: one small log per case, the header

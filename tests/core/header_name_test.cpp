@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/cp932.h"
 #include "support/scripted_ui.h"
 
 namespace {
@@ -109,6 +110,29 @@ TEST(HeaderName, KeepsCharactersThatTheFileSystemRefuses) {
         {u"\tGAME.LZH", u"\tGAME.doc"},
         {u"con.txt", u"con.doc"},
     });
+}
+
+// Names are taken from the decoded line: in code page 932 the second byte of a double-byte
+// character can be "\", "[", "]" or "|", which must not cut the name there.
+TEST(HeaderName, DecidesOnDecodedCharacters) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"\x95\x5C.TXT", u"表.doc"},
+        {"\x83\x5C\x83\x74\x83\x67.LZH", u"ソフト.doc"},
+        {"\x83\x51\x81\x5B\x83\x80.LZH", u"ゲーム.doc"},
+        {"A\x81\x5D" "B\x81\x7C" "C.TXT", u"A‐B－C.doc"},
+        {"\x81\x5C" "A.TXT", u"―A.doc"},
+        {"\x95\x5C\x5CGAME.LZH", u"GAME.doc"},
+        {"\x8F\x57\x8F\x57\x8F\x57\x8F\x57\x8F\x57.LZH", u"集集集集集.doc"},
+        // A lead byte without its second byte stays a character of its own; the dot after it
+        // is still the dot.
+        {"GAME\x81.LZH", u"GAME\xDC81.doc"},
+        {"\x80" "A.TXT", u"\u0080A.doc"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        const auto name = core::DeriveHeaderName(platform::cp932::Decode(bytes));
+        ASSERT_TRUE(name.has_value()) << Utf8(expected);
+        EXPECT_EQ(*name, expected) << Utf8(*name) << " instead of " << Utf8(expected);
+    }
 }
 
 }  // namespace
