@@ -1,5 +1,7 @@
 // Times the header file extraction on a large generated log against a plain rewrite of the same
-// log, and prints both times and their ratio.
+// log, and prints the times and their ratios. The extraction makes one file per block (created,
+// synced, renamed), so its time is split into what the files cost by themselves and what the
+// scan of the log costs.
 //
 //   header_bench [blocks] [directory]
 //
@@ -32,10 +34,12 @@ std::string Sj(std::u16string_view text) { return platform::cp932::Encode(text);
 
 std::string Number(long value) { return std::to_string(value); }
 
-std::string GenerateLog(long blocks) {
+// Without start lines the scan reads and classifies every line of the same screens but makes no
+// file.
+std::string GenerateLog(long blocks, bool withStartLines) {
     const std::string crlf = "\r\n";
     const std::string more = "more>" + crlf;
-    const std::string start = Sj(u"補足説明：") + crlf;
+    const std::string start = Sj(withStartLines ? u"補足説明：" : u"補足説明:") + crlf;
     const std::string menu = Sj(u"処理 (1:ダウンロード  S:次データ  E:終了)") + crlf;
     const std::string protocol = Sj(u"プロトコル (1:XMODEM  2:BPLUS  E:終了)") + crlf;
     const std::string paging = Sj(u"番号 (改行で次頁)") + crlf;
@@ -73,16 +77,36 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-double BestOfThree(const std::function<void()>& prepare, const std::function<void()>& run) {
+// Best of three runs; `run` gets the number of the run, so that each can have a directory of its
+// own (a directory emptied between runs would make the file system hunt for recently freed
+// inodes and time that instead).
+double BestOfThree(const std::function<void(int)>& run) {
     double best = 1e300;
     for (int i = 0; i < 3; ++i) {
-        prepare();
         const auto t0 = std::chrono::steady_clock::now();
-        run();
+        run(i);
         const auto t1 = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
+}
+
+std::u16string Text(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+// What making `blocks` header files costs by itself: per block one lookup, the temporary file
+// created, a typical block written and synced, and the rename.
+void FilesAlone(platform::FileSystem& files, const std::u16string& dir, long blocks) {
+    const std::string block(600, 'x');
+    const std::u16string temp = dir + u"wp_hed.tmp";
+    for (long i = 0; i < blocks; ++i) {
+        const std::u16string target = dir + Text("GM" + Number(i) + ".doc");
+        (void)files.IsPlainFile(target);
+        auto output = files.CreateOrEmpty(temp);
+        platform::LineWriter writer(*output, std::size_t{16} << 10);
+        writer.WriteLine(block);
+        writer.Finish();
+        files.RenameFile(temp, target);
+    }
 }
 
 // The reference: the newline conversion's work on the same bytes, one pass of line reading and
@@ -109,10 +133,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path root = pattern;
-    fs::create_directory(root / "out");
 
-    const std::string log = GenerateLog(blocks);
+    const std::string log = GenerateLog(blocks, true);
     WriteFile(root / "nifty.log", log);
+    WriteFile(root / "plain.log", GenerateLog(blocks, false));
     const long lines = static_cast<long>(std::count(log.begin(), log.end(), '\n'));
 
     platform::HostFileSystem files(std::map<char16_t, std::string>{{u'c', root.string()}});
@@ -123,29 +147,41 @@ int main(int argc, char** argv) {
     core::BatchContext ctx{state, ui, files, error};
 
     long created = 0;
-    const double header = BestOfThree(
-        [&] {
-            fs::remove_all(root / "out");
-            fs::create_directory(root / "out");
-            state = core::RunState{};
-            state.Mode = 3;
-            state.OutDir = u"c:\\out\\";
-        },
-        [&] {
-            std::u16string path = u"c:\\nifty.log";
-            core::FileOpen3(ctx, path);
-            created = state.FileCount;
-        });
-    const double rewrite = BestOfThree([&] { fs::remove(root / "copy.log"); },
-                                       [&] { PlainRewrite(files, u"c:\\nifty.log", u"c:\\copy.log"); });
+    const double header = BestOfThree([&](int run) {
+        const std::string out = "out" + Number(run);
+        fs::create_directory(root / out);
+        state = core::RunState{};
+        state.Mode = 3;
+        state.OutDir = u"c:\\" + Text(out) + u"\\";
+        std::u16string path = u"c:\\nifty.log";
+        core::FileOpen3(ctx, path);
+        created = state.FileCount;
+    });
+    const double scan = BestOfThree([&](int) {
+        state.OutDir = u"c:\\out0\\";
+        std::u16string path = u"c:\\plain.log";
+        core::FileOpen3(ctx, path);
+    });
+    const double alone = BestOfThree([&](int run) {
+        const std::string out = "alone" + Number(run);
+        fs::create_directory(root / out);
+        FilesAlone(files, u"c:\\" + Text(out) + u"\\", blocks);
+    });
+    const double rewrite = BestOfThree([&](int run) {
+        PlainRewrite(files, u"c:\\nifty.log", u"c:\\copy" + Text(Number(run)) + u".log");
+    });
 
     std::printf("log: %.1f MB, %ld lines, %ld blocks; header files created: %ld%s\n",
                 static_cast<double>(log.size()) / 1e6, lines, blocks, created,
                 error.IsPending() ? " (a failure is pending)" : "");
-    std::printf("header extraction (FileOpen3): %8.3f s  %6.1f us per block\n", header,
+    std::printf("header extraction (FileOpen3):        %8.3f s  %7.1f us per block\n", header,
                 header / static_cast<double>(blocks) * 1e6);
-    std::printf("plain line rewrite:            %8.3f s\n", rewrite);
-    std::printf("ratio extraction / rewrite:    %8.2f\n", header / rewrite);
+    std::printf("the header files alone:               %8.3f s  %7.1f us per block\n", alone,
+                alone / static_cast<double>(blocks) * 1e6);
+    std::printf("the scan alone (no start lines):      %8.3f s\n", scan);
+    std::printf("plain line rewrite of the log:        %8.3f s\n", rewrite);
+    std::printf("ratio extraction / rewrite:           %8.2f\n", header / rewrite);
+    std::printf("ratio scan alone / rewrite:           %8.2f\n", scan / rewrite);
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -1,17 +1,18 @@
 // The header file extraction run on real files: logs written by the test into a temporary drive,
 // header files read back byte for byte.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/file_open.h"
 #include "platform/cp932.h"
+#include "support/faulty_file_system.h"
 #include "support/host_files.h"
 #include "support/scripted_ui.h"
+#include "support/temp_drives.h"
 
 namespace {
 
@@ -39,38 +40,37 @@ const std::string kMore = "more>";
 class FileOpen3Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "file_open3_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directory(root_ / "logs");
-        fs::create_directory(root_ / "out");
-        fileSystem_ = std::make_unique<platform::HostFileSystem>(
-            std::map<char16_t, std::string>{{u'c', root_.string()}});
+        drives_.MakeDir(u"c:\\logs");
+        drives_.MakeDir(u"c:\\out");
         state_.Mode = 3;
         state_.OutDir = u"c:\\out\\";
         ui_.ShowProgress(u"ﾍｯﾀﾞﾌｧｲﾙ作成");
         ui_.calls.clear();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(root_ / "out", fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root_, ignored);
+
+    fs::path Out(const std::string& name = {}) const {
+        return drives_.DriveDir('c') / "out" / name;
     }
 
-    fs::path Out(const std::string& name = {}) const { return root_ / "out" / name; }
-
-    // Writes the log logs\<name> and runs the operation on it.
+    // Writes the log c:\logs\<name> and runs the operation on it.
     void Run(const std::string& name, const std::string& bytes) {
-        WriteHostFile(root_ / "logs" / name, bytes);
+        WriteHostFile(drives_.DriveDir('c') / "logs" / name, bytes);
         RunOnly(name);
     }
     void RunOnly(const std::string& name) {
         std::u16string path = u"c:\\logs\\" + std::u16string(name.begin(), name.end());
-        core::BatchContext ctx{state_, ui_, *fileSystem_, error_};
+        core::BatchContext ctx{state_, ui_, faulty_, error_};
         core::FileOpen3(ctx, path);
+        EXPECT_EQ(path, u"c:\\logs\\" + std::u16string(name.begin(), name.end()));
     }
 
-    // Every entry of the output directory with its bytes ("<dir>" for a directory).
+    void EmptyOut() {
+        fs::remove_all(Out());
+        fs::create_directory(Out());
+    }
+
+    // Every entry of the output directory with its bytes ("<dir>" for a directory, "<link>" for a
+    // symbolic link).
     std::map<std::string, std::string> OutFiles() const {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(Out())) {
@@ -92,8 +92,8 @@ protected:
         return bars.empty() ? "" : bars.back();
     }
 
-    fs::path root_;
-    std::unique_ptr<platform::HostFileSystem> fileSystem_;
+    testing_support::TempDrives drives_;
+    testing_support::FaultyFileSystem faulty_{drives_.Fs()};
     core::RunState state_;
     testing_support::ScriptedUi ui_{state_};
     platform::PendingError error_;
@@ -102,10 +102,12 @@ protected:
 // A download screen of the service: a list with paging prompts, the command, the description with
 // the name of the file and a version line, and the processing menu.
 TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
+    // The last line with a single dot names the file; 表 ends in the byte of "\" and is no
+    // separator, so the first line would give 表.doc.
     const std::vector<std::string> description = {
-        Sj(u"  ファイル名: GAME.LZH   (123456 bytes)"),
-        Sj(u""),
         Sj(u"    シューティングゲームです。表示例は 表.TXT を参照。"),
+        Sj(u""),
+        Sj(u"  ファイル名: GAME.LZH   (123456 bytes)"),
         Sj(u"  【動作環境】PC-9801"),
     };
     std::vector<std::string> log = {
@@ -133,7 +135,7 @@ TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
                                         "SetCountLine:作成数: 0", "ResetBar",
                                         "SetCountLine:作成数: 1"}));
     EXPECT_EQ(LastBar(), "SetBar:100");
-    EXPECT_EQ(ReadHostFile(root_ / "logs" / "nifty.log"), Log(log)) << "the log is only read";
+    EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "logs" / "nifty.log"), Log(log)) << "the log is only read";
 }
 
 // Window updates that fail are skipped: the header files are made all the same, and the last
@@ -209,8 +211,7 @@ TEST_F(FileOpen3Test, LinesInsideAndOutsideABlock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(Out());
-        fs::create_directory(Out());
+        EmptyOut();
         state_.FileCount = 0;
         Run("case.log", Log(c.log));
         EXPECT_EQ(OutFiles(), c.files);
@@ -252,8 +253,7 @@ TEST_F(FileOpen3Test, NumbersNamesThatAreTaken) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(Out());
-        fs::create_directory(Out());
+        EmptyOut();
         std::map<std::string, std::string> expected;
         for (const auto& name : c.existing) {
             WriteHostFile(Out(name), "old " + name);
@@ -348,4 +348,179 @@ TEST_F(FileOpen3Test, TheCountStopsAt32767WithAnOverflow) {
                                                               {"B.doc", Header({"B.LZH"})}}));
 }
 
+// What stands in the way of a header file never gets replaced, emptied or written through: the
+// block still counts, its failure is pending, and the header file is not made. When the temporary
+// file could be written, the block's text stays in it.
+TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
+    using platform::ErrorNumber;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::vector<std::string> block;  // the lines between the start and the end line
+        std::map<std::string, std::string> files;
+        ErrorNumber error;
+    };
+    const fs::path victim = drives_.DriveDir('c') / "victim.txt";
+    const std::string precious = "the user's own text\r\n";
+    const auto linkTo = [this](const fs::path& target) {
+        return [this, target] { fs::create_symlink(target, Out("wp_hed.tmp")); };
+    };
+    const std::vector<Case> cases = {
+        {"a directory named like the derived name",
+         [this] { fs::create_directory(Out("GAME.doc")); },
+         {"GAME.LZH"},
+         {{"GAME.doc", "<dir>"}, {"wp_hed.tmp", Header({"GAME.LZH"})}},
+         ErrorNumber::FileExists},
+        {"a directory named like the first free number",
+         [this] { fs::create_directory(Out("1.doc")); },
+         {"no name"},
+         {{"1.doc", "<dir>"}, {"wp_hed.tmp", Header({"no name"})}},
+         ErrorNumber::FileExists},
+        {"a name with a double quotation mark",
+         [] {},
+         {"\"GAME\".LZH"},
+         {{"wp_hed.tmp", Header({"\"GAME\".LZH"})}},
+         ErrorNumber::BadFileName},
+        {"a reserved device name, letter case ignored",
+         [] {},
+         {"CON.LZH"},
+         {{"wp_hed.tmp", Header({"CON.LZH"})}},
+         ErrorNumber::BadFileName},
+        {"a NUL inside the name does not shorten it",
+         [] {},
+         {std::string("GA\0ME.LZH", 9)},
+         {{"wp_hed.tmp", Header({std::string("GA\0ME.LZH", 9)})}},
+         ErrorNumber::BadFileName},
+        {"a tab before the name",
+         [] {},
+         {"\tGAME.LZH"},
+         {{"wp_hed.tmp", Header({"\tGAME.LZH"})}},
+         ErrorNumber::BadFileName},
+        {"a symbolic link planted at the temporary name",
+         linkTo(victim),
+         {"GAME.LZH", "overwrite?"},
+         {{"wp_hed.tmp", "<link>"}},
+         ErrorNumber::PathFileAccess},
+        {"a dangling symbolic link at the temporary name",
+         linkTo(drives_.DriveDir('c') / "created.txt"),
+         {"GAME.LZH"},
+         {{"wp_hed.tmp", "<link>"}},
+         ErrorNumber::PathFileAccess},
+        {"a directory at the temporary name is not renamed to the header file's name",
+         [this] { fs::create_directory(Out("wp_hed.tmp")); },
+         {"GAME.LZH"},
+         {{"wp_hed.tmp", "<dir>"}},
+         ErrorNumber::PathFileAccess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyOut();
+        WriteHostFile(victim, precious);
+        error_.Clear();
+        state_.FileCount = 0;
+        c.plant();
+
+        std::vector<std::string> log = {kStart};
+        log.insert(log.end(), c.block.begin(), c.block.end());
+        log.push_back(kEnd);
+        Run("case.log", Log(log));
+
+        EXPECT_EQ(OutFiles(), c.files);
+        EXPECT_EQ(state_.FileCount, 1) << "the block counts whether or not its file is made";
+        ASSERT_TRUE(error_.IsPending());
+        EXPECT_EQ(error_.Number(), c.error) << Utf8(error_.Description());
+        EXPECT_EQ(ReadHostFile(victim), precious);
+        EXPECT_FALSE(fs::exists(drives_.DriveDir('c') / "created.txt"));
+        EXPECT_EQ(drives_.List(u"c:\\"), (std::vector<std::string>{"logs", "out", "victim.txt"}));
+    }
+}
+
+TEST_F(FileOpen3Test, AnOutputDirectoryThatIsMissingMakesNothing) {
+    state_.OutDir = u"c:\\missing\\";
+    Run("a.log", Log({kStart, "GAME.LZH", kEnd, kStart, kEnd}));
+
+    EXPECT_EQ(state_.FileCount, 2);
+    ASSERT_TRUE(error_.IsPending());
+    EXPECT_EQ(error_.Number(), platform::ErrorNumber::PathNotFound);
+    EXPECT_EQ(drives_.List(u"c:\\"), (std::vector<std::string>{"logs", "out"}));
+    EXPECT_EQ(LastBar(), "SetBar:100");
+}
+
+// Failures of the file system part way: each leaves the log as it was, never names a partial or
+// stale temporary file, and lets the batch go on with the next log.
+TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
+    using platform::ErrorNumber;
+    using Faulty = testing_support::FaultyFileSystem;
+    const std::string log = Log({kStart, "GAME.LZH", "second line", kEnd, kStart, "B.LZH", kEnd});
+    struct Case {
+        const char* what;
+        std::function<void(Faulty&)> arm;
+        std::map<std::string, std::string> files;
+        std::int16_t count;
+        ErrorNumber error;
+        bool readToEnd;
+    };
+    const std::vector<Case> cases = {
+        {"the log cannot be opened", [](Faulty& f) { f.FailCall("OpenRead"); }, {}, 0,
+         ErrorNumber::DeviceIo, false},
+        {"the log's size cannot be read, the log can", [](Faulty& f) { f.FailCall("FileSize"); },
+         {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"B.doc", Header({"B.LZH"})}}, 2,
+         ErrorNumber::DeviceIo, true},
+        {"the read fails inside the first block",
+         [&](Faulty& f) { f.FailRead(1, kStart.size() + 12); },
+         {{"wp_hed.tmp", Header({"GAME.LZH"})}}, 0, ErrorNumber::DeviceIo, false},
+        {"the read fails after the first block",
+         [&](Faulty& f) { f.FailRead(1, log.size() - 10); },
+         {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"wp_hed.tmp", Header({"B.LZH"})}},
+         1,
+         ErrorNumber::DeviceIo, false},
+        {"the temporary file cannot be created, and an older one is not renamed in its place",
+         [](Faulty& f) { f.FailCall("CreateOrEmpty", 1, ErrorNumber::PermissionDenied); },
+         {{"B.doc", Header({"B.LZH"})}}, 2,
+         ErrorNumber::PermissionDenied, true},
+        {"a write of the temporary file fails: the partial block is not named",
+         [](Faulty& f) { f.FailWrite("CreateOrEmpty", 1, 4); },
+         {{"B.doc", Header({"B.LZH"})}}, 2, ErrorNumber::DiskFull,
+         true},
+        {"the temporary file cannot be finished",
+         [](Faulty& f) { f.FailFinish("CreateOrEmpty", 1); },
+         {{"B.doc", Header({"B.LZH"})}}, 2,
+         ErrorNumber::DiskFull, true},
+        {"the rename fails: the text stays until the next start line",
+         [](Faulty& f) { f.FailCall("RenameFile"); },
+         {{"B.doc", Header({"B.LZH"})}}, 2, ErrorNumber::DeviceIo, true},
+        {"every lookup fails: the choice of a name ends",
+         [](Faulty& f) { f.FailCall("IsPlainFile", 0, ErrorNumber::DiskNotReady); },
+         {{"wp_hed.tmp", Header({"B.LZH"})}}, 2, ErrorNumber::DiskNotReady, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyOut();
+        WriteHostFile(Out("wp_hed.tmp"), "stale");
+        faulty_.ClearFaults();
+        c.arm(faulty_);
+        error_.Clear();
+        ui_.calls.clear();
+        state_.FileCount = 0;
+        Run("case.log", log);
+
+        auto expected = c.files;
+        if (!c.readToEnd && !expected.count("wp_hed.tmp")) expected["wp_hed.tmp"] = "stale";
+        EXPECT_EQ(OutFiles(), expected);
+        EXPECT_EQ(state_.FileCount, c.count);
+        ASSERT_TRUE(error_.IsPending());
+        EXPECT_EQ(error_.Number(), c.error) << Utf8(error_.Description());
+        EXPECT_EQ(LastBar() == "SetBar:100", c.readToEnd);
+        EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "logs" / "case.log"), log);
+
+        // The next log of the batch is scanned as usual.
+        faulty_.ClearFaults();
+        EmptyOut();
+        Run("next.log", Log({kStart, "NEXT.LZH", kEnd}));
+        EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"NEXT.doc", Header({"NEXT.LZH"})}}));
+        EXPECT_EQ(state_.FileCount, c.count + 1);
+    }
+}
+
 }  // namespace
+
