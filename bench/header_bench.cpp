@@ -30,9 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Sj(std::u16string_view text) { return platform::cp932::Encode(text); }
+std::string Sj(std::u16string_view text) {
+    return platform::cp932::Encode(text);
+}
 
-std::string Number(long value) { return std::to_string(value); }
+std::string Number(long value) {
+    return std::to_string(value);
+}
 
 // Without start lines the scan reads and classifies every line of the same screens but makes no
 // file.
@@ -45,7 +49,8 @@ std::string GenerateLog(long blocks, bool withStartLines) {
     const std::string paging = Sj(u"番号 (改行で次頁)") + crlf;
     const std::string prompt = Sj(u"＞") + crlf;
     const std::string listLine = Sj(u"  シューティングゲーム集  ＳＴＡＲＦＯＲＣＥ  (1995/03/01)");
-    const std::string body = Sj(u"    縦スクロールのシューティングゲームです。全８面、ボス戦あり。");
+    const std::string body =
+        Sj(u"    縦スクロールのシューティングゲームです。全８面、ボス戦あり。");
     const std::string message = Sj(u"＃会議室  今日の書き込みへの返事です。よろしくお願いします。");
 
     std::string log;
@@ -59,7 +64,8 @@ std::string GenerateLog(long blocks, bool withStartLines) {
         log += Sj(u"＞RE ") + Number(i % 20 + 1) + crlf;
         log += start;
         log += Sj(u"  Version 1.00  (1995/03/01)") + crlf;
-        if (named) log += Sj(u"  ファイル名: ") + name + ".LZH   (" + Number(10000 + i) + " bytes)" + crlf;
+        if (named)
+            log += Sj(u"  ファイル名: ") + name + ".LZH   (" + Number(10000 + i) + " bytes)" + crlf;
         log += crlf;
         for (int k = 0; k < 5; ++k) log += body + crlf;
         log += more;
@@ -91,7 +97,9 @@ double BestOfThree(const std::function<void(int)>& run) {
     return best;
 }
 
-std::u16string Text(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+std::u16string Text(const std::string& ascii) {
+    return {ascii.begin(), ascii.end()};
+}
 
 // What making `blocks` header files costs by itself: per block one lookup, the temporary file
 // created, a typical block written and synced, and the rename.

@@ -29,7 +29,9 @@ enum class ScanState { Seeking, InBlock };
 
 constexpr std::u16string_view kTempName = u"wp_hed.tmp";
 
-std::u16string CountLine(std::int16_t count) { return u"作成数: " + Decimal(count); }
+std::u16string CountLine(std::int16_t count) {
+    return u"作成数: " + Decimal(count);
+}
 
 // The end line of a block: count it, show the count, and give the temporary file its name. The
 // count comes first and stands whether or not the rename succeeds; a block whose file could not be
@@ -45,8 +47,7 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
         return;
     }
     platform::ContinueOnError(ctx.Error, [&] {
-        ctx.Fs.RenameFile(temp.Path(),
-                          ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
+        ctx.Fs.RenameFile(temp.Path(), ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
     });
 }
 

@@ -6,8 +6,7 @@ namespace core {
 
 namespace {
 
-constexpr std::u16string_view kSeparators =
-    u" =|\\[]+;:*<>,.?/\uFF1A\u3010\u3011\u300E\u300F";
+constexpr std::u16string_view kSeparators = u" =|\\[]+;:*<>,.?/\uFF1A\u3010\u3011\u300E\u300F";
 static_assert(kSeparators.size() == 21);
 
 // The file names of the service's era had at most eight characters before the dot.
@@ -15,7 +14,9 @@ constexpr std::size_t kStemLength = 8;
 
 }  // namespace
 
-bool IsNameSeparator(char16_t c) { return kSeparators.find(c) != std::u16string_view::npos; }
+bool IsNameSeparator(char16_t c) {
+    return kSeparators.find(c) != std::u16string_view::npos;
+}
 
 std::optional<std::u16string> DeriveHeaderName(std::u16string_view line) {
     const std::size_t dot = line.find(u'.');

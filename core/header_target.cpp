@@ -14,7 +14,8 @@ std::u16string FirstFree(platform::FileSystem& fs, const std::u16string& front,
         candidate += back;
         if (!fs.IsPlainFile(candidate)) return candidate;
     }
-    throw platform::PlatformError(platform::ErrorNumber::Overflow, front + u"*" + std::u16string(back));
+    throw platform::PlatformError(platform::ErrorNumber::Overflow,
+                                  front + u"*" + std::u16string(back));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ constexpr std::size_t kBufferSize = std::size_t{16} << 10;
 HeaderTempFile::HeaderTempFile(BatchContext& ctx, std::u16string path)
     : ctx_(ctx), path_(std::move(path)) {}
 
-HeaderTempFile::~HeaderTempFile() { Drop(); }
+HeaderTempFile::~HeaderTempFile() {
+    Drop();
+}
 
 void HeaderTempFile::Begin() {
     Close();

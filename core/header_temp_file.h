@@ -17,7 +17,7 @@
 namespace core {
 
 class HeaderTempFile {
-public:
+  public:
     HeaderTempFile(BatchContext& ctx, std::u16string path);
     ~HeaderTempFile();
     HeaderTempFile(const HeaderTempFile&) = delete;
@@ -35,7 +35,7 @@ public:
     // At the end of a log: closes a file that is still open; what it holds stays in it.
     void Close();
 
-private:
+  private:
     void Fail(const platform::PlatformError& error);
     void Drop();
 

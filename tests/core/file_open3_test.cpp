@@ -1,6 +1,7 @@
 // The header file extraction run on real files: logs written by the test into a temporary drive,
 // header files read back byte for byte.
 #include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,7 +22,9 @@ using testing_support::ReadHostFile;
 using testing_support::Utf8;
 using testing_support::WriteHostFile;
 
-std::string Sj(std::u16string_view text) { return platform::cp932::Encode(text); }
+std::string Sj(std::u16string_view text) {
+    return platform::cp932::Encode(text);
+}
 
 // A log as the terminal program captured it: lines in code page 932, each ended by CR LF.
 std::string Log(const std::vector<std::string>& lines) {
@@ -31,14 +34,16 @@ std::string Log(const std::vector<std::string>& lines) {
 }
 
 // Header file contents: what the block's lines were, each followed by CR LF.
-std::string Header(const std::vector<std::string>& lines) { return Log(lines); }
+std::string Header(const std::vector<std::string>& lines) {
+    return Log(lines);
+}
 
 const std::string kStart = Sj(u"補足説明：");
 const std::string kEnd = Sj(u"処理 (1:ダウンロード  S:次データ  E:終了)");
 const std::string kMore = "more>";
 
 class FileOpen3Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         drives_.MakeDir(u"c:\\logs");
         drives_.MakeDir(u"c:\\out");
@@ -130,12 +135,13 @@ TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"GAME.doc", Header(description)}}));
     EXPECT_EQ(state_.FileCount, 1);
     EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
-    EXPECT_EQ(ui_.Only({"SetFileLine", "SetCountLine", "ResetBar"}),
-              (std::vector<std::string>{"SetFileLine:作成中のﾌｧｲﾙ: c:\\logs\\nifty.log",
-                                        "SetCountLine:作成数: 0", "ResetBar",
-                                        "SetCountLine:作成数: 1"}));
+    EXPECT_EQ(
+        ui_.Only({"SetFileLine", "SetCountLine", "ResetBar"}),
+        (std::vector<std::string>{"SetFileLine:作成中のﾌｧｲﾙ: c:\\logs\\nifty.log",
+                                  "SetCountLine:作成数: 0", "ResetBar", "SetCountLine:作成数: 1"}));
     EXPECT_EQ(LastBar(), "SetBar:100");
-    EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "logs" / "nifty.log"), Log(log)) << "the log is only read";
+    EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "logs" / "nifty.log"), Log(log))
+        << "the log is only read";
 }
 
 // Window updates that fail are skipped: the header files are made all the same, and the last
@@ -185,20 +191,25 @@ TEST_F(FileOpen3Test, LinesInsideAndOutsideABlock) {
          {{"1.doc", Header({endOneBlank})}},
          1},
         {"each of the eight end lines ends a block",
-         {kStart, kEnd,
-          kStart, Sj(u"処理 (1:ダウンロード  E:終了)"),
-          kStart, Sj(u"項目 (1:OK  2:NG  E:終了)"),
-          kStart, Sj(u"プロトコル (1:XMODEM  2:BPLUS  E:終了)"),
-          kStart, Sj(u"ダウンロードファイルを格納する準備をしてください (BPLUS)"),
-          kStart, Sj(u"ファイル名 (改行のみで終了)"),
-          kStart, Sj(u"－ダウンロード開始－"),
-          kStart, Sj(u"－ダウンロード終了－")},
-         {{"1.doc", ""}, {"2.doc", ""}, {"3.doc", ""}, {"4.doc", ""}, {"5.doc", ""},
-          {"6.doc", ""}, {"7.doc", ""}, {"8.doc", ""}},
+         {kStart, kEnd, kStart, Sj(u"処理 (1:ダウンロード  E:終了)"), kStart,
+          Sj(u"項目 (1:OK  2:NG  E:終了)"), kStart, Sj(u"プロトコル (1:XMODEM  2:BPLUS  E:終了)"),
+          kStart, Sj(u"ダウンロードファイルを格納する準備をしてください (BPLUS)"), kStart,
+          Sj(u"ファイル名 (改行のみで終了)"), kStart, Sj(u"－ダウンロード開始－"), kStart,
+          Sj(u"－ダウンロード終了－")},
+         {{"1.doc", ""},
+          {"2.doc", ""},
+          {"3.doc", ""},
+          {"4.doc", ""},
+          {"5.doc", ""},
+          {"6.doc", ""},
+          {"7.doc", ""},
+          {"8.doc", ""}},
          8},
         {"a skip line cannot start a block", {"more>" + kStart, "a", kEnd}, {}, 0},
         {"the start line after blanks starts a block",
-         {"  " + kStart + "  ", "a", kEnd}, {{"1.doc", Header({"a"})}}, 1},
+         {"  " + kStart + "  ", "a", kEnd},
+         {{"1.doc", Header({"a"})}},
+         1},
         {"a later qualifying line replaces the name: Version 1.00 gives 1.doc",
          {kStart, "GAME.LZH", "Version 1.00", "no name here", "a.b.c", kEnd},
          {{"1.doc", Header({"GAME.LZH", "Version 1.00", "no name here", "a.b.c"})}},
@@ -247,7 +258,9 @@ TEST_F(FileOpen3Test, NumbersNamesThatAreTaken) {
          {"1.doc", "2.doc", "3.doc", "4.doc", "5.doc", "6.doc", "7.doc", "8.doc", "9.doc"},
          {kStart, "x", kEnd},
          {"10.doc"}},
-        {"the first free number", {"1.doc", "3.doc"}, {kStart, kEnd, kStart, kEnd, kStart, kEnd},
+        {"the first free number",
+         {"1.doc", "3.doc"},
+         {kStart, kEnd, kStart, kEnd, kStart, kEnd},
          {"2.doc", "4.doc", "5.doc"}},
         {"a name of only the extension", {".doc"}, {kStart, "   .LZH", kEnd}, {".1"}},
     };
@@ -275,11 +288,10 @@ TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
     Run("b.log", Log({kStart, "C.LZH", kEnd}));
 
     EXPECT_EQ(state_.FileCount, 3);
-    EXPECT_EQ(CountLines(), (std::vector<std::string>{"SetCountLine:作成数: 0",
-                                                      "SetCountLine:作成数: 1",
-                                                      "SetCountLine:作成数: 2",
-                                                      "SetCountLine:作成数: 2",
-                                                      "SetCountLine:作成数: 3"}));
+    EXPECT_EQ(CountLines(),
+              (std::vector<std::string>{"SetCountLine:作成数: 0", "SetCountLine:作成数: 1",
+                                        "SetCountLine:作成数: 2", "SetCountLine:作成数: 2",
+                                        "SetCountLine:作成数: 3"}));
     EXPECT_EQ(OutFiles().size(), 3u);
 }
 
@@ -287,8 +299,8 @@ TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
 // block, so its first end line means nothing, and its first start line empties the temporary file.
 TEST_F(FileOpen3Test, ABlockLeftOpenStaysInTheTemporaryFile) {
     Run("a.log", Log({kStart, "GAME.LZH", "open"}));
-    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{
-                              {"wp_hed.tmp", Header({"GAME.LZH", "open"})}}));
+    EXPECT_EQ(OutFiles(),
+              (std::map<std::string, std::string>{{"wp_hed.tmp", Header({"GAME.LZH", "open"})}}));
     EXPECT_EQ(state_.FileCount, 0);
     EXPECT_EQ(LastBar(), "SetBar:100");
 
@@ -302,7 +314,8 @@ TEST_F(FileOpen3Test, ABlockLeftOpenStaysInTheTemporaryFile) {
 }
 
 TEST_F(FileOpen3Test, ALogWithoutAStartLineCreatesNothing) {
-    for (const std::string& bytes : {std::string(), Log({"a", kEnd, "GAME.LZH"}), std::string("x")}) {
+    for (const std::string& bytes :
+         {std::string(), Log({"a", kEnd, "GAME.LZH"}), std::string("x")}) {
         ui_.calls.clear();
         Run("plain.log", bytes);
         EXPECT_TRUE(OutFiles().empty());
@@ -317,8 +330,15 @@ TEST_F(FileOpen3Test, ALogWithoutAStartLineCreatesNothing) {
 // byte is a backslash. Lines ended by a carriage return alone get CR LF.
 TEST_F(FileOpen3Test, CopiesContentLinesByteForByte) {
     const std::vector<std::string> lines = {
-        "\x80\xFD\xFE\xFF", "a\x81", "\x81", "one\ntwo", "\x95\x5C.TXT", "\x82\xA0\x81\x7C",
-        std::string("nul\0byte", 8), "\x81\x40 wide blank", "\t tab",
+        "\x80\xFD\xFE\xFF",
+        "a\x81",
+        "\x81",
+        "one\ntwo",
+        "\x95\x5C.TXT",
+        "\x82\xA0\x81\x7C",
+        std::string("nul\0byte", 8),
+        "\x81\x40 wide blank",
+        "\t tab",
     };
     std::string log = kStart + "\r";
     for (const auto& line : lines) log += line + "\r";
@@ -341,9 +361,9 @@ TEST_F(FileOpen3Test, TheCountStopsAt32767WithAnOverflow) {
     EXPECT_EQ(state_.FileCount, 32767);
     ASSERT_TRUE(error_.IsPending());
     EXPECT_EQ(error_.Number(), platform::ErrorNumber::Overflow);
-    EXPECT_EQ(CountLines(), (std::vector<std::string>{"SetCountLine:作成数: 32766",
-                                                      "SetCountLine:作成数: 32767",
-                                                      "SetCountLine:作成数: 32767"}));
+    EXPECT_EQ(CountLines(),
+              (std::vector<std::string>{"SetCountLine:作成数: 32766", "SetCountLine:作成数: 32767",
+                                        "SetCountLine:作成数: 32767"}));
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
                                                               {"B.doc", Header({"B.LZH"})}}));
 }
@@ -461,37 +481,60 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
         bool readToEnd;
     };
     const std::vector<Case> cases = {
-        {"the log cannot be opened", [](Faulty& f) { f.FailCall("OpenRead"); }, {}, 0,
-         ErrorNumber::DeviceIo, false},
-        {"the log's size cannot be read, the log can", [](Faulty& f) { f.FailCall("FileSize"); },
-         {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"B.doc", Header({"B.LZH"})}}, 2,
-         ErrorNumber::DeviceIo, true},
+        {"the log cannot be opened",
+         [](Faulty& f) { f.FailCall("OpenRead"); },
+         {},
+         0,
+         ErrorNumber::DeviceIo,
+         false},
+        {"the log's size cannot be read, the log can",
+         [](Faulty& f) { f.FailCall("FileSize"); },
+         {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"B.doc", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::DeviceIo,
+         true},
         {"the read fails inside the first block",
          [&](Faulty& f) { f.FailRead(1, kStart.size() + 12); },
-         {{"wp_hed.tmp", Header({"GAME.LZH"})}}, 0, ErrorNumber::DeviceIo, false},
+         {{"wp_hed.tmp", Header({"GAME.LZH"})}},
+         0,
+         ErrorNumber::DeviceIo,
+         false},
         {"the read fails after the first block",
          [&](Faulty& f) { f.FailRead(1, log.size() - 10); },
          {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"wp_hed.tmp", Header({"B.LZH"})}},
          1,
-         ErrorNumber::DeviceIo, false},
+         ErrorNumber::DeviceIo,
+         false},
         {"the temporary file cannot be created, and an older one is not renamed in its place",
          [](Faulty& f) { f.FailCall("CreateOrEmpty", 1, ErrorNumber::PermissionDenied); },
-         {{"B.doc", Header({"B.LZH"})}}, 2,
-         ErrorNumber::PermissionDenied, true},
+         {{"B.doc", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::PermissionDenied,
+         true},
         {"a write of the temporary file fails: the partial block is not named",
          [](Faulty& f) { f.FailWrite("CreateOrEmpty", 1, 4); },
-         {{"B.doc", Header({"B.LZH"})}}, 2, ErrorNumber::DiskFull,
+         {{"B.doc", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::DiskFull,
          true},
         {"the temporary file cannot be finished",
          [](Faulty& f) { f.FailFinish("CreateOrEmpty", 1); },
-         {{"B.doc", Header({"B.LZH"})}}, 2,
-         ErrorNumber::DiskFull, true},
+         {{"B.doc", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::DiskFull,
+         true},
         {"the rename fails: the text stays until the next start line",
          [](Faulty& f) { f.FailCall("RenameFile"); },
-         {{"B.doc", Header({"B.LZH"})}}, 2, ErrorNumber::DeviceIo, true},
+         {{"B.doc", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::DeviceIo,
+         true},
         {"every lookup fails: the choice of a name ends",
          [](Faulty& f) { f.FailCall("IsPlainFile", 0, ErrorNumber::DiskNotReady); },
-         {{"wp_hed.tmp", Header({"B.LZH"})}}, 2, ErrorNumber::DiskNotReady, true},
+         {{"wp_hed.tmp", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::DiskNotReady,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,10 +560,10 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
         faulty_.ClearFaults();
         EmptyOut();
         Run("next.log", Log({kStart, "NEXT.LZH", kEnd}));
-        EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"NEXT.doc", Header({"NEXT.LZH"})}}));
+        EXPECT_EQ(OutFiles(),
+                  (std::map<std::string, std::string>{{"NEXT.doc", Header({"NEXT.LZH"})}}));
         EXPECT_EQ(state_.FileCount, c.count + 1);
     }
 }
 
 }  // namespace
-

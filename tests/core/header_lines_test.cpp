@@ -37,8 +37,7 @@ TEST(HeaderLines, ClassifiesTheTrimmedLineExactly) {
         {"start line between blanks", u"  補足説明：   ", HeaderLineKind::Start},
         {"start line with an ASCII colon is text", u"補足説明:", HeaderLineKind::Text},
         {"start line with text after it is text", u"補足説明：GAME.LZH", HeaderLineKind::Text},
-        {"start line after a full-width blank is text", u"\u3000補足説明：",
-         HeaderLineKind::Text},
+        {"start line after a full-width blank is text", u"\u3000補足説明：", HeaderLineKind::Text},
         // The eight end lines, and near misses.
         {"end 1", u"処理 (1:ダウンロード  S:次データ  E:終了)", HeaderLineKind::End},
         {"end 2", u"処理 (1:ダウンロード  E:終了)", HeaderLineKind::End},
@@ -68,12 +67,9 @@ TEST(HeaderLines, ClassifiesTheTrimmedLineExactly) {
 
 TEST(HeaderLines, TrimsOnlyTheAsciiBlank) {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"", u""},
-        {u"   ", u""},
-        {u"  a b  ", u"a b"},
-        {u"\u3000a\u3000", u"\u3000a\u3000"},
-        {u"\ta\t", u"\ta\t"},
-        {u" \u3000 ", u"\u3000"},
+        {u"", u""},           {u"   ", u""},
+        {u"  a b  ", u"a b"}, {u"\u3000a\u3000", u"\u3000a\u3000"},
+        {u"\ta\t", u"\ta\t"}, {u" \u3000 ", u"\u3000"},
     };
     for (const auto& [line, trimmed] : cases) {
         EXPECT_EQ(core::TrimBlanks(line), trimmed) << Utf8(line);

@@ -93,7 +93,8 @@ TEST(HeaderName, StaysOneComponentOfTheOutputDirectory) {
         {u" \\.", u".doc"},
         {u"c:.x", u".doc"},
     });
-    for (const auto* line : {u"c:\\windows\\win.ini", u"/etc/passwd.", u"x:\\a/b.c", u"\\\\srv\\s.x"}) {
+    for (const auto* line :
+         {u"c:\\windows\\win.ini", u"/etc/passwd.", u"x:\\a/b.c", u"\\\\srv\\s.x"}) {
         const auto name = core::DeriveHeaderName(line);
         ASSERT_TRUE(name.has_value()) << Utf8(line);
         EXPECT_EQ(name->find_first_of(u"\\/"), std::u16string::npos) << Utf8(*name);
@@ -119,14 +120,21 @@ TEST(HeaderName, DecidesOnDecodedCharacters) {
         {"\x95\x5C.TXT", u"表.doc"},
         {"\x83\x5C\x83\x74\x83\x67.LZH", u"ソフト.doc"},
         {"\x83\x51\x81\x5B\x83\x80.LZH", u"ゲーム.doc"},
-        {"A\x81\x5D" "B\x81\x7C" "C.TXT", u"A‐B－C.doc"},
-        {"\x81\x5C" "A.TXT", u"―A.doc"},
+        {"A\x81\x5D"
+         "B\x81\x7C"
+         "C.TXT",
+         u"A‐B－C.doc"},
+        {"\x81\x5C"
+         "A.TXT",
+         u"―A.doc"},
         {"\x95\x5C\x5CGAME.LZH", u"GAME.doc"},
         {"\x8F\x57\x8F\x57\x8F\x57\x8F\x57\x8F\x57.LZH", u"集集集集集.doc"},
         // A lead byte without its second byte stays a character of its own; the dot after it
         // is still the dot.
         {"GAME\x81.LZH", u"GAME\xDC81.doc"},
-        {"\x80" "A.TXT", u"\u0080A.doc"},
+        {"\x80"
+         "A.TXT",
+         u"\u0080A.doc"},
     };
     for (const auto& [bytes, expected] : cases) {
         const auto name = core::DeriveHeaderName(platform::cp932::Decode(bytes));

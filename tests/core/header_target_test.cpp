@@ -17,7 +17,7 @@ using testing_support::Utf8;
 // A file system that only answers lookups, from a set of plain files or a function; it counts them.
 // The choice of a target must not need anything else.
 class LookupOnly : public platform::FileSystem {
-public:
+  public:
     std::set<std::u16string> plainFiles;
     std::function<bool(const std::u16string&)> answer;  // overrides plainFiles when set
     long lookups = 0;
@@ -35,9 +35,7 @@ public:
     void RenameFile(const std::u16string&, const std::u16string&) override { Unused(); }
     void ReplaceFile(const std::u16string&, const std::u16string&) override { Unused(); }
     std::unique_ptr<platform::InputFile> OpenRead(const std::u16string&) override { Unused(); }
-    std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string&) override {
-        Unused();
-    }
+    std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string&) override { Unused(); }
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string&) override {
         Unused();
     }
@@ -63,18 +61,24 @@ TEST(HeaderTarget, TakesTheDerivedNameOrTheFirstFreeNumber) {
     const Case cases[] = {
         {"a free derived name", {}, u"GAME.doc", u"GAME.doc"},
         {"a derived name that is taken", {u"GAME.doc"}, u"GAME.doc", u"GAME.1"},
-        {"numbers in place of the extension", {u"GAME.doc", u"GAME.1", u"GAME.2"}, u"GAME.doc",
+        {"numbers in place of the extension",
+         {u"GAME.doc", u"GAME.1", u"GAME.2"},
+         u"GAME.doc",
          u"GAME.3"},
-        {"the first free number, not the next after the highest", {u"GAME.doc", u"GAME.2"},
-         u"GAME.doc", u"GAME.1"},
+        {"the first free number, not the next after the highest",
+         {u"GAME.doc", u"GAME.2"},
+         u"GAME.doc",
+         u"GAME.1"},
         {"no derived name", {}, u"", u"1.doc"},
         {"no derived name, 1.doc to 9.doc taken",
-         {u"1.doc", u"2.doc", u"3.doc", u"4.doc", u"5.doc", u"6.doc", u"7.doc", u"8.doc",
-          u"9.doc"},
-         u"", u"10.doc"},
+         {u"1.doc", u"2.doc", u"3.doc", u"4.doc", u"5.doc", u"6.doc", u"7.doc", u"8.doc", u"9.doc"},
+         u"",
+         u"10.doc"},
         {"a derived name that is a number", {u"1.doc"}, u"1.doc", u"1.1"},
         {"a derived name of only the extension", {u".doc"}, u".doc", u".1"},
-        {"numbers of other names do not count", {u"GAME.doc", u"GAMES.1", u"1.doc"}, u"GAME.doc",
+        {"numbers of other names do not count",
+         {u"GAME.doc", u"GAMES.1", u"1.doc"},
+         u"GAME.doc",
          u"GAME.1"},
     };
     for (const auto& c : cases) {
