@@ -120,6 +120,8 @@ TEST_F(OutputDirectoryDialog, ShowsItsTextsAndOpensOnTheCurrentDirectory) {
     EXPECT_EQ(d.Me.Caption().toStdString(), "出力先ﾃﾞｨﾚｸﾄﾘ");
     EXPECT_EQ(Label(d.Label1[0]), "ﾃﾞｨﾚｸﾄﾘ(&D):");
     EXPECT_EQ(Label(d.Label1[2]), "ﾄﾞﾗｲﾌﾞ(&V):");
+    EXPECT_EQ(d.Label1[0].label()->buddy(), d.Dir1.widget()) << "Alt+D goes to the directories";
+    EXPECT_EQ(d.Label1[2].label()->buddy(), d.Drive1.widget()) << "Alt+V goes to the drives";
     EXPECT_EQ(d.Command1.Caption().toStdString(), "OK(&Y)");
     EXPECT_EQ(d.Command2.Caption().toStdString(), "ｷｬﾝｾﾙ(&N)");
     EXPECT_FALSE(d.Command1.button()->isDefault());
@@ -284,15 +286,33 @@ TEST_F(OutputDirectoryDialog, ALoadThatCannotSetTheDriveReportsItOnce) {
 }
 
 TEST_F(OutputDirectoryDialog, ADirectoryThatVanishedIsReportedAndTheListStays) {
-    ui::frmDir& d = Open();
-    std::filesystem::remove(drives.Host(u"c:\\Work\\Logs\\Old"));
-    d.Dir1.SetHighlight(4);
-    Press(d.Dir1.widget(), Qt::Key_Return);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(Utf8(boxes.shown[0].text).rfind("パスが見つかりません。", 0), 0u);
-    EXPECT_TRUE(d.Me.IsLoaded());
-    EXPECT_EQ(Utf8(d.Dir1.Path()), "c:\\Work\\Logs");
-    EXPECT_EQ(state.DirChoice, u"");
+    struct Case {
+        const char* name;
+        std::function<void(ui::frmDir&)> open;  // opens c:\Work\Logs\Old, entry 4
+    };
+    const Case cases[] = {
+        {"Enter",
+         [](ui::frmDir& d) {
+             d.Dir1.SetHighlight(4);
+             Press(d.Dir1.widget(), Qt::Key_Return);
+         }},
+        {"double click",
+         [](ui::frmDir& d) { emit d.Dir1.list()->itemDoubleClicked(d.Dir1.list()->item(4)); }},
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        drives.MakeDir(u"c:\\Work\\Logs\\Old");
+        ui::frmDir& d = Open();
+        std::filesystem::remove(drives.Host(u"c:\\Work\\Logs\\Old"));
+        c.open(d);
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+        EXPECT_EQ(Utf8(boxes.shown[0].text).rfind("パスが見つかりません。", 0), 0u) << c.name;
+        EXPECT_EQ(boxes.shown[0].style, 0) << c.name;
+        EXPECT_TRUE(d.Me.IsLoaded()) << c.name;
+        EXPECT_EQ(Utf8(d.Dir1.Path()), "c:\\Work\\Logs") << c.name;
+        EXPECT_EQ(Utf8(drives.Fs().CurrentDirectory(u"c:")), "c:\\Work\\Logs") << c.name;
+        EXPECT_EQ(state.DirChoice, u"") << c.name;
+    }
 }
 
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
