@@ -133,8 +133,6 @@ TEST_F(RewriteFaultsTest, KeepsABackupThatCannotBeDeletedAfterASuccessfulRewrite
     }
 }
 
-// The put-back of an unchanged WRD file is one rename; when it fails, the backup keeps the file
-// as it was and the file itself holds the same lines.
 // The put-back writes the old bytes into the file in place; here every way of it fails (the write
 // in place, its second try and the rename), so the old content lives on in the backup.
 TEST_F(RewriteFaultsTest, KeepsTheBackupOfAnUnchangedFileWhenThePutBackFails) {
