@@ -33,7 +33,7 @@ std::u16string Lower(const std::string& name) {
 
 struct Figures {
     double lookupMicros;  // IsPlainFile of every file, lower-cased
-    double batchMicros;   // lookup, backup lookup, copy, delete of the copy, per file
+    double batchMicros;   // lookup, backup lookup, backup made and deleted, per file
 };
 
 Figures Measure(const fs::path& root, int count, int batchFiles) {
@@ -59,7 +59,10 @@ Figures Measure(const fs::path& root, int count, int batchFiles) {
         const std::u16string path = u"c:\\" + Lower(NameOf(i * (count / batchFiles)));
         const std::u16string backup = path.substr(0, path.size() - 3) + u"bak";
         if (!view.IsPlainFile(path) || view.IsPlainFile(backup)) std::abort();
-        view.CopyFile(path, backup);
+        // Creating and deleting the backup changes the directory between lookups; no fsync, so
+        // that the figure shows the lookups and not the disk.
+        view.CreateOrEmpty(backup).reset();
+        if (!view.IsPlainFile(backup)) std::abort();
         view.DeleteFile(backup);
     }
     const double batch =
@@ -75,7 +78,7 @@ int main() {
     if (::mkdtemp(pattern) == nullptr) return 1;
     const fs::path root(pattern);
     const int sizes[] = {1000, 10000, 100000};
-    const int batchFiles = 300;
+    const int batchFiles = 1000;
     std::printf("%10s %16s %16s %12s %12s\n", "entries", "lookup us/file", "batch us/file",
                 "lookup ratio", "batch ratio");
     Figures base{};
