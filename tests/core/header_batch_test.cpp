@@ -1,0 +1,98 @@
+// Header file extraction driven as the main window starts it: a selection of logs, the output
+// directory chosen in the dialog, and the report at the end of the batch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/file_open.h"
+#include "platform/cp932.h"
+#include "platform/errors.h"
+#include "support/scripted_ui.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+using testing_support::Utf8;
+
+std::string Log(const std::vector<std::u16string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += platform::cp932::Encode(line) + "\r\n";
+    return out;
+}
+
+const std::u16string kStart = u"補足説明：";
+const std::u16string kEnd = u"－ダウンロード開始－";
+
+class HeaderBatchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        drives_.MakeDir(u"c:\\out");
+        state_.Mode = 3;
+    }
+
+    void Run(std::u16string selection) {
+        core::BatchContext ctx{state_, ui_, drives_.Fs(), error_};
+        core::FileOpen(ctx, selection);
+    }
+
+    // The calls that frame the batch and each log, without the progress bar.
+    std::vector<std::string> Frame() const {
+        return ui_.Only({"ChooseOutDir", "SetBusy", "ShowProgress", "RefreshMain", "SetFileLine",
+                         "SetCountLine", "CloseProgress", "ShowMessage", "Beep"});
+    }
+
+    testing_support::TempDrives drives_;
+    core::RunState state_;
+    testing_support::ScriptedUi ui_{state_};
+    platform::PendingError error_;
+};
+
+TEST_F(HeaderBatchTest, SeveralLogsIntoTheChosenDirectory) {
+    drives_.Write(u"c:\\Logs\\a.log", Log({u"ＦＧＡＭＥ", kStart, u"GAME.LZH", kEnd}));
+    drives_.Write(u"c:\\Logs\\B.LOG", Log({kStart, u"TOOL.LZH", kEnd, kStart, u"GAME.LZH", kEnd}));
+    ui_.outDirAnswer = u"c:\\out";
+
+    Run(std::u16string(u"C:\\Logs\0a.log\0B.LOG\0gone.log", 28));
+
+    EXPECT_EQ(state_.OutDir, u"c:\\out\\");
+    EXPECT_EQ(state_.FileCount, 3);
+    EXPECT_EQ(drives_.List(u"c:\\out"),
+              (std::vector<std::string>{"GAME.1", "GAME.doc", "TOOL.doc"}));
+    EXPECT_EQ(drives_.Read(u"c:\\out\\GAME.1"), "GAME.LZH\r\n");
+    EXPECT_EQ(Frame(),
+              (std::vector<std::string>{
+                  "ChooseOutDir", "SetBusy:true", "ShowProgress:ﾍｯﾀﾞﾌｧｲﾙ作成", "RefreshMain",
+                  "SetFileLine:作成中のﾌｧｲﾙ: c:\\logs\\a.log", "SetCountLine:作成数: 0",
+                  "SetCountLine:作成数: 1", "SetFileLine:作成中のﾌｧｲﾙ: c:\\logs\\b.log",
+                  "SetCountLine:作成数: 1", "SetCountLine:作成数: 2", "SetCountLine:作成数: 3",
+                  "Beep", "ShowMessage:「c:\\logs\\gone.log」\nファイルが見つかりません。|16|",
+                  "CloseProgress", "SetBusy:false"}));
+    EXPECT_FALSE(error_.IsPending());
+}
+
+// A header file that could not be made is reported once, after the progress window has closed;
+// the batch went on with the next log.
+TEST_F(HeaderBatchTest, AFailedHeaderFileIsReportedAtTheEnd) {
+    drives_.MakeDir(u"c:\\out\\GAME.doc");
+    drives_.Write(u"c:\\logs\\a.log", Log({kStart, u"GAME.LZH", kEnd}));
+    drives_.Write(u"c:\\logs\\b.log", Log({kStart, u"TOOL.LZH", kEnd}));
+    ui_.outDirAnswer = u"c:\\out";
+
+    Run(std::u16string(u"c:\\logs\0a.log\0b.log", 19));
+
+    EXPECT_EQ(state_.FileCount, 2);
+    EXPECT_EQ(drives_.List(u"c:\\out"), (std::vector<std::string>{"GAME.doc", "TOOL.doc"}));
+    const auto frame = Frame();
+    ASSERT_GE(frame.size(), 3u);
+    EXPECT_EQ(frame[frame.size() - 3], "CloseProgress");
+    EXPECT_EQ(frame[frame.size() - 2], "SetBusy:false");
+    EXPECT_EQ(
+        frame.back().rfind(
+            "ShowMessage:" + Utf8(platform::DescriptionOf(platform::ErrorNumber::FileExists)), 0),
+        0u)
+        << frame.back();
+    EXPECT_FALSE(error_.IsPending());
+}
+
+}  // namespace
