@@ -1,7 +1,7 @@
-// Times the header file extraction on a large generated log against a plain rewrite of the same
-// log, and prints the times and their ratios. The extraction makes one file per block (created,
-// synced, renamed), so its time is split into what the files cost by themselves and what the
-// scan of the log costs.
+// Times the header file extraction on a large generated log against the newline conversion of the
+// same log, and prints the times and their ratios. The extraction makes one file per block
+// (created, synced, renamed), so its time is split into what the files cost by themselves and what
+// the scan of the log costs.
 //
 //   header_bench [blocks] [directory]
 //
@@ -85,10 +85,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // Best of three runs; `run` gets the number of the run, so that each can have a directory of its
 // own (a directory emptied between runs would make the file system hunt for recently freed
-// inodes and time that instead).
-double BestOfThree(const std::function<void(int)>& run) {
+// inodes and time that instead). `prepare` runs untimed before each run.
+double BestOfThree(
+    const std::function<void(int)>& run, const std::function<void(int)>& prepare = [](int) {}) {
     double best = 1e300;
     for (int i = 0; i < 3; ++i) {
+        prepare(i);
         const auto t0 = std::chrono::steady_clock::now();
         run(i);
         const auto t1 = std::chrono::steady_clock::now();
@@ -115,19 +117,6 @@ void FilesAlone(platform::FileSystem& files, const std::u16string& dir, long blo
         writer.Finish();
         files.RenameFile(temp, target);
     }
-}
-
-// The reference: the newline conversion's work on the same bytes, one pass of line reading and
-// line writing to a new file, synced once at its end.
-void PlainRewrite(platform::FileSystem& files, const std::u16string& from,
-                  const std::u16string& to) {
-    auto input = files.OpenRead(from);
-    auto output = files.CreateOrEmpty(to);
-    platform::LineReader reader(*input);
-    platform::LineWriter writer(*output);
-    std::string line;
-    while (reader.ReadLine(line)) writer.WriteLine(line);
-    writer.Finish();
 }
 
 }  // namespace
@@ -175,9 +164,16 @@ int main(int argc, char** argv) {
         fs::create_directory(root / out);
         FilesAlone(files, u"c:\\" + Text(out) + u"\\", blocks);
     });
-    const double rewrite = BestOfThree([&](int run) {
-        PlainRewrite(files, u"c:\\nifty.log", u"c:\\copy" + Text(Number(run)) + u".log");
-    });
+    // The reference: the newline conversion of the same log (mode 2), its backup made and deleted.
+    const auto converted = [](int run) { return "convert" + Number(run) + ".log"; };
+    const double rewrite = BestOfThree(
+        [&](int run) {
+            state = core::RunState{};
+            state.Mode = 2;
+            std::u16string path = u"c:\\" + Text(converted(run));
+            core::FileOpen2(ctx, path);
+        },
+        [&](int run) { fs::copy_file(root / "nifty.log", root / converted(run)); });
 
     std::printf("log: %.1f MB, %ld lines, %ld blocks; header files created: %ld%s\n",
                 static_cast<double>(log.size()) / 1e6, lines, blocks, created,
@@ -187,9 +183,9 @@ int main(int argc, char** argv) {
     std::printf("the header files alone:               %8.3f s  %7.1f us per block\n", alone,
                 alone / static_cast<double>(blocks) * 1e6);
     std::printf("the scan alone (no start lines):      %8.3f s\n", scan);
-    std::printf("plain line rewrite of the log:        %8.3f s\n", rewrite);
-    std::printf("ratio extraction / rewrite:           %8.2f\n", header / rewrite);
-    std::printf("ratio scan alone / rewrite:           %8.2f\n", scan / rewrite);
+    std::printf("newline conversion (FileOpen2):       %8.3f s\n", rewrite);
+    std::printf("ratio extraction / conversion:        %8.2f\n", header / rewrite);
+    std::printf("ratio scan alone / conversion:        %8.2f\n", scan / rewrite);
 
     std::error_code ignored;
     fs::remove_all(root, ignored);
