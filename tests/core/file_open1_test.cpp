@@ -160,4 +160,15 @@ TEST_F(FileOpen1Test, RandomFilesWithoutCommandsComeBackByteForByte) {
     EXPECT_EQ(PendingText(), "none");
 }
 
+TEST_F(FileOpen1Test, StopsCountingAt32767WithAnOverflowPending) {
+    Put("song.wrd", "@LOCATE(1,2)\r");
+    state.FileCount = 32767;
+    ui.keepBackup = false;
+    Fix(u"song.wrd");
+    EXPECT_EQ(Get("song.wrd"), "@LOCATE(2;1)\r\n");
+    EXPECT_EQ(state.FileCount, 32767);
+    EXPECT_EQ(error.Number(), platform::ErrorNumber::Overflow) << PendingText();
+    EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 32767   変更数: 1");
+}
+
 }  // namespace
