@@ -12,19 +12,22 @@ namespace core {
 
 namespace {
 
-std::u16string CountLine(const RunState& state, std::uint64_t changes) {
-    return u"変更ﾌｧｲﾙ数: " + Decimal(state.FileCount) + u"   変更数: " +
-           Decimal(static_cast<std::int64_t>(changes));
+// "変更ﾌｧｲﾙ数: <files>   変更数: ", to be followed by the change count.
+std::u16string CountPrefix(const RunState& state) {
+    return u"変更ﾌｧｲﾙ数: " + Decimal(state.FileCount) + u"   変更数: ";
 }
 
-// Whole lines, since the fix needs the line's characters; the count line follows every rewrite.
+std::u16string CountLine(const RunState& state, std::uint64_t changes) {
+    return CountPrefix(state) + Decimal(static_cast<std::int64_t>(changes));
+}
+
+// A line that may hold a command is taken whole, since the fix needs its characters; the count
+// line follows every rewrite.
 class LocateLines : public LineHandler {
   public:
     // The file count stays as it is while the file is worked on, so only the change count at the
     // end of the count line has to be made anew for each rewritten command.
-    explicit LocateLines(BatchContext& ctx) : ctx_(ctx), countPrefix_(CountLine(ctx.State, 0)) {
-        countPrefix_.pop_back();
-    }
+    explicit LocateLines(BatchContext& ctx) : ctx_(ctx), countPrefix_(CountPrefix(ctx.State)) {}
 
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override {
