@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/text_rules.h"
+#include "platform/cp932.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "support/faulty_file_system.h"
@@ -408,6 +409,25 @@ TEST_F(FileOpenTest, WorksOnEveryPlainFileThatMatchesAPatternOnce) {
         EXPECT_EQ(Frame(), Framed({})) << "no lookups, no not-found message";
         EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
     }
+}
+
+// The header files that the batch writes into the directory of its logs are not taken for logs.
+TEST_F(FileOpenTest, DoesNotTakeTheHeaderFilesOfTheBatchForLogs) {
+    const std::string log =
+        platform::cp932::Encode(u"補足説明：\r\nGAME.LZH\r\n－ダウンロード開始－\r\n");
+    Reset({});
+    Put(u"c:\\work\\a.log", log);
+    Put(u"c:\\work\\b.log", log);
+    ui_.outDirAnswer = u"c:\\work";
+
+    Run(3, u"c:\\work\\*");
+
+    const std::string line = "SetFileLine:作成中のﾌｧｲﾙ: ";
+    EXPECT_EQ(Sorted(ui_.Only({"SetFileLine"})),
+              (std::vector<std::string>{line + "c:\\work\\a.log", line + "c:\\work\\b.log"}));
+    EXPECT_EQ(state_.FileCount, 2);
+    EXPECT_EQ(drives_.List(u"c:\\work"),
+              (std::vector<std::string>{"GAME.1", "GAME.doc", "a.log", "b.log"}));
 }
 
 TEST_F(FileOpenTest, ReportsAPatternSearchOnADriveThatIsNotReadyAtTheEnd) {
