@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/ascii_case.h"
@@ -59,7 +60,12 @@ std::string JoinHostNames(const std::string& root, const std::vector<std::string
 
 DriveTable::DriveTable(const std::map<char16_t, std::string>& drives) {
     for (const auto& [letter, dir] : drives) {
-        roots_[FoldAscii(letter)] = NormalisedRoot(dir);
+        const std::string root = NormalisedRoot(dir);
+        roots_[FoldAscii(letter)] = root;
+        if (char* real = ::realpath(root.c_str(), nullptr)) {
+            if (real != root) realRoots_[FoldAscii(letter)] = real;
+            std::free(real);
+        }
     }
     if (roots_.empty()) return;
 
@@ -179,19 +185,24 @@ std::optional<std::pair<char16_t, std::vector<std::string>>> DriveTable::Locate(
     std::string_view host) const {
     const std::optional<std::vector<std::string>> names = SplitHostPath(host);
     if (!names) return std::nullopt;
-    std::optional<std::pair<char16_t, std::vector<std::string>>> best;
-    std::size_t bestDepth = 0;
-    for (const auto& [letter, root] : roots_) {
-        const std::vector<std::string> rootNames = *SplitHostPath(root);
-        if (rootNames.size() > names->size()) continue;
-        if (!std::equal(rootNames.begin(), rootNames.end(), names->begin())) continue;
-        if (best && rootNames.size() <= bestDepth) continue;
-        bestDepth = rootNames.size();
-        best.emplace(letter, std::vector<std::string>(
-                                 names->begin() + static_cast<std::ptrdiff_t>(rootNames.size()),
-                                 names->end()));
+    // A drive's directory as it was given, else as the host resolves it: the working directory
+    // and the file dialog may name it by its real path when the given one passes through a link.
+    for (const auto* roots : {&roots_, &realRoots_}) {
+        std::optional<std::pair<char16_t, std::vector<std::string>>> best;
+        std::size_t bestDepth = 0;
+        for (const auto& [letter, root] : *roots) {
+            const std::vector<std::string> rootNames = *SplitHostPath(root);
+            if (rootNames.size() > names->size()) continue;
+            if (!std::equal(rootNames.begin(), rootNames.end(), names->begin())) continue;
+            if (best && rootNames.size() <= bestDepth) continue;
+            bestDepth = rootNames.size();
+            best.emplace(letter, std::vector<std::string>(
+                                     names->begin() + static_cast<std::ptrdiff_t>(rootNames.size()),
+                                     names->end()));
+        }
+        if (best) return best;
     }
-    return best;
+    return std::nullopt;
 }
 
 }  // namespace platform

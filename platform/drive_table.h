@@ -55,6 +55,7 @@ class DriveTable {
     const std::string& ReadyRoot(char16_t drive, std::u16string_view shown) const;
 
     std::map<char16_t, std::string> roots_;
+    std::map<char16_t, std::string> realRoots_;  // those that differ once links are resolved
     std::map<char16_t, std::vector<std::string>> currentDirs_;
     char16_t current_ = u'c';
     DirectoryIndex index_;

@@ -248,6 +248,16 @@ TEST(HostFileSystemDrives, StartsOnTheDriveHoldingTheWorkingDirectory) {
     EXPECT_EQ(view.CurrentDirectory(u"d:"), u"d:\\Start\\Here");
     EXPECT_EQ(view.CurrentDirectory(u"c:"), u"c:\\");
 
+    // A drive given through a link still holds its directory's real path.
+    fs::create_directory_symlink(drives.DriveDir('d'), drives.Root() / "link-to-d");
+    fs::current_path(drives.DriveDir('d') / "Start");
+    platform::HostFileSystem linked(
+        std::map<char16_t, std::string>{{u'e', (drives.Root() / "link-to-d").string()}});
+    fs::current_path(before);
+    EXPECT_EQ(linked.CurrentDirectory(u"e:"), u"e:\\Start");
+    EXPECT_EQ(linked.FromHost((drives.DriveDir('d') / "x.txt").string()), u"e:\\x.txt");
+    EXPECT_EQ(linked.FromHost((drives.Root() / "link-to-d" / "y.txt").string()), u"e:\\y.txt");
+
     platform::HostFileSystem host;
     EXPECT_EQ(host.CurrentDrive(), u"c:");
     EXPECT_EQ(host.ToHost(host.CurrentDirectory(u"c:")), fs::current_path().string());
