@@ -1,0 +1,52 @@
+// Start-up to the main window on the screen: sets up the program as it starts, shows the main
+// window and prints, when the window system first exposes it and it has been painted, the wall
+// clock in nanoseconds since the epoch; the script that started it takes the difference.
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+
+#include "core/run_state.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "ui/app_setup.h"
+#include "ui/file_picker.h"
+#include "ui/frm_wp.h"
+#include "ui/message_boxes.h"
+
+namespace {
+
+class ExposeWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // The paint that the expose asks for runs before queued calls.
+            QTimer::singleShot(0, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("%lld\n", static_cast<long long>(
+                                          std::chrono::duration_cast<std::chrono::nanoseconds>(now)
+                                              .count()));
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ui::InstallAppDefaults(app);
+    core::RunState state;
+    platform::PendingError error;
+    platform::HostFileSystem fs;
+    ui::QtFilePicker picker;
+    ui::frmWP main({state, fs, error, picker, ui::AppMessageBoxes(), {}, {}});
+    ExposeWatch watch;
+    main.Me.window()->winId();  // makes the native window, so that its events can be watched
+    main.Me.window()->windowHandle()->installEventFilter(&watch);
+    main.Show();
+    return QApplication::exec();
+}
