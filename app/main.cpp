@@ -11,6 +11,7 @@
 #include "ui/message_boxes.h"
 
 int main(int argc, char** argv) {
+    ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);
     core::RunState state;

@@ -6,6 +6,14 @@
 
 namespace ui {
 
+void PrepareWindowSystem() {
+    // A batch repaints the progress window synchronously several times per file. On X11, Qt's
+    // shared-memory images make each such repaint wait for the server to finish reading the one
+    // before, which took three times as long as the paint itself; copying the few changed pixels
+    // over the connection does not wait. The user's own setting of the variable wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void InstallAppDefaults(QApplication& app) {
     QFont font(QStringLiteral("IPAPGothic"));
     // Fallbacks for systems without the IPA fonts: another proportional Japanese Gothic, then

@@ -8,6 +8,8 @@ namespace ui {
 
 inline constexpr double kDefaultFontPoints = 9.0;
 
+// Settings the window system reads when the application object is made; call it before that.
+void PrepareWindowSystem();
 void InstallAppDefaults(QApplication& app);
 
 }  // namespace ui

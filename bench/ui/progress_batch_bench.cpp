@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,19 +53,39 @@ double RunBatch(core::UiServices& services, core::RunState& state, platform::Fil
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The window calls that the conversion of one small file makes, without the file work.
+double ProgressCallsAlone(core::UiServices& ui, int files) {
+    ui.ShowProgress(u"改行ｺｰﾄﾞの変更");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < files; ++i) {
+        const std::u16string n = QString::number(i).toStdU16String();
+        ui.SetFileLine(u"変更中のﾌｧｲﾙ: c:\\dev\\shm\\devezar-bench\\window0\\f" + n + u".txt");
+        ui.SetCountLine(u"変更ﾌｧｲﾙ数: " + n);
+        ui.ResetBar();
+        for (std::int16_t percent : {20, 64, 100}) {
+            if (ui.BarText() != QString::number(percent).toStdU16String() + u"%") ui.SetBar(percent);
+        }
+        ui.SetCountLine(u"変更ﾌｧｲﾙ数: " + QString::number(i + 1).toStdU16String());
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ui.CloseProgress();
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);
     const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
 
-    QTemporaryDir root;
-    const QString withWindow = root.filePath(QStringLiteral("window"));
-    const QString withoutWindow = root.filePath(QStringLiteral("null"));
-    MakeFiles(withWindow, files);
-    MakeFiles(withoutWindow, files);
-
+    // In memory where the host has it: the disk's flushes would otherwise drown the window's
+    // share in noise.
+    QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists()
+                           ? QStringLiteral("/dev/shm/devezar-bench-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/devezar-bench-XXXXXX"));
     platform::HostFileSystem fs;
     platform::PendingError error;
 
@@ -74,16 +95,29 @@ int main(int argc, char** argv) {
     main.Show();
     main.Check1.SetValue(0);  // backups deleted in both runs
     QCoreApplication::processEvents();
-    const double windowSeconds = RunBatch(main.Services(), state, fs, error,
-                                          Selection(fs, withWindow, files));
-    const int windowCount = state.FileCount;
-
     core::RunState nullState;
     core::NullUi null;
     null.state = &nullState;
-    const double nullSeconds = RunBatch(null, nullState, fs, error,
-                                        Selection(fs, withoutWindow, files));
 
+    // Rounds alternate between the two, and each keeps its best, so that a slow moment of the
+    // machine does not land on one side only.
+    constexpr int kRounds = 3;
+    double windowSeconds = 1e9, nullSeconds = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString withWindow = root.filePath(QStringLiteral("window%1").arg(round));
+        const QString withoutWindow = root.filePath(QStringLiteral("null%1").arg(round));
+        MakeFiles(withWindow, files);
+        MakeFiles(withoutWindow, files);
+        windowSeconds = std::min(windowSeconds, RunBatch(main.Services(), state, fs, error,
+                                                         Selection(fs, withWindow, files)));
+        nullSeconds = std::min(nullSeconds, RunBatch(null, nullState, fs, error,
+                                                     Selection(fs, withoutWindow, files)));
+    }
+    const int windowCount = state.FileCount;
+    const double callsSeconds = ProgressCallsAlone(main.Services(), files);
+
+    std::printf("best of %d alternating rounds, files in %s\n", kRounds,
+                root.path().toLocal8Bit().constData());
     std::printf("files: %d (changed with window %d, without %d)\n", files, windowCount,
                 static_cast<int>(nullState.FileCount));
     std::printf("with progress window: %.3f s (%.3f ms per file)\n", windowSeconds,
@@ -92,5 +126,7 @@ int main(int argc, char** argv) {
                 nullSeconds * 1000 / files);
     std::printf("window cost: %.3f ms per file (target at most 1 ms); ratio %.2f\n",
                 (windowSeconds - nullSeconds) * 1000 / files, windowSeconds / nullSeconds);
+    std::printf("progress calls of one file, without the file work: %.3f ms per file\n",
+                callsSeconds * 1000 / files);
     return 0;
 }

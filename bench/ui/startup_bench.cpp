@@ -37,6 +37,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);
     core::RunState state;

@@ -14,6 +14,8 @@ done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 printf 'first\rsecond\r' >"$work/one.txt"
 printf 'third\rfourth' >"$work/two.txt"
 
