@@ -51,7 +51,7 @@ frmDir::frmDir(core::RunState& state, platform::FileSystem& fs, platform::Pendin
 
     // As the window is created the lists show the view's current drive and its current directory;
     // a failure here is reported with the load's other failures.
-    platform::ContinueOnError(error_, [&] { Dir1.SetPath(fs_.CurrentDrive()); });
+    platform::ContinueOnError(error_, [&] { OpenCurrentDirectory(); });
 
     Me.KeyPress = [this](std::int16_t& k) { Form_KeyPress(k); };
     Drive1.KeyPress = [this](std::int16_t& k) { Form_KeyPress(k); };
@@ -63,6 +63,25 @@ frmDir::frmDir(core::RunState& state, platform::FileSystem& fs, platform::Pendin
     Drive1.Change = [this] { Drive1_Change(); };
     Command1.Click = [this] { Command1_Click(); };
     Command2.Click = [this] { Command2_Click(); };
+}
+
+void frmDir::OpenCurrentDirectory() {
+    const std::u16string current = fs_.CurrentDirectory(fs_.CurrentDrive());
+    std::u16string path = current;
+    // A POSIX host lets the current directory be removed under the program, which its original
+    // platform never did; the list then opens on the nearest directory above it that still exists,
+    // rather than on nothing at all, and the view follows.
+    for (;;) {
+        try {
+            Dir1.SetPath(path);
+            break;
+        } catch (const platform::PlatformError&) {
+            const std::size_t cut = path.find_last_of(u'\\');
+            if (path.size() <= 3 || cut == std::u16string::npos) throw;
+            path = path.substr(0, cut < 3 ? 3 : cut);
+        }
+    }
+    if (Dir1.Path() != current) fs_.SetCurrentDirectory(Dir1.Path());
 }
 
 ScaleTable frmDir::LayoutTable() {

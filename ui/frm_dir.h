@@ -54,6 +54,7 @@ class frmDir {
     void Drive1_Change();
 
   private:
+    void OpenCurrentDirectory();
     ScaleTable LayoutTable();
     // A failure of a step that the dialog does not run under continue-on-error: shown at once.
     void ShowFailure(const platform::PlatformError& failure);

@@ -315,6 +315,19 @@ TEST_F(OutputDirectoryDialog, ADirectoryThatVanishedIsReportedAndTheListStays) {
     }
 }
 
+TEST_F(OutputDirectoryDialog, ACurrentDirectoryRemovedSinceOpensOnTheNearestOneAbove) {
+    drives.MakeDir(u"c:\\Work\\Logs\\Old\\Deep");
+    drives.Fs().SetCurrentDirectory(u"c:\\Work\\Logs\\Old\\Deep");
+    std::filesystem::remove_all(drives.Host(u"c:\\Work\\Logs"));
+    ui::frmDir& d = Open();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Utf8(d.Dir1.Path()), "c:\\Work");
+    EXPECT_EQ(Label(d.Label1[1]), "c:\\Work");
+    EXPECT_EQ(Utf8(drives.Fs().CurrentDirectory(u"c:")), "c:\\Work");
+    Press(d.Dir1.widget(), Qt::Key_Return);
+    EXPECT_EQ(Utf8(state.DirChoice), "c:\\work");
+}
+
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
     ui::ScopedMessageBoxes scoped(boxes);
     QWidget* focused = nullptr;
