@@ -78,7 +78,7 @@ void frmDir::OpenCurrentDirectory() {
         } catch (const platform::PlatformError&) {
             const std::size_t cut = path.find_last_of(u'\\');
             if (path.size() <= 3 || cut == std::u16string::npos) throw;
-            path = path.substr(0, cut < 3 ? 3 : cut);
+            path.resize(cut < 3 ? 3 : cut);
         }
     }
     if (Dir1.Path() != current) fs_.SetCurrentDirectory(Dir1.Path());
