@@ -54,6 +54,10 @@ private:
 }  // namespace
 
 std::u16string MemoryFileSystem::Key(const std::u16string& path) {
+    // As the host view does, a path with a control character names nothing.
+    for (const char16_t c : path) {
+        if (c < 0x20) throw PlatformError(ErrorNumber::BadFileName, path);
+    }
     touched.push_back(path);
     if (onPath) onPath(path);
     return Lower(path);

@@ -23,7 +23,8 @@ public:
     std::set<std::u16string> directories;
     // What FindPlainFiles answers, whatever the pattern.
     std::vector<std::u16string> patternAnswer;
-    // Every path handed to any operation, in order.
+    // Every path handed to any operation, in order (a path with a control character is refused
+    // before it counts).
     std::vector<std::u16string> touched;
     // Called with every path before the operation runs; a target checks its rule here.
     std::function<void(const std::u16string&)> onPath;

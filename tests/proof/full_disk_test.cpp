@@ -180,6 +180,23 @@ TEST_F(FullDisk, BatchCountsOnlyTheFilesThatWereConverted) {
     EXPECT_NE(out.report->find(Description(ErrorNumber::DiskFull)), std::string::npos);
 }
 
+TEST_F(FullDisk, HeaderBlockThatDoesNotFitGetsNoName) {
+    fs::create_directory(C("out"));
+    const std::string start = platform::cp932::Encode(u"補足説明：") + "\r\n";
+    const std::string end = platform::cp932::Encode(u"－ダウンロード開始－") + "\r\n";
+    const std::string log = start + "HUGE.LZH\r\n" + Repeat("x", 80 * 1024) + "\r\n" + end +
+                            start + "SMALL.LZH\r\n" + end;
+    WriteHostFile(other_ / "logs" / "nifty.log", log);
+    const Outcome out = RunBatch(volume_.Dir(), other_, 3, u"d:\\logs\\nifty.log", false);
+
+    EXPECT_EQ(ReadHostFile(other_ / "logs" / "nifty.log"), log);
+    // The block that ran out of space never becomes a header file; the next one does.
+    EXPECT_FALSE(fs::exists(C("out") / "HUGE.doc"));
+    EXPECT_EQ(ReadHostFile(C("out") / "SMALL.doc"), "SMALL.LZH\r\n");
+    ASSERT_TRUE(out.report);
+    EXPECT_NE(out.report->find(Description(ErrorNumber::DiskFull)), std::string::npos);
+}
+
 // Refused writes: the whole volume read-only, or only the file (a read-only bind mount over it,
 // so that its backup can still be made beside it).
 struct RefusedCase {
@@ -216,5 +233,19 @@ INSTANTIATE_TEST_SUITE_P(, RefusedWrites,
                                            RefusedCase{"wrd_volume", 1, false},
                                            RefusedCase{"wrd_file", 1, true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(FullDisk, ReadOnlyOutputDirectoryCreatesNothing) {
+    fs::create_directory(C("out"));
+    volume_.MakeReadOnly();
+    const std::string log = platform::cp932::Encode(u"補足説明：") + "\r\nGAME.LZH\r\n" +
+                            platform::cp932::Encode(u"－ダウンロード終了－") + "\r\n";
+    WriteHostFile(other_ / "logs" / "nifty.log", log);
+    const Outcome out = RunBatch(volume_.Dir(), other_, 3, u"d:\\logs\\nifty.log", false);
+
+    EXPECT_EQ(ReadHostFile(other_ / "logs" / "nifty.log"), log);
+    EXPECT_TRUE(Entries(C("out")).empty());
+    ASSERT_TRUE(out.report);
+    EXPECT_TRUE(SaysWriteRefused(*out.report)) << *out.report;
+}
 
 }  // namespace

@@ -144,6 +144,53 @@ TEST(BackupNameLink, YesRemovesTheLinkNotWhatItLeadsTo) {
     EXPECT_FALSE(out.report);
 }
 
+// --- the header files --------------------------------------------------------------------------
+
+std::string Block(const std::string& name) {
+    return platform::cp932::Encode(u"補足説明：") + "\r\n" + name + "\r\n" +
+           platform::cp932::Encode(u"－ダウンロード開始－") + "\r\n";
+}
+
+TEST(HeaderOutput, TemporaryFileThatIsALinkIsNotWrittenThrough) {
+    TempDrives drives;
+    drives.MakeDir(u"c:\\out");
+    drives.Write(u"d:\\victim.txt", "victim");
+    fs::create_symlink(drives.Host(u"d:\\victim.txt"), drives.Host(u"c:\\out\\wp_hed.tmp"));
+    drives.Write(u"c:\\logs\\a.log", Block("GAME.LZH"));
+    const Outcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
+
+    EXPECT_EQ(drives.Read(u"d:\\victim.txt"), "victim");
+    EXPECT_EQ(drives.List(u"c:\\out"), std::vector<std::string>{"wp_hed.tmp"});
+    EXPECT_TRUE(fs::is_symlink(drives.Host(u"c:\\out\\wp_hed.tmp")));
+    ASSERT_TRUE(out.report);
+    EXPECT_NE(out.report->find("wp_hed.tmp"), std::string::npos) << *out.report;
+}
+
+TEST(HeaderOutput, NameTakenByADirectoryOrAFifoIsLeftAlone) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "fifo" : "directory");
+        TempDrives drives;
+        drives.MakeDir(u"c:\\out");
+        const fs::path taken = drives.Host(u"c:\\out\\GAME.doc");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(taken);
+        }
+        drives.Write(u"c:\\logs\\a.log", Block("GAME.LZH") + Block("OTHER.LZH"));
+        const Outcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
+
+        EXPECT_EQ(fs::symlink_status(taken).type(),
+                  fifo ? fs::file_type::fifo : fs::file_type::directory);
+        if (!fifo) {
+            EXPECT_TRUE(fs::is_empty(taken));
+        }
+        EXPECT_EQ(drives.Read(u"c:\\out\\OTHER.doc"), "OTHER.LZH\r\n");
+        ASSERT_TRUE(out.report) << "the refused name was not reported";
+        EXPECT_NE(out.report->find("GAME.doc"), std::string::npos) << *out.report;
+    }
+}
+
 // --- the user's own files ----------------------------------------------------------------------
 
 struct LinkCase {
