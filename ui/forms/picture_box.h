@@ -3,7 +3,7 @@
 // controls and clips them to its inner area. Held controls are positioned relative to the inner
 // area, which starts inside the border.
 #include <QColor>
-#include <QFrame>
+#include <QWidget>
 
 #include "ui/forms/control.h"
 
@@ -31,9 +31,10 @@ protected:
     void ApplyGeometry() override;
 
 private:
+    class Frame;
     float BorderTwips() const;
 
-    QFrame* frame_;
+    Frame* frame_;
     QWidget* inner_;
     bool border_ = true;
 };
