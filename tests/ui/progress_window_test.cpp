@@ -196,6 +196,23 @@ TEST(ProgressWindowLines, ShowTheTextsAndPaintThemAtOnce) {
     EXPECT_GT(inkOf(w.Label1), 0);
     EXPECT_GT(inkOf(w.Label2), 0);
     EXPECT_GT(w.Label1.Width(), 60.0f) << "the label sized itself to the new text";
+
+    // A shorter text repaints at once what the longer one covered too.
+    const QRect wide = w.Label1.widget()->geometry();
+    b.ui().SetFileLine(u"c:\\a");
+    const QRect narrow = w.Label1.widget()->geometry();
+    ASSERT_LT(narrow.right(), wide.right());
+    const QRect uncovered(narrow.right() + 1, wide.top(), wide.right() - narrow.right(),
+                          wide.height());
+    const QImage rest = window->screen()
+                            ->grabWindow(window->winId(), uncovered.x(), uncovered.y(),
+                                         uncovered.width(), uncovered.height())
+                            .toImage();
+    const QColor ground = window->palette().color(QPalette::Window);
+    int stale = 0;
+    for (int y = 0; y < rest.height(); ++y)
+        for (int x = 0; x < rest.width(); ++x) stale += rest.pixelColor(x, y) != ground;
+    EXPECT_EQ(stale, 0) << "pixels of the previous text are left beside the new one";
     b.ui().CloseProgress();
 }
 

@@ -42,8 +42,10 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
     void SetFocus();
-    // Repaints the control and what it holds at once, without waiting for the event loop.
-    virtual void Refresh();
+    // Repaints the control and what it holds at once, without waiting for the event loop. Areas
+    // that a change of geometry left to be repainted (where a label stood before it shrank) are
+    // painted in the same pass.
+    void Refresh();
 
     QWidget* widget() const { return widget_; }
 

@@ -36,14 +36,6 @@ void Label::FitToCaption() {
     ApplyGeometry();
 }
 
-void Label::Refresh() {
-    const QRect now = label_->geometry();
-    QWidget* parent = label_->parentWidget();
-    if (parent != nullptr) parent->repaint(now.united(painted_));
-    else label_->repaint();
-    painted_ = now;
-}
-
 void Label::SetForeColor(const QColor& color) {
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, color);

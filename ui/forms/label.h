@@ -30,16 +30,12 @@ public:
     // An ampersand in the caption then marks the access key, which moves the focus to `target`.
     void SetAccessTarget(Control& target);
 
-    // Repaints the label at once, and also the area its previous, longer caption covered.
-    void Refresh() override;
-
     QLabel* label() const { return label_; }
 
 private:
     void FitToCaption();
 
     QLabel* label_;
-    QRect painted_;
     bool autoSize_ = false;
 };
 
