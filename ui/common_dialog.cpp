@@ -9,7 +9,9 @@
 namespace ui {
 
 namespace {
-std::string HostBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string HostBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 }  // namespace
 
 QString CommonDialog::HostDirectory() {

@@ -19,7 +19,7 @@ namespace ui {
 inline constexpr std::int32_t kOfnAllowMultiSelect = 0x200;
 
 class CommonDialog {
-public:
+  public:
     CommonDialog(FilePicker& picker, platform::FileSystem& fs) : picker_(picker), fs_(fs) {}
 
     bool CancelError = false;
@@ -39,7 +39,7 @@ public:
     // them). Throws when a path lies on no drive or the string is too long.
     std::u16string SelectionString(const QStringList& hostPaths);
 
-private:
+  private:
     QString HostDirectory();
 
     FilePicker& picker_;

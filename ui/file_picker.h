@@ -18,7 +18,7 @@ struct FilePickRequest {
 };
 
 class FilePicker {
-public:
+  public:
     virtual ~FilePicker() = default;
     // The absolute host paths of the chosen files, in the order the dialog gives them; nothing when
     // the user cancelled.
@@ -28,7 +28,7 @@ public:
 
 // Qt's file dialog: the desktop's own where the platform offers one, Qt's widget dialog otherwise.
 class QtFilePicker : public FilePicker {
-public:
+  public:
     std::optional<QStringList> PickExistingFiles(QWidget* parent,
                                                  const FilePickRequest& request) override;
 };

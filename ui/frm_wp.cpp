@@ -57,7 +57,7 @@ frmWP::frmWP(const Setup& setup)
       runBatch_(setup.runBatch ? setup.runBatch : BatchRunner(core::FileOpen)),
       endProgram_(setup.endProgram ? setup.endProgram : [] { QCoreApplication::exit(0); }),
       services_(std::make_unique<WindowServices>(*this, setup.state, setup.fs, setup.error,
-                                                     setup.boxes)) {
+                                                 setup.boxes)) {
     // The design: positions in twips relative to each control's container.
     Me.SetBorder(forms::BorderStyle::FixedSingle, true, false, true);
     Me.SetIcon(ProgramIcon());
@@ -69,7 +69,8 @@ frmWP::frmWP(const Setup& setup)
     const QString descriptions[3] = {
         QStringLiteral("CMPLAY Ver3.30以前 etc で文字の位置が X,Y逆になってしまうのを修正します。"),
         QStringLiteral("メモ帳などで開いたときにすべて１行で表示されてしまう文章を修正します。"),
-        QStringLiteral("ﾀﾞｳﾝﾛｰﾄﾞ時に表示される補足説明を別のﾌｧｲﾙに書き込みます(NIFTY-Serveのみ)。")};
+        QStringLiteral(
+            "ﾀﾞｳﾝﾛｰﾄﾞ時に表示される補足説明を別のﾌｧｲﾙに書き込みます(NIFTY-Serveのみ)。")};
     const float descriptionWidths[3] = {6330, 6300, 6420};
     const float frameTops[3] = {120, 960, 1800};
     forms::CommandButton* runButtons[3] = {&Command1, &Command2, &Command3};
@@ -217,11 +218,17 @@ std::u16string frmWP::ResultMessage(const RunButton& button) const {
     return text;
 }
 
-void frmWP::Command4_Click() { endProgram_(); }
+void frmWP::Command4_Click() {
+    endProgram_();
+}
 
-void frmWP::Command5_Click() { RunAboutBox(Me.window()); }
+void frmWP::Command5_Click() {
+    RunAboutBox(Me.window());
+}
 
-void frmWP::Form_Unload() { endProgram_(); }
+void frmWP::Form_Unload() {
+    endProgram_();
+}
 
 void frmWP::ShowMessage(const std::u16string& text, std::int16_t style,
                         const std::optional<std::u16string>& title) {
@@ -232,14 +239,20 @@ std::int16_t frmWP::AskYesNo(const std::u16string& text) {
     return boxes_.Show(Me.window(), text, core::style::YesNoQuestion, std::nullopt);
 }
 
-void frmWP::Beep() { QApplication::beep(); }
+void frmWP::Beep() {
+    QApplication::beep();
+}
 
 void frmWP::SetBusy(bool on) {
     forms::SetMousePointer(on ? forms::kPointerHourglass : forms::kPointerDefault);
 }
 
-bool frmWP::KeepBackup() const { return Check1.Value() != 0; }
+bool frmWP::KeepBackup() const {
+    return Check1.Value() != 0;
+}
 
-void frmWP::RefreshMain() { Me.Refresh(); }
+void frmWP::RefreshMain() {
+    Me.Refresh();
+}
 
 }  // namespace ui

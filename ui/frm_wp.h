@@ -27,7 +27,7 @@
 namespace ui {
 
 class frmWP {
-public:
+  public:
     using BatchRunner = std::function<void(core::BatchContext&, std::u16string&)>;
 
     struct Setup {
@@ -36,8 +36,9 @@ public:
         platform::PendingError& error;
         FilePicker& picker;
         MessageBoxes& boxes;
-        BatchRunner runBatch;             // the batch driver; core::FileOpen when empty
-        std::function<void()> endProgram;  // ends the program at once; the event loop's exit when empty
+        BatchRunner runBatch;  // the batch driver; core::FileOpen when empty
+        std::function<void()>
+            endProgram;  // ends the program at once; the event loop's exit when empty
     };
 
     explicit frmWP(const Setup& setup);
@@ -81,7 +82,7 @@ public:
     void Command5_Click();
     void Form_Unload();
 
-private:
+  private:
     struct RunButton;
     void Run(const RunButton& button);
     std::u16string ResultMessage(const RunButton& button) const;

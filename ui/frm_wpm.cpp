@@ -107,6 +107,8 @@ void frmWPM::SetBar(std::int16_t percent) {
     Picture3.Refresh();
 }
 
-std::u16string frmWPM::BarText() const { return Label3.Caption().toStdU16String(); }
+std::u16string frmWPM::BarText() const {
+    return Label3.Caption().toStdU16String();
+}
 
 }  // namespace ui

@@ -18,7 +18,7 @@
 namespace ui {
 
 class frmWPM {
-public:
+  public:
     // Loads the window (its load handler runs here); `owner` is the main window.
     frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxes);
     ~frmWPM();
@@ -43,7 +43,7 @@ public:
 
     void Form_Load();
 
-private:
+  private:
     void SetPercentText(const QString& text);
 
     platform::PendingError& error_;

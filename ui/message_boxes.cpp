@@ -11,11 +11,16 @@ MessageBoxes* override_ = nullptr;
 
 QMessageBox::Icon IconOf(std::int16_t style) {
     switch (style & 0x70) {
-        case 16: return QMessageBox::Critical;
-        case 32: return QMessageBox::Question;
-        case 48: return QMessageBox::Warning;
-        case 64: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case 16:
+            return QMessageBox::Critical;
+        case 32:
+            return QMessageBox::Question;
+        case 48:
+            return QMessageBox::Warning;
+        case 64:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 }  // namespace
@@ -47,6 +52,8 @@ MessageBoxes& AppMessageBoxes() {
 ScopedMessageBoxes::ScopedMessageBoxes(MessageBoxes& boxes) : previous_(override_) {
     override_ = &boxes;
 }
-ScopedMessageBoxes::~ScopedMessageBoxes() { override_ = previous_; }
+ScopedMessageBoxes::~ScopedMessageBoxes() {
+    override_ = previous_;
+}
 
 }  // namespace ui

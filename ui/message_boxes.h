@@ -14,7 +14,7 @@ namespace ui {
 inline constexpr std::int16_t kAnswerOk = 1;
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Without a title the box shows the application title.
     virtual std::int16_t Show(QWidget* parent, const std::u16string& text, std::int16_t style,
@@ -23,7 +23,7 @@ public:
 
 // Qt's message boxes; the standard buttons read in the language of the loaded translation.
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     std::int16_t Show(QWidget* parent, const std::u16string& text, std::int16_t style,
                       const std::optional<std::u16string>& title) override;
 };
@@ -32,13 +32,13 @@ public:
 MessageBoxes& AppMessageBoxes();
 // Puts `boxes` in place of the current ones for the lifetime of this object.
 class ScopedMessageBoxes {
-public:
+  public:
     explicit ScopedMessageBoxes(MessageBoxes& boxes);
     ~ScopedMessageBoxes();
     ScopedMessageBoxes(const ScopedMessageBoxes&) = delete;
     ScopedMessageBoxes& operator=(const ScopedMessageBoxes&) = delete;
 
-private:
+  private:
     MessageBoxes* previous_;
 };
 

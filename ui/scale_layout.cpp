@@ -11,20 +11,28 @@ namespace {
 
 ScaleEntry::Step ScaleProp(forms::Control& c, Prop prop) {
     switch (prop) {
-        case Prop::Top: return [&c](const Scaler& s) { c.SetTop(s(c.Top())); };
-        case Prop::Left: return [&c](const Scaler& s) { c.SetLeft(s(c.Left())); };
-        case Prop::Width: return [&c](const Scaler& s) { c.SetWidth(s(c.Width())); };
-        case Prop::Height: return [&c](const Scaler& s) { c.SetHeight(s(c.Height())); };
+        case Prop::Top:
+            return [&c](const Scaler& s) { c.SetTop(s(c.Top())); };
+        case Prop::Left:
+            return [&c](const Scaler& s) { c.SetLeft(s(c.Left())); };
+        case Prop::Width:
+            return [&c](const Scaler& s) { c.SetWidth(s(c.Width())); };
+        case Prop::Height:
+            return [&c](const Scaler& s) { c.SetHeight(s(c.Height())); };
     }
     return {};
 }
 
 ScaleEntry::Step ScaleWindowProp(forms::Form& f, Prop prop) {
     switch (prop) {
-        case Prop::Top: return [&f](const Scaler& s) { f.SetTop(s(f.Top())); };
-        case Prop::Left: return [&f](const Scaler& s) { f.SetLeft(s(f.Left())); };
-        case Prop::Width: return [&f](const Scaler& s) { f.SetWidth(s(f.Width())); };
-        case Prop::Height: return [&f](const Scaler& s) { f.SetHeight(s(f.Height())); };
+        case Prop::Top:
+            return [&f](const Scaler& s) { f.SetTop(s(f.Top())); };
+        case Prop::Left:
+            return [&f](const Scaler& s) { f.SetLeft(s(f.Left())); };
+        case Prop::Width:
+            return [&f](const Scaler& s) { f.SetWidth(s(f.Width())); };
+        case Prop::Height:
+            return [&f](const Scaler& s) { f.SetHeight(s(f.Height())); };
     }
     return {};
 }
@@ -57,7 +65,9 @@ ScaleEntry ScaleEntry::ForWindow(forms::Form& form, std::initializer_list<Prop> 
     return entry;
 }
 
-ScaleEntry ScaleEntry::Extra(Step step) { return {{std::move(step)}}; }
+ScaleEntry ScaleEntry::Extra(Step step) {
+    return {{std::move(step)}};
+}
 
 void ScaleLayout(forms::Form& form, float designFontSize, const ScaleTable& table,
                  platform::PendingError& error) {
@@ -70,11 +80,15 @@ void ScaleLayout(forms::Form& form, float designFontSize, const ScaleTable& tabl
     }
 }
 
-void CenterOnScreen(forms::Form& form) { CenterOnScreen(form, form.ScreenSize()); }
+void CenterOnScreen(forms::Form& form) {
+    CenterOnScreen(form, form.ScreenSize());
+}
 
 void CenterOnScreen(forms::Form& form, QSizeF screenTwips) {
-    form.SetTop(static_cast<float>(screenTwips.height() / 2 - static_cast<double>(form.Height()) / 2));
-    form.SetLeft(static_cast<float>(screenTwips.width() / 2 - static_cast<double>(form.Width()) / 2));
+    form.SetTop(
+        static_cast<float>(screenTwips.height() / 2 - static_cast<double>(form.Height()) / 2));
+    form.SetLeft(
+        static_cast<float>(screenTwips.width() / 2 - static_cast<double>(form.Width()) / 2));
 }
 
 }  // namespace ui

@@ -22,13 +22,13 @@ namespace ui {
 
 // old × F / D for one window's load.
 class Scaler {
-public:
+  public:
     Scaler(float windowFontSize, float designFontSize) : f_(windowFontSize), d_(designFontSize) {}
     float operator()(float old) const;
     float F() const { return f_; }
     float D() const { return d_; }
 
-private:
+  private:
     float f_, d_;
 };
 

@@ -21,25 +21,45 @@ void WindowServices::ShowProgress(const std::u16string& caption) {
     LoadedProgress().ShowProgress(caption);
 }
 
-void WindowServices::CloseProgress() { progress_.reset(); }
+void WindowServices::CloseProgress() {
+    progress_.reset();
+}
 
-void WindowServices::SetFileLine(const std::u16string& text) { LoadedProgress().SetFileLine(text); }
+void WindowServices::SetFileLine(const std::u16string& text) {
+    LoadedProgress().SetFileLine(text);
+}
 void WindowServices::SetCountLine(const std::u16string& text) {
     LoadedProgress().SetCountLine(text);
 }
-void WindowServices::ResetBar() { LoadedProgress().ResetBar(); }
-void WindowServices::SetBar(std::int16_t percent) { LoadedProgress().SetBar(percent); }
-std::u16string WindowServices::BarText() { return LoadedProgress().BarText(); }
+void WindowServices::ResetBar() {
+    LoadedProgress().ResetBar();
+}
+void WindowServices::SetBar(std::int16_t percent) {
+    LoadedProgress().SetBar(percent);
+}
+std::u16string WindowServices::BarText() {
+    return LoadedProgress().BarText();
+}
 
-std::int16_t WindowServices::AskYesNo(const std::u16string& text) { return main_.AskYesNo(text); }
+std::int16_t WindowServices::AskYesNo(const std::u16string& text) {
+    return main_.AskYesNo(text);
+}
 void WindowServices::ShowMessage(const std::u16string& text, std::int16_t style,
                                  const std::optional<std::u16string>& title) {
     main_.ShowMessage(text, style, title);
 }
-void WindowServices::Beep() { main_.Beep(); }
-void WindowServices::SetBusy(bool on) { main_.SetBusy(on); }
-bool WindowServices::KeepBackup() { return main_.KeepBackup(); }
-void WindowServices::RefreshMain() { main_.RefreshMain(); }
+void WindowServices::Beep() {
+    main_.Beep();
+}
+void WindowServices::SetBusy(bool on) {
+    main_.SetBusy(on);
+}
+bool WindowServices::KeepBackup() {
+    return main_.KeepBackup();
+}
+void WindowServices::RefreshMain() {
+    main_.RefreshMain();
+}
 
 void WindowServices::ChooseOutDir() {
     RunOutputDirectoryDialog(state_, fs_, error_, main_.Me.window());

@@ -16,7 +16,7 @@ class frmWP;
 class frmWPM;
 
 class WindowServices : public core::UiServices {
-public:
+  public:
     WindowServices(frmWP& main, core::RunState& state, platform::FileSystem& fs,
                    platform::PendingError& error, MessageBoxes& boxes);
     ~WindowServices() override;
@@ -44,7 +44,7 @@ public:
     // The progress window while it is loaded, for looking at it.
     frmWPM* Progress() const { return progress_.get(); }
 
-private:
+  private:
     // The progress window, loaded on first use within a batch.
     frmWPM& LoadedProgress();
 

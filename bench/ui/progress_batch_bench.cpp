@@ -27,9 +27,9 @@ namespace {
 void MakeFiles(const QString& dir, int count) {
     QDir().mkpath(dir);
     for (int i = 0; i < count; ++i) {
-        std::ofstream(QDir(dir).filePath(QStringLiteral("f%1.txt").arg(i, 5, 10, QChar(u'0')))
-                          .toStdString(),
-                      std::ios::binary)
+        std::ofstream(
+            QDir(dir).filePath(QStringLiteral("f%1.txt").arg(i, 5, 10, QChar(u'0'))).toStdString(),
+            std::ios::binary)
             << "line one\rline two of the file\rline three\r";
     }
 }
@@ -63,7 +63,8 @@ double ProgressCallsAlone(core::UiServices& ui, int files) {
         ui.SetCountLine(u"変更ﾌｧｲﾙ数: " + n);
         ui.ResetBar();
         for (std::int16_t percent : {20, 64, 100}) {
-            if (ui.BarText() != QString::number(percent).toStdU16String() + u"%") ui.SetBar(percent);
+            if (ui.BarText() != QString::number(percent).toStdU16String() + u"%")
+                ui.SetBar(percent);
         }
         ui.SetCountLine(u"変更ﾌｧｲﾙ数: " + QString::number(i + 1).toStdU16String());
     }
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
         MakeFiles(withoutWindow, files);
         windowSeconds = std::min(windowSeconds, RunBatch(main.Services(), state, fs, error,
                                                          Selection(fs, withWindow, files)));
-        nullSeconds = std::min(nullSeconds, RunBatch(null, nullState, fs, error,
-                                                     Selection(fs, withoutWindow, files)));
+        nullSeconds = std::min(
+            nullSeconds, RunBatch(null, nullState, fs, error, Selection(fs, withoutWindow, files)));
     }
     const int windowCount = state.FileCount;
     const double callsSeconds = ProgressCallsAlone(main.Services(), files);

@@ -1,8 +1,9 @@
 // The form layer: twips to pixels in one place, controls placed from twips, labels that size
 // themselves, picture boxes with an inner area, the set-shape mouse pointer.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFontMetrics>
-#include <gtest/gtest.h>
 
 #include "ui/forms/command_button.h"
 #include "ui/forms/form.h"
@@ -18,8 +19,8 @@ TEST(Twips, RoundToTheNearestPixelWithHalvesAwayFromZero) {
         float twips;
         int pixels;
     };
-    const Case cases[] = {{0, 0},     {7, 0},     {7.5f, 1},  {15, 1},     {22.4f, 1},
-                          {22.5f, 2}, {-22.5f, -2}, {120, 8}, {7946.25f, 530}};
+    const Case cases[] = {{0, 0},     {7, 0},       {7.5f, 1}, {15, 1},        {22.4f, 1},
+                          {22.5f, 2}, {-22.5f, -2}, {120, 8},  {7946.25f, 530}};
     for (const Case& c : cases) {
         EXPECT_EQ(forms::ToPixels(c.twips), c.pixels) << c.twips;
     }
@@ -90,7 +91,8 @@ TEST(Forms, UnloadingEndsAModalShowingAndRunsTheHandlerOnce) {
     form.Unloaded = [&] { ++unloaded; };
     forms::CommandButton ok(form);
     ok.Click = [&] { form.Unload(); };
-    QMetaObject::invokeMethod(ok.button(), [&] { ok.Press(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        ok.button(), [&] { ok.Press(); }, Qt::QueuedConnection);
     form.ShowModal();
     EXPECT_FALSE(form.IsLoaded());
     EXPECT_FALSE(form.window()->isVisible());

@@ -1,7 +1,8 @@
 // The window tests need one application object, made before any test and after gtest has read its
 // flags; listing the tests needs none, so that it works without a display.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include "ui/app_setup.h"
 

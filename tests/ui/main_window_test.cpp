@@ -1,10 +1,10 @@
 // frmWP: its layout at several font sizes, the load order, the dialog settings of the run buttons,
 // what a run button does with each outcome of the dialog, and the keyboard.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +21,9 @@ using ui_testing::ScopedFontSize;
 using ui_testing::ScriptedBoxes;
 using ui_testing::ScriptedPicker;
 
-QString HostPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString HostPath(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 // A main window over temporary drives, with scripted answers and a batch driver that records
 // what it was given and leaves a chosen count.
@@ -42,13 +44,13 @@ struct MainWindow {
     std::unique_ptr<ui::frmWP> window;
 
     MainWindow() {
-        window = std::make_unique<ui::frmWP>(ui::frmWP::Setup{
-            state, drives.Fs(), error, picker, boxes,
-            [this](core::BatchContext& ctx, std::u16string& name) {
-                batches.push_back({ctx.State.Mode, name});
-                ctx.State.FileCount = countToLeave;
-            },
-            [this] { ++ended; }});
+        window = std::make_unique<ui::frmWP>(
+            ui::frmWP::Setup{state, drives.Fs(), error, picker, boxes,
+                             [this](core::BatchContext& ctx, std::u16string& name) {
+                                 batches.push_back({ctx.State.Mode, name});
+                                 ctx.State.FileCount = countToLeave;
+                             },
+                             [this] { ++ended; }});
     }
     ~MainWindow() { window.reset(); }
 
@@ -65,14 +67,14 @@ struct Geometry {
 // The design, and the same at 9.75 points: 9.75 / 9 = 13 / 12, which the design's values (all
 // multiples of 3 twips) turn into exact quarters.
 const Geometry kDesign[] = {
-    {"Frame1(0)", 120, 120, 7335, 735}, {"Frame1(1)", 120, 960, 7335, 735},
+    {"Frame1(0)", 120, 120, 7335, 735},  {"Frame1(1)", 120, 960, 7335, 735},
     {"Frame1(2)", 120, 1800, 7335, 735}, {"Command1", 120, 240, 615, 375},
     {"Command2", 120, 240, 615, 375},    {"Command3", 120, 240, 615, 375},
     {"Command4", 4080, 2640, 1575, 375}, {"Command5", 5760, 2640, 1575, 375},
     {"Check1", 240, 2640, 2655, 375},
 };
 const Geometry kAt975[] = {
-    {"Frame1(0)", 130, 130, 7946.25f, 796.25f}, {"Frame1(1)", 130, 1040, 7946.25f, 796.25f},
+    {"Frame1(0)", 130, 130, 7946.25f, 796.25f},  {"Frame1(1)", 130, 1040, 7946.25f, 796.25f},
     {"Frame1(2)", 130, 1950, 7946.25f, 796.25f}, {"Command1", 130, 260, 666.25f, 406.25f},
     {"Command2", 130, 260, 666.25f, 406.25f},    {"Command3", 130, 260, 666.25f, 406.25f},
     {"Command4", 4420, 2860, 1706.25f, 406.25f}, {"Command5", 6240, 2860, 1706.25f, 406.25f},
@@ -166,28 +168,43 @@ struct ButtonCase {
     QString defaultSuffix;
     QStringList filters;
     std::u16string none;
-    std::u16string three;       // Check1 checked
+    std::u16string three;        // Check1 checked
     std::u16string threeNoKeep;  // Check1 unchecked
 };
 
 const std::u16string kKept = u"\nなお元のファイルは拡張子「BAK」に変更してあります。";
 
 const ButtonCase kButtons[] = {
-    {"Command1", &ui::frmWP::Command1_Click, 1, QStringLiteral("WRDﾌｧｲﾙの修正"),
+    {"Command1",
+     &ui::frmWP::Command1_Click,
+     1,
+     QStringLiteral("WRDﾌｧｲﾙの修正"),
      QStringLiteral("wrd"),
-     {QStringLiteral("WRDﾌｧｲﾙ (*.WRD) (*.[wW][rR][dD])"), QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
-     u"変更が必要なファイルはありませんでした。", u"3個のファイルを変更しました。" + kKept,
+     {QStringLiteral("WRDﾌｧｲﾙ (*.WRD) (*.[wW][rR][dD])"),
+      QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
+     u"変更が必要なファイルはありませんでした。",
+     u"3個のファイルを変更しました。" + kKept,
      u"3個のファイルを変更しました。"},
-    {"Command2", &ui::frmWP::Command2_Click, 2, QStringLiteral("改行ｺｰﾄﾞの変更"), QString(),
+    {"Command2",
+     &ui::frmWP::Command2_Click,
+     2,
+     QStringLiteral("改行ｺｰﾄﾞの変更"),
+     QString(),
      {QStringLiteral("ﾌｧｲﾙ (*.TXT;*.DOC;*.HED) (*.[tT][xX][tT] *.[dD][oO][cC] *.[hH][eE][dD])"),
       QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.TXT) (*.[tT][xX][tT])"),
       QStringLiteral("ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC) (*.[dD][oO][cC])"),
-      QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ (*.HED) (*.[hH][eE][dD])"), QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
-     u"改行ｺｰﾄﾞの変更をしませんでした。", u"3個のファイルを変更しました。" + kKept,
+      QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ (*.HED) (*.[hH][eE][dD])"),
+      QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
+     u"改行ｺｰﾄﾞの変更をしませんでした。",
+     u"3個のファイルを変更しました。" + kKept,
      u"3個のファイルを変更しました。"},
-    {"Command3", &ui::frmWP::Command3_Click, 3, QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成"),
+    {"Command3",
+     &ui::frmWP::Command3_Click,
+     3,
+     QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成"),
      QStringLiteral("log"),
-     {QStringLiteral("ﾛｸﾞﾌｧｲﾙ (*.LOG) (*.[lL][oO][gG])"), QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
+     {QStringLiteral("ﾛｸﾞﾌｧｲﾙ (*.LOG) (*.[lL][oO][gG])"),
+      QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
      u"ヘッダファイルが見つかりませんでした。",
      u"3個のヘッダファイルを作成しました。\nなお重複ファイルは拡張子を数字に変更してあります。",
      u"3個のヘッダファイルを作成しました。\nなお重複ファイルは拡張子を数字に変更してあります。"},
@@ -243,14 +260,14 @@ TEST(RunButtons, ADialogFailureShowsItsDescriptionAndRunsNoBatch) {
          [](MainWindow& m) {
              QStringList paths;
              for (int i = 0; i < 30; ++i) {
-                 paths << m.HostC(QStringLiteral("%1%2.txt").arg(QString(40, u'n')).arg(i)
-                                      .toUtf8()
-                                      .constData());
+                 paths << m.HostC(
+                     QStringLiteral("%1%2.txt").arg(QString(40, u'n')).arg(i).toUtf8().constData());
              }
              return paths;
          },
          u"選択したファイル名が長すぎます。"},
-        {"a file on no drive", [](MainWindow&) { return QStringList{QStringLiteral("/a.txt")}; },
+        {"a file on no drive",
+         [](MainWindow&) { return QStringList{QStringLiteral("/a.txt")}; },
          {}},
     };
     for (const Case& c : cases) {
@@ -298,7 +315,8 @@ TEST(RunButtons, RunTheBatchWithTheirModeAndReportTheCount) {
     }
 }
 
-// --- the dialog's string --------------------------------------------------------------------------
+// --- the dialog's string
+// --------------------------------------------------------------------------
 
 TEST(FileOpenDialog, GivesOnePathOrTheDirectoryAndNamesAfterCharacterZero) {
     struct Case {
@@ -310,7 +328,8 @@ TEST(FileOpenDialog, GivesOnePathOrTheDirectoryAndNamesAfterCharacterZero) {
         {"one file", {"Work/A.txt"}, u"c:\\Work\\A.txt"},
         {"two files", {"Work/a.txt", "Work/b c.txt"}, u"c:\\Work\0a.txt\0b c.txt"s},
         {"two files in the root", {"a.txt", "b.txt"}, u"c:\\\0a.txt\0b.txt"s},
-        {"names with several dots and Japanese", {"Work/a.b.c.txt", "Work/歌詞.TXT"},
+        {"names with several dots and Japanese",
+         {"Work/a.b.c.txt", "Work/歌詞.TXT"},
          u"c:\\Work\0a.b.c.txt\0歌詞.TXT"s},
     };
     for (const Case& c : cases) {
@@ -352,7 +371,8 @@ TEST(FileOpenDialog, AcceptsExactly1280Characters) {
     }
 }
 
-// --- keyboard and ending ----------------------------------------------------------------------------
+// --- keyboard and ending
+// ----------------------------------------------------------------------------
 
 TEST(MainWindowKeys, FocusStartsOnCommand1AndFrameKeysMoveItToTheirRunButton) {
     MainWindow m;
@@ -366,8 +386,8 @@ TEST(MainWindowKeys, FocusStartsOnCommand1AndFrameKeysMoveItToTheirRunButton) {
         Qt::Key key;
         const forms::CommandButton* target;
     };
-    const Case cases[] = {{Qt::Key_E, &w.Command2}, {Qt::Key_H, &w.Command3},
-                          {Qt::Key_W, &w.Command1}};
+    const Case cases[] = {
+        {Qt::Key_E, &w.Command2}, {Qt::Key_H, &w.Command3}, {Qt::Key_W, &w.Command1}};
     for (const Case& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), c.target->widget()) << QTest::toString(c.key);

@@ -1,12 +1,13 @@
 // Qt's message boxes by style: icon, buttons in Japanese, title, text with its line break, and
 // the answer. The box is read and answered from inside its own event loop.
+#include "ui/message_boxes.h"
+
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <gtest/gtest.h>
-
-#include "ui/message_boxes.h"
 
 namespace {
 
@@ -50,10 +51,16 @@ TEST(MessageBoxes, ShowTheStylesIconAndJapaneseButtons) {
         {16, QMessageBox::Critical, {QStringLiteral("OK")}, QStringLiteral("OK"), 1},
         {48, QMessageBox::Warning, {QStringLiteral("OK")}, QStringLiteral("OK"), 1},
         {64, QMessageBox::Information, {QStringLiteral("OK")}, QStringLiteral("OK"), 1},
-        {36, QMessageBox::Question, {QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")},
-         QStringLiteral("はい"), 6},
-        {36, QMessageBox::Question, {QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")},
-         QStringLiteral("いいえ"), 7},
+        {36,
+         QMessageBox::Question,
+         {QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")},
+         QStringLiteral("はい"),
+         6},
+        {36,
+         QMessageBox::Question,
+         {QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")},
+         QStringLiteral("いいえ"),
+         7},
     };
     ui::QtMessageBoxes boxes;
     for (const Case& c : cases) {

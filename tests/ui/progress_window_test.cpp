@@ -1,11 +1,11 @@
 // frmWPM through the window services: its layout at several font sizes, the bar's arithmetic,
 // the two-colour percentage as painted (read back from what the window system holds, with no
 // event processed after the call), and a fresh load for each batch.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -39,7 +39,9 @@ struct Box {
     float left, top, width, height;
     bool operator==(const Box&) const = default;
 };
-Box BoxOf(const forms::Control& c) { return {c.Left(), c.Top(), c.Width(), c.Height()}; }
+Box BoxOf(const forms::Control& c) {
+    return {c.Left(), c.Top(), c.Width(), c.Height()};
+}
 void PrintTo(const Box& b, std::ostream* os) {
     *os << b.left << "," << b.top << " " << b.width << "x" << b.height;
 }
@@ -54,9 +56,16 @@ TEST(ProgressWindowLayout, ScalesByTheWindowFontOverNineAndThreeQuarterPoints) {
     const Case cases[] = {
         {9.75, 240, 120, 360, 1680, 90, {240, 600, 3615, 375}, {0, 0, 15, 375}, 4095, 1095},
         // 9 / 9.75 = 12 / 13, rounded to single precision.
-        {9.0, 221.538467f, 110.769234f, 332.307678f, 1550.76929f, 83.0769196f,
-         {221.538467f, 553.84613f, 3336.9231f, 346.153839f}, {0, 0, 13.8461542f, 346.153839f},
-         3780, 1010.76923f},
+        {9.0,
+         221.538467f,
+         110.769234f,
+         332.307678f,
+         1550.76929f,
+         83.0769196f,
+         {221.538467f, 553.84613f, 3336.9231f, 346.153839f},
+         {0, 0, 13.8461542f, 346.153839f},
+         3780,
+         1010.76923f},
         {19.5, 480, 240, 720, 3360, 180, {480, 1200, 7230, 750}, {0, 0, 30, 750}, 8190, 2190},
     };
     for (const Case& c : cases) {
@@ -97,11 +106,11 @@ struct BarPixels {
         QWidget* window = w.Me.window();
         const QPoint origin = w.Picture3.ChildArea()->mapTo(window, QPoint(0, 0));
         const QSize size = w.Picture3.ChildArea()->size();
-        inner = window->screen()
-                    ->grabWindow(window->winId(), origin.x(), origin.y(), size.width(),
-                                 size.height())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
+        inner =
+            window->screen()
+                ->grabWindow(window->winId(), origin.x(), origin.y(), size.width(), size.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
         fill = w.Picture4.widget()->width();
         text = w.Label3.widget()->geometry();
     }
@@ -148,8 +157,9 @@ TEST(ProgressWindowBar, PaintsTheFillAndTheTwoColouredPercentageAtOnce) {
         b.ui().SetBar(c.percent);
         EXPECT_EQ(b.ui().BarText(), QString::fromLatin1(c.text).toStdU16String());
         EXPECT_EQ(w.Label4.Caption(), w.Label3.Caption());
-        EXPECT_EQ(w.Picture4.Width(),
-                  static_cast<float>(static_cast<double>(w.Picture3.ScaleWidth()) * c.percent / 100));
+        EXPECT_EQ(
+            w.Picture4.Width(),
+            static_cast<float>(static_cast<double>(w.Picture3.ScaleWidth()) * c.percent / 100));
 
         const BarPixels bar(w);
         if (bar.fill > 0) {
@@ -221,7 +231,9 @@ TEST(ProgressWindowLifecycle, EachBatchLoadsItAfreshFromTheDesign) {
     std::vector<Box> first;
     auto layout = [&] {
         ui::frmWPM& w = b.progress();
-        return std::vector<Box>{BoxOf(w.Label1), BoxOf(w.Label3), BoxOf(w.Picture3),
+        return std::vector<Box>{BoxOf(w.Label1),
+                                BoxOf(w.Label3),
+                                BoxOf(w.Picture3),
                                 BoxOf(w.Picture4),
                                 {w.Me.Left(), w.Me.Top(), w.Me.Width(), w.Me.Height()}};
     };

@@ -2,13 +2,13 @@
 // match names whatever their letter case, several files come back, cancel gives nothing, and the
 // process's current directory is left alone. The dialog is read and answered from inside its
 // own event loop.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
 
@@ -29,7 +29,8 @@ struct Folder {
     QTemporaryDir dir;
     Folder() {
         for (const char* name : {"a.txt", "B.TXT", "c.Doc", "d.bin"}) {
-            std::ofstream(QDir(dir.path()).filePath(QString::fromLatin1(name)).toStdString()) << "x";
+            std::ofstream(QDir(dir.path()).filePath(QString::fromLatin1(name)).toStdString())
+                << "x";
         }
     }
 };
@@ -87,8 +88,8 @@ TEST(FileFilters, MatchNamesWhateverTheirLetterCase) {
     ASSERT_EQ(filters.size(), 1);
     // The patterns as Qt's dialog reads them from the filter: the words in the last parentheses.
     const QString patterns = filters[0].section(u'(', -1).chopped(1);
-    QStringList matched = QDir(folder.dir.path()).entryList(patterns.split(u' '), QDir::Files |
-                                                                                     QDir::CaseSensitive);
+    QStringList matched =
+        QDir(folder.dir.path()).entryList(patterns.split(u' '), QDir::Files | QDir::CaseSensitive);
     matched.sort();
     EXPECT_EQ(matched, (QStringList{QStringLiteral("B.TXT"), QStringLiteral("a.txt"),
                                     QStringLiteral("c.Doc")}));

@@ -1,5 +1,7 @@
 // The layout rule on a small window of its own: the order of the steps, the factor read once,
 // failures skipped one step at a time, and centring from the scaled size.
+#include "ui/scale_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "ui/forms/form.h"
 #include "ui/forms/label.h"
 #include "ui/forms/line.h"
-#include "ui/scale_layout.h"
 
 namespace {
 

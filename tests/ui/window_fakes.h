@@ -17,7 +17,7 @@ namespace ui_testing {
 // Answers each dialog with the next scripted selection (an empty one, or none left: cancelled)
 // and keeps the requests.
 class ScriptedPicker : public ui::FilePicker {
-public:
+  public:
     std::deque<QStringList> answers;
     std::vector<ui::FilePickRequest> requests;
 
@@ -41,7 +41,7 @@ struct ShownBox {
 
 // Records every box and answers Yes/No questions from the script (Yes when none is left).
 class ScriptedBoxes : public ui::MessageBoxes {
-public:
+  public:
     std::vector<ShownBox> shown;
     std::deque<std::int16_t> yesNo;
 
@@ -58,7 +58,7 @@ public:
 
 // Windows made while this lives take a font of `points` points.
 class ScopedFontSize {
-public:
+  public:
     explicit ScopedFontSize(double points) : before_(QApplication::font()) {
         QFont font = before_;
         font.setPointSizeF(points);
@@ -68,7 +68,7 @@ public:
     ScopedFontSize(const ScopedFontSize&) = delete;
     ScopedFontSize& operator=(const ScopedFontSize&) = delete;
 
-private:
+  private:
     QFont before_;
 };
 

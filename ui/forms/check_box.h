@@ -7,7 +7,7 @@
 namespace forms {
 
 class CheckBox : public Control {
-public:
+  public:
     explicit CheckBox(Container& container);
 
     QString Caption() const;
@@ -17,7 +17,7 @@ public:
 
     QCheckBox* box() const { return box_; }
 
-private:
+  private:
     QCheckBox* box_;
 };
 

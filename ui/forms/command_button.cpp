@@ -17,8 +17,14 @@ CommandButton::CommandButton(Container& container)
     });
 }
 
-QString CommandButton::Caption() const { return button_->text(); }
-void CommandButton::SetCaption(const QString& caption) { button_->setText(caption); }
-void CommandButton::Press() { button_->click(); }
+QString CommandButton::Caption() const {
+    return button_->text();
+}
+void CommandButton::SetCaption(const QString& caption) {
+    button_->setText(caption);
+}
+void CommandButton::Press() {
+    button_->click();
+}
 
 }  // namespace forms

@@ -9,7 +9,7 @@
 namespace forms {
 
 class CommandButton : public Control {
-public:
+  public:
     explicit CommandButton(Container& container);
 
     QString Caption() const;
@@ -21,7 +21,7 @@ public:
 
     QPushButton* button() const { return button_; }
 
-private:
+  private:
     QPushButton* button_;
 };
 

@@ -10,10 +10,10 @@ namespace forms {
 // Forwards the widget's key presses and double clicks to the control's handlers. It is installed
 // on the widget itself, so it sees the events before the widget acts on them.
 class Control::EventHook : public QObject {
-public:
+  public:
     EventHook(Control& control, QObject* parent) : QObject(parent), control_(control) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && control_.KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -29,7 +29,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     Control& control_;
 };
 
@@ -40,7 +40,9 @@ std::int16_t KeyAsciiOf(int key, const QString& text) {
     return 0;
 }
 
-Control::Control(QWidget* widget) : widget_(widget) { HookEvents(); }
+Control::Control(QWidget* widget) : widget_(widget) {
+    HookEvents();
+}
 
 // The widget belongs to its Qt parent, which deletes it with the window.
 Control::~Control() = default;
@@ -80,11 +82,23 @@ void Control::ApplyGeometry() {
     widget_->setGeometry(ToPixels(left_), ToPixels(top_), ToPixels(width_), ToPixels(height_));
 }
 
-bool Control::Visible() const { return !widget_->isHidden(); }
-void Control::SetVisible(bool visible) { widget_->setVisible(visible); }
-bool Control::Enabled() const { return widget_->isEnabled(); }
-void Control::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
-void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
-void Control::Refresh() { widget_->repaint(); }
+bool Control::Visible() const {
+    return !widget_->isHidden();
+}
+void Control::SetVisible(bool visible) {
+    widget_->setVisible(visible);
+}
+bool Control::Enabled() const {
+    return widget_->isEnabled();
+}
+void Control::SetEnabled(bool enabled) {
+    widget_->setEnabled(enabled);
+}
+void Control::SetFocus() {
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+void Control::Refresh() {
+    widget_->repaint();
+}
 
 }  // namespace forms

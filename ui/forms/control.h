@@ -14,14 +14,14 @@ namespace forms {
 
 // Something that holds controls: a window, a frame, a picture box.
 class Container {
-public:
+  public:
     virtual ~Container() = default;
     // The widget that the held controls' widgets are children of.
     virtual QWidget* ChildArea() = 0;
 };
 
 class Control {
-public:
+  public:
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -54,7 +54,7 @@ public:
     std::function<void(std::int16_t& KeyAscii)> KeyPress;
     std::function<void()> DblClick;
 
-protected:
+  protected:
     // Takes a widget that is already a child of its container's child area.
     explicit Control(QWidget* widget);
     // Puts the twips geometry onto the widget; controls whose widget is laid out differently
@@ -63,7 +63,7 @@ protected:
 
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 
-private:
+  private:
     class EventHook;
     void HookEvents();
 

@@ -13,12 +13,12 @@ namespace forms {
 
 // The Qt window behind a Form: passes closing, keys and frame changes on to it.
 class Form::Window : public QWidget {
-public:
+  public:
     Window(Form& form, QWidget* owner) : QWidget(owner, Qt::Window), form_(form) {}
 
     QMargins lastMargins;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         event->accept();
         form_.Unload();
@@ -31,8 +31,10 @@ protected:
             return;
         }
         form_.HandleKey(ascii);
-        if (ascii == 0) event->accept();
-        else QWidget::keyPressEvent(event);
+        if (ascii == 0)
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
     }
 
     // The window manager reports its frame only after the window is mapped; the inner size is
@@ -42,7 +44,7 @@ protected:
         if (FrameMargins() != lastMargins) form_.ApplyGeometry();
     }
 
-public:
+  public:
     QMargins FrameMargins() const {
         const QRect frame = frameGeometry();
         const QRect inner = geometry();
@@ -50,7 +52,7 @@ public:
                 frame.right() - inner.right(), frame.bottom() - inner.bottom()};
     }
 
-private:
+  private:
     Form& form_;
 };
 
@@ -58,10 +60,16 @@ Form::Form(QWidget* owner) : window_(new Window(*this, owner)) {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-Form::~Form() { delete window_; }
+Form::~Form() {
+    delete window_;
+}
 
-QWidget* Form::ChildArea() { return window_; }
-QWidget* Form::window() const { return window_; }
+QWidget* Form::ChildArea() {
+    return window_;
+}
+QWidget* Form::window() const {
+    return window_;
+}
 
 void Form::SetLeft(float twips) {
     left_ = twips;
@@ -118,8 +126,12 @@ QSizeF Form::ScreenSize() const {
     return {ToTwips(px.width()), ToTwips(px.height())};
 }
 
-QString Form::Caption() const { return window_->windowTitle(); }
-void Form::SetCaption(const QString& caption) { window_->setWindowTitle(caption); }
+QString Form::Caption() const {
+    return window_->windowTitle();
+}
+void Form::SetCaption(const QString& caption) {
+    window_->setWindowTitle(caption);
+}
 
 void Form::SetBorder(BorderStyle style, bool minButton, bool maxButton, bool showInTaskbar) {
     border_ = style;
@@ -138,12 +150,20 @@ void Form::SetBorder(BorderStyle style, bool minButton, bool maxButton, bool sho
     ApplyGeometry();
 }
 
-void Form::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
+void Form::SetIcon(const QIcon& icon) {
+    window_->setWindowIcon(icon);
+}
 
-float Form::FontSize() const { return static_cast<float>(window_->font().pointSizeF()); }
+float Form::FontSize() const {
+    return static_cast<float>(window_->font().pointSizeF());
+}
 
-void Form::SetDefaultButton(CommandButton* button) { defaultButton_ = button; }
-void Form::SetCancelButton(CommandButton* button) { cancelButton_ = button; }
+void Form::SetDefaultButton(CommandButton* button) {
+    defaultButton_ = button;
+}
+void Form::SetCancelButton(CommandButton* button) {
+    cancelButton_ = button;
+}
 
 void Form::HandleKey(std::int16_t& KeyAscii) {
     if (KeyPress) {
@@ -189,6 +209,8 @@ void Form::Unload() {
     if (Unloaded) Unloaded();
 }
 
-void Form::Refresh() { window_->repaint(); }
+void Form::Refresh() {
+    window_->repaint();
+}
 
 }  // namespace forms

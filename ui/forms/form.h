@@ -29,7 +29,7 @@ enum class BorderStyle {
 };
 
 class Form : public Container {
-public:
+  public:
     // `owner` is the window this one belongs to (for windows kept out of the task bar).
     explicit Form(QWidget* owner = nullptr);
     ~Form() override;
@@ -84,7 +84,7 @@ public:
     // Runs when the window is unloaded, by Unload() or by closing it.
     std::function<void()> Unloaded;
 
-private:
+  private:
     class Window;
     friend class Window;
     void ApplyGeometry();

@@ -9,7 +9,11 @@ Frame::Frame(Container& container)
     box_->setFocusPolicy(Qt::NoFocus);
 }
 
-QString Frame::Caption() const { return box_->title(); }
-void Frame::SetCaption(const QString& caption) { box_->setTitle(caption); }
+QString Frame::Caption() const {
+    return box_->title();
+}
+void Frame::SetCaption(const QString& caption) {
+    box_->setTitle(caption);
+}
 
 }  // namespace forms

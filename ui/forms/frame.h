@@ -8,7 +8,7 @@
 namespace forms {
 
 class Frame : public Control, public Container {
-public:
+  public:
     explicit Frame(Container& container);
 
     QWidget* ChildArea() override { return box_; }
@@ -17,7 +17,7 @@ public:
 
     QGroupBox* box() const { return box_; }
 
-private:
+  private:
     QGroupBox* box_;
 };
 

@@ -15,7 +15,9 @@ Label::Label(Container& container)
     label_->setAutoFillBackground(false);
 }
 
-QString Label::Caption() const { return label_->text(); }
+QString Label::Caption() const {
+    return label_->text();
+}
 
 void Label::SetCaption(const QString& caption) {
     label_->setText(caption);
@@ -49,16 +51,22 @@ void Label::SetBackColor(const QColor& color) {
     label_->setAutoFillBackground(true);
 }
 
-void Label::SetTransparent() { label_->setAutoFillBackground(false); }
+void Label::SetTransparent() {
+    label_->setAutoFillBackground(false);
+}
 
 void Label::SetFont(const QFont& font) {
     label_->setFont(font);
     if (autoSize_) FitToCaption();
 }
 
-QFont Label::Font() const { return label_->font(); }
+QFont Label::Font() const {
+    return label_->font();
+}
 
-float Label::FontSize() const { return static_cast<float>(label_->font().pointSizeF()); }
+float Label::FontSize() const {
+    return static_cast<float>(label_->font().pointSizeF());
+}
 
 void Label::SetFontSize(float points) {
     QFont font = label_->font();

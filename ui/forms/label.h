@@ -11,7 +11,7 @@
 namespace forms {
 
 class Label : public Control {
-public:
+  public:
     explicit Label(Container& container);
 
     QString Caption() const;
@@ -32,7 +32,7 @@ public:
 
     QLabel* label() const { return label_; }
 
-private:
+  private:
     void FitToCaption();
 
     QLabel* label_;

@@ -10,12 +10,12 @@ namespace forms {
 // The widget covers the line's bounding box, widened by the pen, and paints only the line; it
 // lets mouse events through to whatever lies below.
 class Line::Canvas : public QWidget {
-public:
+  public:
     Canvas(Line& line, QWidget* parent) : QWidget(parent), line_(line) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QPen pen(line_.color_);
@@ -27,7 +27,7 @@ protected:
                          QPoint(ToPixels(line_.x2_), ToPixels(line_.y2_)) - origin);
     }
 
-private:
+  private:
     Line& line_;
 };
 

@@ -7,7 +7,7 @@
 namespace forms {
 
 class Line : public Control {
-public:
+  public:
     explicit Line(Container& container);
 
     float X1() const { return x1_; }
@@ -24,10 +24,10 @@ public:
     int BorderWidth() const { return penWidth_; }  // pixels
     void SetBorderWidth(int pixels);
 
-protected:
+  protected:
     void ApplyGeometry() override;
 
-private:
+  private:
     class Canvas;
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;

@@ -21,8 +21,12 @@ void SetMousePointer(int shape) {
     currentShape = shape == kPointerHourglass ? kPointerHourglass : kPointerDefault;
 }
 
-int MousePointer() { return currentShape; }
+int MousePointer() {
+    return currentShape;
+}
 
-void ObserveMousePointer(std::function<void(int shape)> observer) { Observer() = std::move(observer); }
+void ObserveMousePointer(std::function<void(int shape)> observer) {
+    Observer() = std::move(observer);
+}
 
 }  // namespace forms

@@ -15,11 +15,11 @@ constexpr int kBorderPixels = 2;
 // The outer widget: paints the sunken border as four bands of solid colour. The progress bar
 // repaints its box several times per file, and these fills cost a fraction of a styled panel.
 class PictureBox::Frame : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     bool border = true;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         if (!border) return;
         QPainter p(this);
@@ -60,10 +60,16 @@ void PictureBox::SetBorder(bool on) {
     ApplyGeometry();
 }
 
-float PictureBox::BorderTwips() const { return border_ ? ToTwips(kBorderPixels) : 0.0f; }
+float PictureBox::BorderTwips() const {
+    return border_ ? ToTwips(kBorderPixels) : 0.0f;
+}
 
-float PictureBox::ScaleWidth() const { return width_ - 2 * BorderTwips(); }
-float PictureBox::ScaleHeight() const { return height_ - 2 * BorderTwips(); }
+float PictureBox::ScaleWidth() const {
+    return width_ - 2 * BorderTwips();
+}
+float PictureBox::ScaleHeight() const {
+    return height_ - 2 * BorderTwips();
+}
 
 void PictureBox::ApplyGeometry() {
     Control::ApplyGeometry();
@@ -72,6 +78,8 @@ void PictureBox::ApplyGeometry() {
                         std::max(0, frame_->height() - 2 * b));
 }
 
-void PictureBox::BringToFront() { frame_->raise(); }
+void PictureBox::BringToFront() {
+    frame_->raise();
+}
 
 }  // namespace forms

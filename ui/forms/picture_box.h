@@ -10,11 +10,10 @@
 namespace forms {
 
 class PictureBox : public Control, public Container {
-public:
+  public:
     explicit PictureBox(Container& container);
     // A picture box inside another (rather than a copy of it).
-    explicit PictureBox(PictureBox& container)
-        : PictureBox(static_cast<Container&>(container)) {}
+    explicit PictureBox(PictureBox& container) : PictureBox(static_cast<Container&>(container)) {}
 
     QWidget* ChildArea() override { return inner_; }
     void SetBackColor(const QColor& color);
@@ -27,10 +26,10 @@ public:
     // Puts the box above its siblings (later siblings otherwise cover earlier ones).
     void BringToFront();
 
-protected:
+  protected:
     void ApplyGeometry() override;
 
-private:
+  private:
     class Frame;
     float BorderTwips() const;
 
