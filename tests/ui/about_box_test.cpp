@@ -241,21 +241,23 @@ TEST_F(AboutBox, ClosesByOkEnterAndEsc) {
 
 TEST_F(AboutBox, TheModalBoxOpensWithTheFocusOnOkAndTheProgramsIcon) {
     ui::ScopedMessageBoxes scoped(boxes);
-    QWidget* focused = nullptr;
+    // The box is gone when RunAboutBox returns, so what is needed of it is read while it is up.
+    std::string focused;
     bool iconShown = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
         EXPECT_EQ(modal->windowTitle().toStdString(), "バージョン情報");
-        focused = modal->focusWidget();
+        QWidget* focus = modal->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        focused = focus->objectName().toStdString();
         auto* image = modal->findChild<QLabel*>(QStringLiteral("Image1"));
         ASSERT_NE(image, nullptr);
         iconShown = !image->pixmap().isNull();
         Press(modal, Qt::Key_Escape);
     });
     ui::RunAboutBox(nullptr);
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->objectName().toStdString(), "Command1");
+    EXPECT_EQ(focused, "Command1");
     EXPECT_TRUE(iconShown);
 }
 
