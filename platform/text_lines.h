@@ -10,13 +10,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
 
 namespace platform {
+
+// A block of bytes that is left uninitialised: a batch of many small files must not pay, per file,
+// for zero-filling (and so touching every page of) blocks that its lines never reach.
+class ByteBlock {
+  public:
+    explicit ByteBlock(std::size_t size)
+        : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    char operator[](std::size_t i) const { return data_[i]; }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_;
+};
 
 class LineReader {
   public:
@@ -37,7 +53,7 @@ class LineReader {
     bool Fill();
 
     InputFile& input_;
-    std::vector<char> block_;
+    ByteBlock block_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
@@ -65,7 +81,7 @@ class LineWriter {
     void Flush();
 
     OutputFile& output_;
-    std::vector<char> buffer_;
+    ByteBlock buffer_;
     std::size_t used_ = 0;
     std::exception_ptr failure_;
     bool finished_ = false;
