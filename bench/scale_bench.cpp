@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -272,12 +273,16 @@ void Pattern(const fs::path& root) {
         });
         const double seconds = Seconds(start);
         std::size_t left = 0;
+        std::size_t converted = 0;
         for (const auto& entry : fs::directory_iterator(dir)) {
-            (void)entry;
             ++left;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string got{std::istreambuf_iterator<char>(in), {}};
+            if (got == "first line\r\nsecond line\r\nthird\r\n") ++converted;
         }
-        std::printf("  %6d files: %6.2f s, %5.1f us per file, peak %5.1f MiB, %zu entries after\n",
-                    count, seconds, seconds * 1e6 / count, peak - idle, left);
+        std::printf("  %6d files: %6.2f s, %5.1f us per file, peak %5.1f MiB, %zu entries after, "
+                    "%zu converted\n",
+                    count, seconds, seconds * 1e6 / count, peak - idle, left, converted);
         fs::remove_all(dir);
     }
 }
