@@ -6,17 +6,9 @@
 set -euo pipefail
 program="$(realpath "$1")"
 
-for tool in xvfb-run xdotool iconv; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+source "$(dirname "$0")/lib.sh"
+e2e_require xvfb-run xdotool iconv
+e2e_make_work
 # The program's working directory holds logs/, out/ and runtime/, so the output-directory dialog
 # shows the way down to it and then those three. The log lies in logs/; the dialog must open on
 # the working directory all the same, since the program has not been anywhere else yet.
@@ -27,32 +19,8 @@ printf 'ログイン\r\n補足説明：\r\n  GAME.LZH  912 bytes\r\nゲームで
 cat >"$work/drive.sh" <<'INNER'
 set -euo pipefail
 program="$1"; work="$2"
-log="$work/program.log"
-
-# Waits until a window named $1 exists ($2 of them at least) and prints the newest one's id.
-wait_window() {
-    local name="$1" count="${2:-1}" ids
-    for _ in $(seq 1 200); do
-        ids="$(xdotool search --onlyvisible --name "$name" 2>/dev/null || true)"
-        if [ "$(printf '%s\n' "$ids" | grep -c .)" -ge "$count" ]; then
-            printf '%s\n' "$ids" | tail -n 1
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "no window named '$name' appeared" >&2
-    return 1
-}
-
-# Qt's own dialog: no desktop's native one, whatever the environment says.
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
-export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic
-cd "$work"   # the process's current directory, where the output-directory dialog opens
-"$program" >"$log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-
-main="$(wait_window 'Devezar for Windows')"
+source "$E2E_LIB"
+start_program
 xdotool windowfocus --sync "$main"
 xdotool key --delay 50 alt+h space
 
@@ -73,11 +41,7 @@ xdotool key --delay 100 Down Down Return
 sleep 0.2
 xdotool key Return
 
-message="$(wait_window 'Devezar for Windows' 2)"
-xdotool windowfocus --sync "$message"
-sleep 0.2
-xdotool key Return
-sleep 0.3
+answer_message
 
 # The About box on the way out: it opens, and Esc closes it.
 xdotool windowfocus --sync "$main"
@@ -89,28 +53,10 @@ xdotool windowfocus --sync "$about"
 xdotool key Escape
 sleep 0.3
 
-xdotool windowfocus --sync "$main"
-xdotool key --delay 50 alt+n
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "the exit button did not end the program" >&2
-    exit 1
-fi
-wait "$pid"
+exit_program
 INNER
 
-status=0
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$program" "$work" || status=$?
-if [ -s "$work/program.log" ]; then
-    sed 's/^/program: /' "$work/program.log"
-fi
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: the session on the virtual display ended with $status"
-    exit 1
-fi
+e2e_run_on_display
 
 expected="$(printf '  GAME.LZH  912 bytes\r\nゲームです。\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)"
 if [ ! -f "$work/out/GAME.doc" ] || [ "$(od -An -tx1 "$work/out/GAME.doc")" != "$expected" ]; then
