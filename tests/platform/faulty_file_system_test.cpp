@@ -7,24 +7,15 @@
 #include <optional>
 
 #include "platform/errors.h"
+#include "support/error_of.h"
 #include "support/temp_drives.h"
 
 namespace {
 
 using platform::ErrorNumber;
-using platform::PlatformError;
+using testing_support::ErrorOf;
 using testing_support::FaultyFileSystem;
 using testing_support::TempDrives;
-
-template <typename F>
-std::optional<ErrorNumber> ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const PlatformError& e) {
-        return e.number();
-    }
-    return std::nullopt;
-}
 
 TEST(FaultyFileSystem, FailsTheNthCallOnlyAndBeforeItHappens) {
     TempDrives drives;

@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/error_of.h"
 #include "support/host_files.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
@@ -19,21 +20,10 @@
 namespace {
 
 using platform::ErrorNumber;
-using platform::PlatformError;
+using testing_support::ErrorOf;
 using testing_support::TempDrives;
 using testing_support::Utf8;
 namespace fs = std::filesystem;
-
-// The error number a call throws, or none.
-template <typename F>
-std::optional<ErrorNumber> ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const PlatformError& e) {
-        return e.number();
-    }
-    return std::nullopt;
-}
 
 std::vector<std::string> Utf8All(const std::vector<std::u16string>& texts) {
     std::vector<std::string> out;

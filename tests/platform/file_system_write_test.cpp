@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/error_of.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 
@@ -18,19 +19,10 @@ namespace {
 
 using platform::ErrorNumber;
 using platform::PlatformError;
+using testing_support::ErrorOf;
 using testing_support::TempDrives;
 using testing_support::Utf8;
 namespace fs = std::filesystem;
-
-template <typename F>
-std::optional<ErrorNumber> ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const PlatformError& e) {
-        return e.number();
-    }
-    return std::nullopt;
-}
 
 struct stat LstatOf(const fs::path& path) {
     struct stat st {};
