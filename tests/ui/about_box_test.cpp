@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <memory>
@@ -20,16 +19,9 @@
 namespace {
 
 using testing_support::Utf8;
+using ui_testing::Press;
 using ui_testing::ScopedFontSize;
 using ui_testing::ScriptedBoxes;
-
-void Press(QWidget* widget, Qt::Key key) {
-    const QString text = key == Qt::Key_Return   ? QStringLiteral("\r")
-                         : key == Qt::Key_Escape ? QString(QChar(27))
-                                                 : QString();
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &event);
-}
 
 QPixmap SmallIcon() {
     QPixmap icon(32, 32);
@@ -53,55 +45,45 @@ class AboutBox : public ::testing::Test {
 };
 
 TEST_F(AboutBox, ScalesItsDesignByFontOverNineAndThreeQuartersPoints) {
-    struct Case {
-        const char* name;
-        double points;
-        float k;
-    };
-    for (const Case& c : {Case{"design font", 9.75, 1}, Case{"twice the design font", 19.5, 2}}) {
-        ScopedFontSize font(c.points);
-        for (int opening = 1; opening <= 2; ++opening) {
-            SCOPED_TRACE(std::string(c.name) + ", opening " + std::to_string(opening));
-            ui::frmAbout& a = Open();
-            const float k = c.k;
-            EXPECT_EQ(a.Label1[0].FontSize(), 15.75f * k);
-            struct Place {
-                float left, top;
-            };
-            // The notice labels 2 and 3 are drawn at Left 1800 and shown 120 twips left of it.
-            const Place places[6] = {{480, 120},   {720, 480},  {1680, 870},
-                                     {1680, 1080}, {240, 1425}, {240, 1635}};
-            for (int i = 0; i < 6; ++i) {
-                EXPECT_EQ(a.Label1[i].Left(), places[i].left * k) << "Label1(" << i << ")";
-                EXPECT_EQ(a.Label1[i].Top(), places[i].top * k) << "Label1(" << i << ")";
-                EXPECT_TRUE(a.Label1[i].AutoSize());
-            }
-            EXPECT_EQ(a.Command1.Left(), 4080 * k);
-            EXPECT_EQ(a.Command1.Top(), 480 * k);
-            EXPECT_EQ(a.Command1.Width(), 1215 * k);
-            EXPECT_EQ(a.Command1.Height(), 375 * k);
-            EXPECT_EQ(a.Image1.Left(), 240 * k);
-            EXPECT_EQ(a.Image1.Top(), 120 * k);
-            EXPECT_EQ(a.Image1.Width(), 480.0f);
-            EXPECT_EQ(a.Image1.Height(), 480.0f);
-            EXPECT_EQ(a.Line1.X1(), 240 * k);
-            EXPECT_EQ(a.Line1.X2(), 5280 * k);
-            EXPECT_EQ(a.Line1.Y1(), 1320 * k);
-            EXPECT_EQ(a.Line1.Y2(), 1320 * k);
-            EXPECT_EQ(a.Line2.X1(), 240 * k - 15);
-            EXPECT_EQ(a.Line2.X2(), 5280 * k + 15);
-            EXPECT_EQ(a.Line2.Y1(), 1320 * k + 15);
-            EXPECT_EQ(a.Line2.Y2(), 1320 * k + 15);
-            EXPECT_EQ(a.Me.Width(), 5550 * k);
-            EXPECT_EQ(a.Me.Height(), 2190 * k);
-            const QSizeF screen = a.Me.ScreenSize();
-            EXPECT_EQ(a.Me.Left(), static_cast<float>(screen.width() / 2 - 5550 * k / 2.0));
-            EXPECT_EQ(a.Me.Top(), static_cast<float>(screen.height() / 2 - 2190 * k / 2.0));
-            EXPECT_TRUE(boxes.shown.empty());
-            EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
-            box.reset();
+    ui_testing::AtTheDesignFontAndTwice([&](float k) {
+        ui::frmAbout& a = Open();
+        EXPECT_EQ(a.Label1[0].FontSize(), 15.75f * k);
+        struct Place {
+            float left, top;
+        };
+        // The notice labels 2 and 3 are drawn at Left 1800 and shown 120 twips left of it.
+        const Place places[6] = {{480, 120},   {720, 480},  {1680, 870},
+                                 {1680, 1080}, {240, 1425}, {240, 1635}};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(a.Label1[i].Left(), places[i].left * k) << "Label1(" << i << ")";
+            EXPECT_EQ(a.Label1[i].Top(), places[i].top * k) << "Label1(" << i << ")";
+            EXPECT_TRUE(a.Label1[i].AutoSize());
         }
-    }
+        EXPECT_EQ(a.Command1.Left(), 4080 * k);
+        EXPECT_EQ(a.Command1.Top(), 480 * k);
+        EXPECT_EQ(a.Command1.Width(), 1215 * k);
+        EXPECT_EQ(a.Command1.Height(), 375 * k);
+        EXPECT_EQ(a.Image1.Left(), 240 * k);
+        EXPECT_EQ(a.Image1.Top(), 120 * k);
+        EXPECT_EQ(a.Image1.Width(), 480.0f);
+        EXPECT_EQ(a.Image1.Height(), 480.0f);
+        EXPECT_EQ(a.Line1.X1(), 240 * k);
+        EXPECT_EQ(a.Line1.X2(), 5280 * k);
+        EXPECT_EQ(a.Line1.Y1(), 1320 * k);
+        EXPECT_EQ(a.Line1.Y2(), 1320 * k);
+        EXPECT_EQ(a.Line2.X1(), 240 * k - 15);
+        EXPECT_EQ(a.Line2.X2(), 5280 * k + 15);
+        EXPECT_EQ(a.Line2.Y1(), 1320 * k + 15);
+        EXPECT_EQ(a.Line2.Y2(), 1320 * k + 15);
+        EXPECT_EQ(a.Me.Width(), 5550 * k);
+        EXPECT_EQ(a.Me.Height(), 2190 * k);
+        const QSizeF screen = a.Me.ScreenSize();
+        EXPECT_EQ(a.Me.Left(), static_cast<float>(screen.width() / 2 - 5550 * k / 2.0));
+        EXPECT_EQ(a.Me.Top(), static_cast<float>(screen.height() / 2 - 2190 * k / 2.0));
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
+        box.reset();
+    });
 }
 
 TEST_F(AboutBox, ShowsItsTextsLinesAndIcon) {

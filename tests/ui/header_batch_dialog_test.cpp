@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
 #include <functional>
@@ -21,14 +20,7 @@
 namespace {
 
 using testing_support::Utf8;
-
-void Press(QWidget* widget, Qt::Key key) {
-    const QString text = key == Qt::Key_Return   ? QStringLiteral("\r")
-                         : key == Qt::Key_Escape ? QString(QChar(27))
-                                                 : QString();
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &event);
-}
+using ui_testing::Press;
 
 struct HeaderBatch {
     testing_support::TempDrives drives;

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -23,17 +22,8 @@ namespace {
 
 using testing_support::TempDrives;
 using testing_support::Utf8;
-using ui_testing::ScopedFontSize;
+using ui_testing::Press;
 using ui_testing::ScriptedBoxes;
-
-// A key as the user types it on a widget; what the widget does not take goes on to its window.
-void Press(QWidget* widget, Qt::Key key) {
-    const QString text = key == Qt::Key_Return   ? QStringLiteral("\r")
-                         : key == Qt::Key_Escape ? QString(QChar(27))
-                                                 : QString();
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &event);
-}
 
 std::string Label(const forms::Label& label) {
     return label.Caption().toStdString();
@@ -67,52 +57,42 @@ class OutputDirectoryDialog : public ::testing::Test {
 };
 
 TEST_F(OutputDirectoryDialog, ScalesItsDesignByFontOverNineAndThreeQuartersPoints) {
-    struct Case {
-        const char* name;
-        double points;
-        float k;
-    };
-    for (const Case& c : {Case{"design font", 9.75, 1}, Case{"twice the design font", 19.5, 2}}) {
-        ScopedFontSize font(c.points);
-        for (int opening = 1; opening <= 2; ++opening) {
-            SCOPED_TRACE(std::string(c.name) + ", opening " + std::to_string(opening));
-            ui::frmDir& d = Open();
-            const float k = c.k;
-            EXPECT_EQ(d.Label1[0].Top(), 120 * k);
-            EXPECT_EQ(d.Label1[0].Left(), 240 * k);
-            EXPECT_EQ(d.Label1[1].Top(), 360 * k);
-            EXPECT_EQ(d.Label1[2].Top(), 2400 * k);
-            EXPECT_EQ(d.Label1[2].Left(), 240 * k);
-            for (const forms::Label& label : d.Label1) {
-                // The labels keep the size their text needs in their font.
-                const QFontMetrics metrics(label.Font());
-                EXPECT_TRUE(label.AutoSize());
-                EXPECT_EQ(label.Height(), forms::ToTwips(metrics.height()));
-            }
-            EXPECT_EQ(d.Dir1.Top(), 600 * k);
-            EXPECT_EQ(d.Dir1.Left(), 240 * k);
-            EXPECT_EQ(d.Dir1.Width(), 2055 * k);
-            EXPECT_EQ(d.Dir1.Height(), 1605 * k + 120);
-            EXPECT_EQ(d.Drive1.Top(), 2640 * k);
-            EXPECT_EQ(d.Drive1.Width(), 2055 * k);
-            EXPECT_EQ(d.Drive1.Height(), forms::ToTwips(d.Drive1.combo()->sizeHint().height()))
-                << "the height its font gives it, not scaled";
-            EXPECT_EQ(d.Command1.Top(), 240 * k);
-            EXPECT_EQ(d.Command1.Left(), 2400 * k);
-            EXPECT_EQ(d.Command1.Width(), 1215 * k);
-            EXPECT_EQ(d.Command1.Height(), 375 * k);
-            EXPECT_EQ(d.Command2.Top(), 720 * k);
-            EXPECT_EQ(d.Command2.Height(), 375 * k);
-            EXPECT_EQ(d.Me.Width(), 3855 * k);
-            EXPECT_EQ(d.Me.Height(), 3150 * k);
-            const QSizeF screen = d.Me.ScreenSize();
-            EXPECT_EQ(d.Me.Left(), static_cast<float>(screen.width() / 2 - 3855 * k / 2.0));
-            EXPECT_EQ(d.Me.Top(), static_cast<float>(screen.height() / 2 - 3150 * k / 2.0));
-            EXPECT_TRUE(boxes.shown.empty());
-            EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
-            dialog.reset();
+    ui_testing::AtTheDesignFontAndTwice([&](float k) {
+        ui::frmDir& d = Open();
+        EXPECT_EQ(d.Label1[0].Top(), 120 * k);
+        EXPECT_EQ(d.Label1[0].Left(), 240 * k);
+        EXPECT_EQ(d.Label1[1].Top(), 360 * k);
+        EXPECT_EQ(d.Label1[2].Top(), 2400 * k);
+        EXPECT_EQ(d.Label1[2].Left(), 240 * k);
+        for (const forms::Label& label : d.Label1) {
+            // The labels keep the size their text needs in their font.
+            const QFontMetrics metrics(label.Font());
+            EXPECT_TRUE(label.AutoSize());
+            EXPECT_EQ(label.Height(), forms::ToTwips(metrics.height()));
         }
-    }
+        EXPECT_EQ(d.Dir1.Top(), 600 * k);
+        EXPECT_EQ(d.Dir1.Left(), 240 * k);
+        EXPECT_EQ(d.Dir1.Width(), 2055 * k);
+        EXPECT_EQ(d.Dir1.Height(), 1605 * k + 120);
+        EXPECT_EQ(d.Drive1.Top(), 2640 * k);
+        EXPECT_EQ(d.Drive1.Width(), 2055 * k);
+        EXPECT_EQ(d.Drive1.Height(), forms::ToTwips(d.Drive1.combo()->sizeHint().height()))
+            << "the height its font gives it, not scaled";
+        EXPECT_EQ(d.Command1.Top(), 240 * k);
+        EXPECT_EQ(d.Command1.Left(), 2400 * k);
+        EXPECT_EQ(d.Command1.Width(), 1215 * k);
+        EXPECT_EQ(d.Command1.Height(), 375 * k);
+        EXPECT_EQ(d.Command2.Top(), 720 * k);
+        EXPECT_EQ(d.Command2.Height(), 375 * k);
+        EXPECT_EQ(d.Me.Width(), 3855 * k);
+        EXPECT_EQ(d.Me.Height(), 3150 * k);
+        const QSizeF screen = d.Me.ScreenSize();
+        EXPECT_EQ(d.Me.Left(), static_cast<float>(screen.width() / 2 - 3855 * k / 2.0));
+        EXPECT_EQ(d.Me.Top(), static_cast<float>(screen.height() / 2 - 3150 * k / 2.0));
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
+        dialog.reset();
+    });
 }
 
 TEST_F(OutputDirectoryDialog, ShowsItsTextsAndOpensOnTheCurrentDirectory) {

@@ -1,9 +1,13 @@
 #pragma once
-// Scripted stand-ins for what the user answers: the file-open dialog and the message boxes, and
-// a scope that gives new windows a font of a chosen size.
+// Scripted stand-ins for what the user answers: the file-open dialog and the message boxes; a
+// scope that gives new windows a font of a chosen size; keys typed on a widget.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,5 +75,32 @@ class ScopedFontSize {
   private:
     QFont before_;
 };
+
+// Runs `check` with the scale factor k of the design font (9.75 points, k = 1) and of twice it
+// (k = 2), twice at each size: a window opened the second time must be laid out as the first.
+// `check` opens the window and closes it again.
+inline void AtTheDesignFontAndTwice(const std::function<void(float k)>& check) {
+    struct Case {
+        const char* name;
+        double points;
+        float k;
+    };
+    for (const Case& c : {Case{"design font", 9.75, 1}, Case{"twice the design font", 19.5, 2}}) {
+        ScopedFontSize font(c.points);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(std::string(c.name) + ", opening " + std::to_string(opening));
+            check(c.k);
+        }
+    }
+}
+
+// A key as the user types it on a widget; what the widget does not take goes on to its window.
+inline void Press(QWidget* widget, Qt::Key key) {
+    const QString text = key == Qt::Key_Return   ? QStringLiteral("\r")
+                         : key == Qt::Key_Escape ? QString(QChar(27))
+                                                 : QString();
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &event);
+}
 
 }  // namespace ui_testing
