@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "ui/message_boxes.h"
+
 namespace ui {
 
 void PrepareWindowSystem() {
@@ -32,5 +34,7 @@ void InstallAppDefaults(QApplication& app) {
         QApplication::installTranslator(translator);
     }
 }
+
+Program::Program() : main_({state_, fs_, error_, picker_, AppMessageBoxes(), {}, {}}) {}
 
 }  // namespace ui

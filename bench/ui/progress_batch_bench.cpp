@@ -17,9 +17,7 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "ui/app_setup.h"
-#include "ui/file_picker.h"
 #include "ui/frm_wp.h"
-#include "ui/message_boxes.h"
 
 namespace {
 
@@ -87,12 +85,11 @@ int main(int argc, char** argv) {
     QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists()
                            ? QStringLiteral("/dev/shm/devezar-bench-XXXXXX")
                            : QDir::tempPath() + QStringLiteral("/devezar-bench-XXXXXX"));
-    platform::HostFileSystem fs;
-    platform::PendingError error;
-
-    core::RunState state;
-    ui::QtFilePicker picker;
-    ui::frmWP main({state, fs, error, picker, ui::AppMessageBoxes(), {}, {}});
+    ui::Program program;
+    platform::HostFileSystem& fs = program.Fs();
+    platform::PendingError& error = program.Error();
+    core::RunState& state = program.State();
+    ui::frmWP& main = program.MainWindow();
     main.Show();
     main.Check1.SetValue(0);  // backups deleted in both runs
     QCoreApplication::processEvents();

@@ -7,13 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/run_state.h"
-#include "platform/errors.h"
-#include "platform/file_system.h"
 #include "ui/app_setup.h"
-#include "ui/file_picker.h"
 #include "ui/frm_wp.h"
-#include "ui/message_boxes.h"
 
 namespace {
 
@@ -40,11 +35,8 @@ int main(int argc, char** argv) {
     ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);
-    core::RunState state;
-    platform::PendingError error;
-    platform::HostFileSystem fs;
-    ui::QtFilePicker picker;
-    ui::frmWP main({state, fs, error, picker, ui::AppMessageBoxes(), {}, {}});
+    ui::Program program;
+    ui::frmWP& main = program.MainWindow();
     ExposeWatch watch;
     main.Me.window()->winId();  // makes the native window, so that its events can be watched
     main.Me.window()->windowHandle()->installEventFilter(&watch);
