@@ -21,14 +21,7 @@ set -euo pipefail
 program="$1"; work="$2"
 source "$E2E_LIB"
 start_program
-xdotool windowfocus --sync "$main"
-xdotool key --delay 50 alt+h space
-
-dialog="$(wait_window 'ﾍｯﾀﾞﾌｧｲﾙ作成')"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 20 "$work/logs/a.log"
-xdotool key Return
+pick_files h 'ﾍｯﾀﾞﾌｧｲﾙ作成' "$work/logs/a.log"
 
 # The focus starts in the directory list, on the open directory: two steps down is "out",
 # Enter opens it and a second Enter chooses it.

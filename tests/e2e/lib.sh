@@ -4,7 +4,7 @@
 #
 # Outside the display: e2e_require, e2e_make_work, e2e_run_on_display. Inside it (in the script
 # that e2e_run_on_display runs, after sourcing this file again through $E2E_LIB): wait_window,
-# start_program, answer_message, exit_program.
+# start_program, pick_files, answer_message, exit_program.
 
 E2E_LIB="$(realpath "${BASH_SOURCE[0]}")"
 export E2E_LIB
@@ -69,6 +69,19 @@ start_program() {
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
     main="$(wait_window 'Devezar for Windows')"
+}
+
+# Presses a run button by its frame's access key $1 and Space, waits for the file-open dialog
+# titled $2 and types $3 into its name field, then Enter.
+pick_files() {
+    local key="$1" title="$2" names="$3" dialog
+    xdotool windowfocus --sync "$main"
+    xdotool key --delay 50 "alt+$key" space
+    dialog="$(wait_window "$title")"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool type --delay 20 "$names"
+    xdotool key Return
 }
 
 # The result message has the application's title, like the main window: the second window of

@@ -17,15 +17,8 @@ set -euo pipefail
 program="$1"; work="$2"
 source "$E2E_LIB"
 start_program
-xdotool windowfocus --sync "$main"
 # The focus starts on the first run button; the second frame's access key moves it to its own.
-xdotool key --delay 50 alt+e space
-
-dialog="$(wait_window '改行ｺｰﾄﾞの変更')"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool type --delay 20 '"one.txt" "two.txt"'
-xdotool key Return
+pick_files e '改行ｺｰﾄﾞの変更' '"one.txt" "two.txt"'
 
 answer_message
 exit_program
