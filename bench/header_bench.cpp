@@ -1,7 +1,8 @@
 // Times the header file extraction on a large generated log against the newline conversion of the
 // same log, and prints the times and their ratios. The extraction makes one file per block
-// (created, synced, renamed), so its time is split into what the files cost by themselves and what
-// the scan of the log costs.
+// (created, closed without a sync of its own, renamed; one sync of the directory's file system at
+// the end of the log), so its time is split into what the files cost by themselves and what the
+// scan of the log costs.
 //
 //   header_bench [blocks] [directory]
 //
@@ -104,19 +105,21 @@ std::u16string Text(const std::string& ascii) {
 }
 
 // What making `blocks` header files costs by itself: per block one lookup, the temporary file
-// created, a typical block written and synced, and the rename.
+// created, a typical block written and closed, and the rename; then the one sync.
 void FilesAlone(platform::FileSystem& files, const std::u16string& dir, long blocks) {
     const std::string block(600, 'x');
     const std::u16string temp = dir + u"wp_hed.tmp";
+    const auto sync = files.OpenDirectorySync(dir);
     for (long i = 0; i < blocks; ++i) {
         const std::u16string target = dir + Text("GM" + Number(i) + ".doc");
         (void)files.IsPlainFile(target);
         auto output = files.CreateOrEmpty(temp);
         platform::LineWriter writer(*output, std::size_t{16} << 10);
         writer.WriteLine(block);
-        writer.Finish();
+        writer.FinishUnsynced();
         files.RenameFile(temp, target);
     }
+    sync->Sync();
 }
 
 }  // namespace

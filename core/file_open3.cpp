@@ -4,7 +4,8 @@
 // byte, into the temporary file and derives a name from it, until an end line closes the block and
 // the temporary file is renamed to the header file's name. Only the current line and the name
 // derived so far are held in memory. Steps run under continue-on-error, except that a log that
-// cannot be read ends its scan: the temporary file is closed and the batch goes on.
+// cannot be read ends its scan: the temporary file is closed, what the log made is synced, and the
+// batch goes on.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     std::unique_ptr<platform::InputFile> log;
     if (!ContinueOnError(ctx.Error, [&] { log = ctx.Fs.OpenRead(FName); })) return;
 
-    HeaderTempFile temp(ctx, ctx.State.OutDir + std::u16string(kTempName));
+    HeaderTempFile temp(ctx, ctx.State.OutDir, kTempName);
     std::u16string headerName;
     platform::LineReader reader(*log);
     std::string bytes;
@@ -104,8 +105,9 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
 
     // A log whose reading failed was not read to its end, so its bar does not claim it was.
     if (readToEnd) metric.Finish();
-    // A block still open stays in the temporary file, uncounted and unnamed.
-    temp.Close();
+    // A block still open stays in the temporary file, uncounted and unnamed. The header files of
+    // this log reach stable storage here, all at once.
+    temp.EndOfLog();
 }
 
 }  // namespace core

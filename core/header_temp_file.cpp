@@ -11,16 +11,26 @@ constexpr std::size_t kBufferSize = std::size_t{16} << 10;
 
 }  // namespace
 
-HeaderTempFile::HeaderTempFile(BatchContext& ctx, std::u16string path)
-    : ctx_(ctx), path_(std::move(path)) {}
+HeaderTempFile::HeaderTempFile(BatchContext& ctx, const std::u16string& dir,
+                               std::u16string_view name)
+    : ctx_(ctx), dir_(dir), path_(dir + std::u16string(name)) {}
 
 HeaderTempFile::~HeaderTempFile() {
     Drop();
 }
 
 void HeaderTempFile::Begin() {
-    Close();
+    CloseFile();
     failure_.reset();
+    if (!syncTried_) {
+        syncTried_ = true;
+        try {
+            sync_ = ctx_.Fs.OpenDirectorySync(dir_);
+        } catch (const platform::PlatformError&) {
+            // Not a failure of the batch: the files are then synced one by one, as durable as
+            // with the one sync. A directory that is missing fails the file's creation below.
+        }
+    }
     try {
         file_ = ctx_.Fs.CreateOrEmpty(path_);
         writer_ = std::make_unique<platform::LineWriter>(*file_, kBufferSize);
@@ -41,7 +51,7 @@ void HeaderTempFile::WriteLine(std::string_view bytes) {
 std::optional<platform::PlatformError> HeaderTempFile::End() {
     if (writer_) {
         try {
-            writer_->Finish();
+            FinishFile();
         } catch (const platform::PlatformError& error) {
             Fail(error);
         }
@@ -50,10 +60,27 @@ std::optional<platform::PlatformError> HeaderTempFile::End() {
     return std::exchange(failure_, std::nullopt);
 }
 
-void HeaderTempFile::Close() {
+void HeaderTempFile::EndOfLog() {
+    CloseFile();
+    if (sync_) {
+        platform::ContinueOnError(ctx_.Error, [&] { sync_->Sync(); });
+        sync_.reset();
+    }
+    syncTried_ = false;
+}
+
+void HeaderTempFile::CloseFile() {
     if (!writer_) return;
-    platform::ContinueOnError(ctx_.Error, [&] { writer_->Finish(); });
+    platform::ContinueOnError(ctx_.Error, [&] { FinishFile(); });
     Drop();
+}
+
+void HeaderTempFile::FinishFile() {
+    if (sync_) {
+        writer_->FinishUnsynced();
+    } else {
+        writer_->Finish();
+    }
 }
 
 void HeaderTempFile::Fail(const platform::PlatformError& error) {

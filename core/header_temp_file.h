@@ -5,6 +5,11 @@
 // A failure to create it or to write to it becomes the pending error and is also kept for the
 // block's end: from then on nothing more of the block is written, and the block's file is known to
 // be incomplete, so it must not be given a header file's name.
+//
+// The files of one log are closed without a sync each: one sync of the output directory's file
+// system at the end of the log puts them and their new names on stable storage together. The log
+// is only read, so a crash before that sync costs nothing that a second run cannot make again.
+// Where that sync cannot be opened, each file is synced as it is closed.
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +23,8 @@ namespace core {
 
 class HeaderTempFile {
   public:
-    HeaderTempFile(BatchContext& ctx, std::u16string path);
+    // The file `name` in the directory `dir` (which ends with a backslash).
+    HeaderTempFile(BatchContext& ctx, const std::u16string& dir, std::u16string_view name);
     ~HeaderTempFile();
     HeaderTempFile(const HeaderTempFile&) = delete;
     HeaderTempFile& operator=(const HeaderTempFile&) = delete;
@@ -29,21 +35,29 @@ class HeaderTempFile {
     void Begin();
     // Writes the bytes of one line as they were read, then CR LF.
     void WriteLine(std::string_view bytes);
-    // At an end line: closes the file (on stable storage). Returns the failure that kept the block
-    // from being written completely, if there was one.
+    // At an end line: closes the file. Returns the failure that kept the block from being written
+    // completely (the close included), if there was one.
     std::optional<platform::PlatformError> End();
-    // At the end of a log: closes a file that is still open; what it holds stays in it.
-    void Close();
+    // At the end of a log: closes a file that is still open (what it holds stays in it), then
+    // syncs what the log left in the directory; a failing sync becomes the pending error.
+    void EndOfLog();
 
   private:
+    void CloseFile();
+    void FinishFile();
     void Fail(const platform::PlatformError& error);
     void Drop();
 
     BatchContext& ctx_;
+    std::u16string dir_;
     std::u16string path_;
     std::unique_ptr<platform::OutputFile> file_;
     std::unique_ptr<platform::LineWriter> writer_;
     std::optional<platform::PlatformError> failure_;
+    // Opened before the log's first file is written, so that it sees every write failure of that
+    // file system from then on, also one the background write-back meets after a file was closed.
+    std::unique_ptr<platform::DirectorySync> sync_;
+    bool syncTried_ = false;
 };
 
 }  // namespace core

@@ -41,6 +41,23 @@ public:
     // Flushes to stable storage (fsync) and closes; throws if any of it failed. A file destroyed
     // without Finish() is closed without that guarantee.
     virtual void Finish() = 0;
+    // Closes without waiting for stable storage; throws if a write or the close failed. The data
+    // is on stable storage only once a later DirectorySync of its directory has succeeded. For
+    // files whose loss in a crash costs the user nothing that cannot be made again; an output that
+    // cannot do better syncs as Finish() does.
+    virtual void FinishUnsynced() { Finish(); }
+};
+
+// One sync of the file system that holds a directory, for many files that are closed without a
+// sync of their own. It is opened before the writes it is to cover: a write failure of that file
+// system that comes to light after the opening makes Sync() throw, even one that the background
+// write-back met long after the file was closed.
+class DirectorySync {
+public:
+    virtual ~DirectorySync() = default;
+    // Puts on stable storage everything written so far to that file system (the files closed by
+    // FinishUnsynced among it) and the entries of the directory itself; throws if any of it failed.
+    virtual void Sync() = 0;
 };
 
 class FileSystem {
@@ -65,7 +82,8 @@ public:
     // Deletes a plain file; a symbolic link is deleted itself, never its target.
     virtual void DeleteFile(const std::u16string& path) = 0;
     // Renames within the host; fails when `to` exists in any form or is a name that cannot be
-    // created.
+    // created. The new name is on stable storage once a later DirectorySync of its directory has
+    // succeeded.
     virtual void RenameFile(const std::u16string& from, const std::u16string& to) = 0;
     // Replaces the existing plain file `to` by `from` in one atomic step; `to` keeps the name the
     // directory gives it (letter case included).
@@ -79,6 +97,9 @@ public:
     // Creates `path`, or empties it when it exists as a regular file; never through a symbolic
     // link, never anything but a regular file.
     virtual std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) = 0;
+    // Opens the sync of the file system that holds the directory `dir` (see DirectorySync); throws
+    // when `dir` is not a directory that can be opened.
+    virtual std::unique_ptr<DirectorySync> OpenDirectorySync(const std::u16string& dir) = 0;
 
     // --- drives and current directories ---------------------------------------------------------
     // The drives of the view, as "c:", "d:", ... in letter order.
@@ -119,6 +140,7 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::u16string& path) override;
     std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) override;
     std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) override;
+    std::unique_ptr<DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override;
     std::u16string CurrentDrive() override;
     void SetCurrentDrive(const std::u16string& drive) override;

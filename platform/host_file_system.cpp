@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/drive_path.h"
@@ -238,7 +240,8 @@ void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string
         RenameNoReplace(source.host, target.host);
         index.AfterChange(source.parent, {}, source.name);
         index.AfterChange(target.parent, target.name, {});
-        FsyncDirectoryBestEffort(target.parent);
+        // No directory sync here: it costs a journal commit per rename, and the callers sync
+        // the directory once for all their renames (see DirectorySync).
     });
 }
 
@@ -325,6 +328,38 @@ std::unique_ptr<OutputFile> HostFileSystem::CreateOrEmpty(const std::u16string& 
         }
         if (!existed) index.AfterChange(resolved.parent, resolved.name, {});
         return MakeHostOutput(std::move(fd), path);
+    });
+}
+
+namespace {
+
+class HostDirectorySync : public DirectorySync {
+  public:
+    HostDirectorySync(UniqueFd fd, std::u16string shownPath)
+        : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {}
+
+    void Sync() override {
+        Guarded(shownPath_, [&] { SyncFileSystemOf(fd_.Get()); });
+    }
+
+  private:
+    UniqueFd fd_;
+    std::u16string shownPath_;
+};
+
+}  // namespace
+
+std::unique_ptr<DirectorySync> HostFileSystem::OpenDirectorySync(const std::u16string& dir) {
+    const ResolvedPath resolved = impl_->table.Resolve(dir);
+    return Guarded(dir, [&]() -> std::unique_ptr<DirectorySync> {
+        // The descriptor is what the kernel keeps the file system's write failures for, from the
+        // moment it is opened; a link to a directory is followed like any path of the view.
+        UniqueFd fd(::open(resolved.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.IsOpen()) {
+            if (errno == ENOENT || errno == ENOTDIR) Fail(ErrorNumber::PathNotFound, resolved);
+            ThrowHostErrno(errno);
+        }
+        return std::make_unique<HostDirectorySync>(std::move(fd), dir);
     });
 }
 

@@ -139,6 +139,12 @@ void FsyncOrThrow(int fd) {
     if (::fsync(fd) != 0) ThrowHostErrno(errno);
 }
 
+void SyncFileSystemOf(int dirFd) {
+    if (::syncfs(dirFd) != 0) ThrowHostErrno(errno);
+    // A file system that cannot sync a directory by itself says EINVAL; syncfs covered it already.
+    if (::fsync(dirFd) != 0 && errno != EINVAL) ThrowHostErrno(errno);
+}
+
 void FsyncDirectoryBestEffort(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;

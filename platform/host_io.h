@@ -61,6 +61,10 @@ void RenameNoReplace(const std::string& from, const std::string& to);
 void RenameByLink(const std::string& from, const std::string& to);
 
 void FsyncOrThrow(int fd);
+// Puts the whole file system of the open directory `dirFd` on stable storage, then the directory's
+// own entries. Write failures of that file system since `dirFd` was opened are reported too (the
+// kernel keeps them for each open file of the file system).
+void SyncFileSystemOf(int dirFd);
 // Flushes a directory's entries after a name was added; file systems that cannot do it for a
 // directory are left as they are.
 void FsyncDirectoryBestEffort(const std::string& dir);

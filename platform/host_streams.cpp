@@ -71,14 +71,20 @@ class HostOutputFile : public OutputFile {
         }
     }
 
-    void Finish() override {
+    void Finish() override { Close(true); }
+    void FinishUnsynced() override { Close(false); }
+
+  private:
+    // The close itself can report a failure of a write (a full disk on a network file system, for
+    // instance), so it is checked with or without the sync.
+    void Close(bool sync) {
         if (failedErr_ != 0) {
             fd_ = UniqueFd();
             throw FromErrno(failedErr_, shownPath_);
         }
         if (!fd_.IsOpen()) throw PlatformError(ErrorNumber::Unexpected, shownPath_);
         try {
-            FsyncOrThrow(fd_.Get());
+            if (sync) FsyncOrThrow(fd_.Get());
             fd_.Close();
         } catch (const HostErrno& e) {
             fd_ = UniqueFd();
@@ -87,7 +93,6 @@ class HostOutputFile : public OutputFile {
         }
     }
 
-  private:
     UniqueFd fd_;
     std::u16string shownPath_;
     int failedErr_ = 0;  // the errno of the first failure

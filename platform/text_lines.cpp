@@ -127,11 +127,23 @@ void LineWriter::EndLine() {
 }
 
 void LineWriter::Finish() {
+    Close(true);
+}
+
+void LineWriter::FinishUnsynced() {
+    Close(false);
+}
+
+void LineWriter::Close(bool sync) {
     if (failure_) std::rethrow_exception(failure_);
     if (finished_) return;
     Flush();
     try {
-        output_.Finish();
+        if (sync) {
+            output_.Finish();
+        } else {
+            output_.FinishUnsynced();
+        }
     } catch (...) {
         failure_ = std::current_exception();
         throw;

@@ -63,9 +63,10 @@ class LineReader {
 };
 
 // Writes lines: the bytes of each line, then CR LF. Buffered; Finish() flushes, syncs to disk and
-// closes, and must be called for the output to count as written. Once a write has failed, every
-// later call throws that failure again and nothing more is written: the output never goes on
-// after a gap. A second Finish() does nothing.
+// closes, and must be called for the output to count as written (FinishUnsynced() closes without
+// the sync, see OutputFile). Once a write has failed, every later call throws that failure again
+// and nothing more is written: the output never goes on after a gap. A second Finish() does
+// nothing.
 class LineWriter {
   public:
     explicit LineWriter(OutputFile& output, std::size_t blockSize = LineReader::kDefaultBlock);
@@ -74,9 +75,11 @@ class LineWriter {
     void WritePiece(std::string_view piece);  // part of a line, without its end
     void EndLine();                           // CR LF
     void Finish();
+    void FinishUnsynced();
 
   private:
     void Put(std::string_view bytes);
+    void Close(bool sync);
 
     void Flush();
 

@@ -455,6 +455,99 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
     }
 }
 
+// The header files of a log are closed without a sync each; one sync of the output directory,
+// opened before the log's first file and run after its last rename, puts them on stable storage.
+// A log that starts no block syncs nothing.
+TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
+    using Faulty = testing_support::FaultyFileSystem;
+    struct Case {
+        const char* what;
+        std::string log;
+        std::function<void(Faulty&)> arm;
+        std::vector<std::string> calls;
+        std::map<std::string, std::string> files;
+        bool readFails = false;
+    };
+    const std::string temp = "c:\\out\\wp_hed.tmp";
+    const std::string open = "OpenDirectorySync:c:\\out\\";
+    const std::string sync = "SyncDirectory:c:\\out\\";
+    const std::string create = "CreateOrEmpty:" + temp;
+    const std::string unsynced = "FinishUnsynced:" + temp;
+    const std::string twoBlocks = Log({kStart, "GAME.LZH", kEnd, kStart, "B.LZH", kEnd});
+    const std::vector<Case> cases = {
+        {"two blocks, one sync after the last rename",
+         twoBlocks,
+         [](Faulty&) {},
+         {open, create, unsynced, "RenameFile:" + temp + "|c:\\out\\GAME.doc", create, unsynced,
+          "RenameFile:" + temp + "|c:\\out\\B.doc", sync},
+         {{"GAME.doc", Header({"GAME.LZH"})}, {"B.doc", Header({"B.LZH"})}}},
+        {"no block, no sync", Log({"x", kEnd, "GAME.LZH"}), [](Faulty&) {}, {}, {}},
+        {"a block left open is synced where it stays",
+         Log({kStart, "open"}),
+         [](Faulty&) {},
+         {open, create, unsynced, sync},
+         {{"wp_hed.tmp", Header({"open"})}}},
+        {"a log whose reading fails syncs what it made",
+         twoBlocks,
+         [&](Faulty& f) { f.FailRead(1, twoBlocks.size() - 10); },
+         {open, create, unsynced, "RenameFile:" + temp + "|c:\\out\\GAME.doc", create,
+          "Failed:Read:c:\\logs\\case.log", unsynced, sync},
+         {{"GAME.doc", Header({"GAME.LZH"})}, {"wp_hed.tmp", Header({"B.LZH"})}},
+         true},
+        {"without the sync of the directory each file is synced by itself, and that is no failure",
+         twoBlocks,
+         [](Faulty& f) {
+             f.FailCall("OpenDirectorySync", 0, platform::ErrorNumber::PermissionDenied);
+         },
+         {open, "Failed:" + open, create, "Finish:" + temp,
+          "RenameFile:" + temp + "|c:\\out\\GAME.doc", create, "Finish:" + temp,
+          "RenameFile:" + temp + "|c:\\out\\B.doc"},
+         {{"GAME.doc", Header({"GAME.LZH"})}, {"B.doc", Header({"B.LZH"})}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyOut();
+        faulty_.ClearFaults();
+        faulty_.calls.clear();
+        error_.Clear();
+        c.arm(faulty_);
+        Run("case.log", c.log);
+        EXPECT_EQ(faulty_.Only({"OpenDirectorySync", "CreateOrEmpty", "Finish", "FinishUnsynced",
+                                "RenameFile", "SyncDirectory", "Failed"}),
+                  c.calls);
+        EXPECT_EQ(OutFiles(), c.files);
+        EXPECT_EQ(error_.IsPending(), c.readFails) << Utf8(error_.Description());
+    }
+
+    // Each log of a batch has its own sync.
+    faulty_.ClearFaults();
+    faulty_.calls.clear();
+    error_.Clear();
+    EmptyOut();
+    Run("a.log", twoBlocks);
+    Run("b.log", Log({kStart, "C.LZH", kEnd}));
+    EXPECT_EQ(faulty_.Only({"OpenDirectorySync", "SyncDirectory", "RenameFile"}),
+              (std::vector<std::string>{open, "RenameFile:" + temp + "|c:\\out\\GAME.doc",
+                                        "RenameFile:" + temp + "|c:\\out\\B.doc", sync, open,
+                                        "RenameFile:" + temp + "|c:\\out\\C.doc", sync}));
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+}
+
+// A sync that fails at the end of a log is the pending error, whatever failed before it in that
+// log; the header files it was to cover stand as they were written and renamed.
+TEST_F(FileOpen3Test, AFailingSyncIsPending) {
+    ui_.failing = {"SetCountLine"};
+    faulty_.FailCall("SyncDirectory", 1, platform::ErrorNumber::DiskFull);
+    Run("a.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
+
+    EXPECT_EQ(state_.FileCount, 2);
+    ASSERT_TRUE(error_.IsPending());
+    EXPECT_EQ(error_.Number(), platform::ErrorNumber::DiskFull);
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
+                                                              {"B.doc", Header({"B.LZH"})}}));
+    EXPECT_EQ(faulty_.calls.back(), "Failed:SyncDirectory:c:\\out\\");
+}
+
 TEST_F(FileOpen3Test, AnOutputDirectoryThatIsMissingMakesNothing) {
     state_.OutDir = u"c:\\missing\\";
     Run("a.log", Log({kStart, "GAME.LZH", kEnd, kStart, kEnd}));
@@ -520,6 +613,12 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
         {"the temporary file cannot be finished",
          [](Faulty& f) { f.FailFinish("CreateOrEmpty", 1); },
          {{"B.doc", Header({"B.LZH"})}},
+         2,
+         ErrorNumber::DiskFull,
+         true},
+        {"the sync at the end of the log fails: the files stand, the failure is pending",
+         [](Faulty& f) { f.FailCall("SyncDirectory", 1, ErrorNumber::DiskFull); },
+         {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskFull,
          true},

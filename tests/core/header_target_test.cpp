@@ -39,6 +39,9 @@ class LookupOnly : public platform::FileSystem {
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string&) override {
         Unused();
     }
+    std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string&) override {
+        Unused();
+    }
     std::vector<std::u16string> Drives() override { Unused(); }
     std::u16string CurrentDrive() override { Unused(); }
     void SetCurrentDrive(const std::u16string&) override { Unused(); }

@@ -1,7 +1,7 @@
 // FileOpen3 over any log, with some names of the output directory already taken: the scan ends,
 // every path it creates, looks up or renames to is one entry of the output directory (never ".",
-// "..", a name with a separator, or a place outside it), the log is only read, and no more header
-// files appear than the count says.
+// "..", a name with a separator, or a place outside it; the directory itself may be named whole, as
+// its sync does), the log is only read, and no more header files appear than the count says.
 #include <cstdint>
 #include <string>
 
@@ -16,7 +16,7 @@ const std::u16string kLog = u"c:\\logs\\nifty.log";
 const std::u16string kOutDir = u"c:\\out\\";
 
 void CheckPath(const std::u16string& path) {
-    if (path == kLog) return;
+    if (path == kLog || path == kOutDir) return;
     FUZZ_CHECK(path.compare(0, kOutDir.size(), kOutDir) == 0);
     const std::u16string name = path.substr(kOutDir.size());
     FUZZ_CHECK(!name.empty() && name != u"." && name != u"..");

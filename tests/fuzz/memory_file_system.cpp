@@ -134,6 +134,22 @@ std::unique_ptr<platform::OutputFile> MemoryFileSystem::CreateOrEmpty(const std:
     return std::make_unique<MemoryOutput>(*this, key);
 }
 
+namespace {
+
+// Memory is as stable as it gets here: nothing to wait for.
+class MemorySync : public platform::DirectorySync {
+public:
+    void Sync() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<platform::DirectorySync> MemoryFileSystem::OpenDirectorySync(
+    const std::u16string& dir) {
+    Key(dir);
+    return std::make_unique<MemorySync>();
+}
+
 std::vector<std::u16string> MemoryFileSystem::Drives() { return {u"c:"}; }
 std::u16string MemoryFileSystem::CurrentDrive() { return u"c:"; }
 void MemoryFileSystem::SetCurrentDrive(const std::u16string& drive) { Key(drive); }

@@ -89,6 +89,44 @@ TEST(FaultyFileSystem, OutputFailsAtFinish) {
               (std::vector<std::string>{"Finish:c:\\wp_hed.tmp", "Failed:Finish:c:\\wp_hed.tmp"}));
 }
 
+// A Finish fault hits the unsynced close as well; each way of closing is recorded by its name.
+TEST(FaultyFileSystem, OutputFailsAtAnUnsyncedFinish) {
+    TempDrives drives;
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailFinish("CreateOrEmpty", 2);
+    for (int i = 1; i <= 2; ++i) {
+        auto out = faulty.CreateOrEmpty(u"c:\\wp_hed.tmp");
+        out->Write("block", 5);
+        if (i == 1) {
+            out->FinishUnsynced();
+        } else {
+            EXPECT_EQ(ErrorOf([&] { out->FinishUnsynced(); }), ErrorNumber::DiskFull);
+        }
+    }
+    EXPECT_EQ(faulty.Only({"Finish", "FinishUnsynced", "Failed"}),
+              (std::vector<std::string>{"FinishUnsynced:c:\\wp_hed.tmp",
+                                        "Failed:FinishUnsynced:c:\\wp_hed.tmp"}));
+}
+
+// Opening a sync and each of its syncs are calls of their own, and either can be made to fail.
+TEST(FaultyFileSystem, RecordsAndFailsTheSyncsOfADirectory) {
+    TempDrives drives;
+    drives.MakeDir(u"c:\\out");
+    FaultyFileSystem faulty(drives.Fs());
+    faulty.FailCall("SyncDirectory", 2, ErrorNumber::DeviceIo);
+    faulty.FailCall("OpenDirectorySync", 2, ErrorNumber::PathNotFound);
+    const auto sync = faulty.OpenDirectorySync(u"c:\\out\\");
+    sync->Sync();
+    EXPECT_EQ(ErrorOf([&] { sync->Sync(); }), ErrorNumber::DeviceIo);
+    sync->Sync();
+    EXPECT_EQ(ErrorOf([&] { faulty.OpenDirectorySync(u"c:\\out\\"); }), ErrorNumber::PathNotFound);
+    EXPECT_EQ(faulty.calls,
+              (std::vector<std::string>{"OpenDirectorySync:c:\\out\\", "SyncDirectory:c:\\out\\",
+                                        "SyncDirectory:c:\\out\\", "Failed:SyncDirectory:c:\\out\\",
+                                        "SyncDirectory:c:\\out\\", "OpenDirectorySync:c:\\out\\",
+                                        "Failed:OpenDirectorySync:c:\\out\\"}));
+}
+
 TEST(FaultyFileSystem, InputFailsAfterTheBytesItLetsThrough) {
     TempDrives drives;
     drives.Write(u"c:\\a.log", "0123456789");

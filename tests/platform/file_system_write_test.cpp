@@ -288,6 +288,44 @@ TEST(HostFileSystemCreate, CreatesOrEmptiesARegularFileOnly) {
     EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"OLD.TMP", "wp_hed.tmp"}));
 }
 
+// Closed without its own sync, a file holds its bytes all the same and is closed once only.
+TEST(HostFileSystemCreate, FinishesWithoutASyncOfItsOwn) {
+    TempDrives drives;
+    auto out = drives.Fs().CreateOrEmpty(u"c:\\wp_hed.tmp");
+    out->Write("block", 5);
+    out->FinishUnsynced();
+    EXPECT_EQ(drives.Read(u"c:\\wp_hed.tmp"), "block");
+    EXPECT_EQ(ErrorOf([&] { out->FinishUnsynced(); }), ErrorNumber::Unexpected);
+    EXPECT_EQ(ErrorOf([&] { out->Finish(); }), ErrorNumber::Unexpected);
+}
+
+// The sync of a directory's file system opens the directory as the view names it: letter case
+// ignored, with or without the closing backslash, through a link; anything else that is not a
+// directory there is refused when the sync is opened, not when it runs.
+TEST(HostFileSystemSync, OpensOnDirectoriesOnlyAndSyncsAgainAndAgain) {
+    TempDrives drives;
+    drives.MakeDir(u"c:\\Out");
+    drives.Write(u"c:\\file.txt", "x");
+    fs::create_directory_symlink("Out", drives.Host(u"c:\\linked"));
+    for (const std::u16string dir : {u"c:\\out\\", u"c:\\OUT", u"c:\\", u"c:\\linked\\"}) {
+        SCOPED_TRACE(Utf8(dir));
+        const auto sync = drives.Fs().OpenDirectorySync(dir);
+        sync->Sync();
+        sync->Sync();
+    }
+    const std::pair<std::u16string, ErrorNumber> refused[] = {
+        {u"c:\\missing\\", ErrorNumber::PathNotFound},
+        {u"c:\\missing\\deeper\\", ErrorNumber::PathNotFound},
+        {u"c:\\file.txt\\", ErrorNumber::PathNotFound},
+        {u"z:\\", ErrorNumber::DiskNotReady},
+    };
+    for (const auto& entry : refused) {
+        SCOPED_TRACE(Utf8(entry.first));
+        EXPECT_EQ(ErrorOf([&] { drives.Fs().OpenDirectorySync(entry.first); }), entry.second);
+    }
+    EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"Out", "file.txt", "linked"}));
+}
+
 TEST(HostFileSystemCreate, NeverWritesThroughALinkOrIntoAnotherKind) {
     const Occupant refused[] = {Occupant::DanglingLink, Occupant::LinkToFile, Occupant::Directory,
                                 Occupant::Fifo};

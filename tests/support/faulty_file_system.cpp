@@ -1,6 +1,9 @@
 #include "support/faulty_file_system.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "support/scripted_ui.h"
 
@@ -48,6 +51,13 @@ class FaultyOutput : public platform::OutputFile {
         calls_.push_back("Finish:" + Utf8(path_));
     }
 
+    void FinishUnsynced() override {
+        if (broken_) throw PlatformError(broken_number_, path_);
+        if (hasFinish_) Break(finish_.number, "FinishUnsynced");
+        inner_->FinishUnsynced();
+        calls_.push_back("FinishUnsynced:" + Utf8(path_));
+    }
+
   private:
     [[noreturn]] void Break(ErrorNumber number, const char* stage) {
         broken_ = true;
@@ -65,6 +75,22 @@ class FaultyOutput : public platform::OutputFile {
     bool broken_ = false;
     ErrorNumber broken_number_ = ErrorNumber::DeviceIo;
     std::uint64_t written_ = 0;
+};
+
+// Its Sync() goes through the file system's own recording and faults, as the call "SyncDirectory".
+class FaultySync : public platform::DirectorySync {
+  public:
+    FaultySync(std::unique_ptr<platform::DirectorySync> inner, std::function<void()> enter)
+        : inner_(std::move(inner)), enter_(std::move(enter)) {}
+
+    void Sync() override {
+        enter_();
+        inner_->Sync();
+    }
+
+  private:
+    std::unique_ptr<platform::DirectorySync> inner_;
+    std::function<void()> enter_;
 };
 
 class FaultyInput : public platform::InputFile {
@@ -246,6 +272,13 @@ std::unique_ptr<platform::OutputFile> FaultyFileSystem::OpenRewrite(const std::u
 std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateOrEmpty(const std::u16string& path) {
     const std::vector<Fault> hits = Enter("CreateOrEmpty", path);
     return WrapOutput(inner_.CreateOrEmpty(path), hits, path);
+}
+
+std::unique_ptr<platform::DirectorySync> FaultyFileSystem::OpenDirectorySync(
+    const std::u16string& dir) {
+    Enter("OpenDirectorySync", dir);
+    return std::make_unique<FaultySync>(inner_.OpenDirectorySync(dir),
+                                        [this, dir] { Enter("SyncDirectory", dir); });
 }
 
 std::vector<std::u16string> FaultyFileSystem::Drives() {

@@ -11,6 +11,8 @@
 // A failing call throws before it reaches the file system behind, so nothing of it happens. A
 // failing output writes the bytes it lets through and from then on fails every Write and Finish;
 // it is closed without Finish. A failing input returns the bytes it lets through, then throws.
+// The Sync() of an OpenDirectorySync is the call "SyncDirectory" (FailCall("SyncDirectory")
+// makes it throw).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ class FaultyFileSystem : public platform::FileSystem {
     enum class Stage {
         Call,    // the call itself throws
         Write,   // a Write of the opened output, once `bytes` bytes have got through
-        Finish,  // the Finish of the opened output
+        Finish,  // the Finish (or FinishUnsynced) of the opened output
         Read,    // a Read of the opened input, once `bytes` bytes have got through
     };
     struct Fault {
@@ -57,7 +59,8 @@ class FaultyFileSystem : public platform::FileSystem {
     void ClearFaults() { faults_.clear(); }
 
     // One entry per call, in order: the name, ":" and the paths joined by "|" (UTF-8), e.g.
-    // "CopyFile:c:\a.txt|c:\a.bak". The outputs add "Finish:<path>" when they are finished, and
+    // "CopyFile:c:\a.txt|c:\a.bak". The outputs add "Finish:<path>" or "FinishUnsynced:<path>"
+    // when they are finished, the syncs "SyncDirectory:<dir>" when they sync, and
     // every injected failure adds "Failed:<entry>" right after the entry it hit (for Write and
     // Read faults "Failed:Write:<path>" / "Failed:Read:<path>").
     std::vector<std::string> calls;
@@ -75,6 +78,7 @@ class FaultyFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::InputFile> OpenRead(const std::u16string& path) override;
     std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string& path) override;
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string& path) override;
+    std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override;
     std::u16string CurrentDrive() override;
     void SetCurrentDrive(const std::u16string& drive) override;
