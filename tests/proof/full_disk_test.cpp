@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,9 @@ struct SpaceCase {
     bool backupMade;  // the copy fits and the rewrite runs out; otherwise the copy runs out
 };
 
+// Test names show the case, not the bytes of the parameter.
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.what; }
+
 class SpaceStages : public FullDisk, public ::testing::WithParamInterface<SpaceCase> {};
 
 TEST_P(SpaceStages, OriginalSurvivesAndTheFailureIsReported) {
@@ -204,6 +208,9 @@ struct RefusedCase {
     std::int16_t mode;
     bool onlyTheFile;
 };
+
+// Test names show the case, not the bytes of the parameter.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
 class RefusedWrites : public FullDisk, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct BackupCase {
     Occupant occupant;
     std::int16_t mode;
 };
+
+// Test names show the case, not the bytes of the parameter.
+void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.what; }
 
 class OccupiedBackupName : public ::testing::TestWithParam<BackupCase> {};
 
@@ -199,6 +203,9 @@ struct LinkCase {
     std::string before;
     std::string after;
 };
+
+// Test names show the case, not the bytes of the parameter.
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
 
 class HardLinkedOriginal : public ::testing::TestWithParam<LinkCase> {};
 
