@@ -177,7 +177,8 @@ std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& fil
     return {};
 }
 
-// Kills batches until `wanted` of them were cut short (or a minute has passed).
+// Kills batches until `wanted` of them were cut short, or five minutes have passed: a run under
+// the sanitizers on a small, shared machine takes several times as long as one here.
 void KillAtRandom(int mode, int wanted) {
     const fs::path root = fs::temp_directory_path() / ("devezar-crash-" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -193,7 +194,7 @@ void KillAtRandom(int mode, int wanted) {
     // covering the batch from its start to its very end.
     double span = ref.seconds * 1.1;
     const fs::path drive = root / "drive";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     int kills = 0;
     int rounds = 0;
     for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++rounds) {
