@@ -17,6 +17,7 @@
 #include "platform/cp932.h"
 #include "platform/errors.h"
 #include "proof_volume.h"
+#include "support/dialog_selection.h"
 #include "support/host_files.h"
 #include "support/scripted_ui.h"
 
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using platform::ErrorNumber;
 using testing_support::ReadHostFile;
 using testing_support::ScriptedUi;
+using testing_support::Selection;
 using testing_support::Utf8;
 using testing_support::WriteHostFile;
 
@@ -82,15 +84,6 @@ std::vector<std::string> Entries(const fs::path& dir) {
     return names;
 }
 
-// The several-files string of the file-open dialog: the directory, then each name behind a NUL.
-std::u16string Selection(const std::u16string& dir, const std::vector<std::u16string>& names) {
-    std::u16string s = dir;
-    for (const auto& n : names) {
-        s += u'\0';
-        s += n;
-    }
-    return s;
-}
 
 std::string Description(ErrorNumber number) { return Utf8(platform::DescriptionOf(number)); }
 

@@ -16,6 +16,7 @@
 
 #include "core/file_open.h"
 #include "platform/cp932.h"
+#include "support/dialog_selection.h"
 #include "support/host_files.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadHostFile;
 using testing_support::ScriptedUi;
+using testing_support::Selection;
 using testing_support::TempDrives;
 using testing_support::WriteHostFile;
 
@@ -55,14 +57,6 @@ Outcome RunBatch(TempDrives& drives, std::int16_t mode, const std::u16string& se
     return out;
 }
 
-std::u16string Selection(const std::u16string& dir, const std::vector<std::u16string>& names) {
-    std::u16string s = dir;
-    for (const auto& n : names) {
-        s += u'\0';
-        s += n;
-    }
-    return s;
-}
 
 const std::string kText = "first\rsecond\r";
 const std::string kConverted = "first\r\nsecond\r\n";
