@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Devezar for Windows: the run state, the pending error and the file-system view live as long as
 // the program; the main window offers the batches.
 #include <QApplication>

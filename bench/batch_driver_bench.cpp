@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the batch driver: what the lookup of each selected name costs next to the work on
 // the file, and a batch of named files next to the same files found by a pattern (searched once,
 // not looked up again).

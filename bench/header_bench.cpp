@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the header file extraction on a large generated log against the newline conversion of the
 // same log, and prints the times and their ratios. The extraction makes one file per block
 // (created, closed without a sync of its own, renamed; one sync of the directory's file system at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How lookups of the host view scale with the size of a directory whose names differ in case from
 // the lower-cased paths the core asks for. A batch over such a directory looks up every file once
 // and makes and removes a backup beside it; the time per file must not grow with the directory.

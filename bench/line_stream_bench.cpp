@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for reading and writing text lines: the newline conversion of one enormous line (time
 // and peak memory), and the cost of decoding every line, as the WRD fix does, against plain
 // copying of the same lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures for the backed-up rewrite: the newline conversion against the plain cost of its two
 // copies, the WRD fix against the newline conversion, and the memory that one enormous line costs.
 //

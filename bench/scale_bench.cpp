@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures at scale, printed as text: nothing here passes or fails.
 //
 //   scale_bench [part ...] [--dir DIR] [--mib N]
@@ -25,8 +26,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -65,7 +66,7 @@ void WriteRepeated(const fs::path& path, std::uint64_t total, const std::string&
 
 // Reports what the batch reported at its end.
 class BenchUi : public core::NullUi {
-public:
+  public:
     void ShowMessage(const std::u16string& text, std::int16_t style,
                      const std::optional<std::u16string>&) override {
         if (style == core::style::Plain) report = text;
@@ -92,7 +93,9 @@ Batch RunBatch(const fs::path& drive, std::int16_t mode, std::u16string selectio
     return {state.FileCount, ui.report};
 }
 
-std::string Utf8(const std::u16string& text) { return platform::TextToHostName(text); }
+std::string Utf8(const std::u16string& text) {
+    return platform::TextToHostName(text);
+}
 
 // Runs `work` in a child process; returns its peak resident memory in MiB.
 double PeakMib(const std::function<void()>& work) {
@@ -154,7 +157,8 @@ double PlainRewrite(const fs::path& file, const fs::path& backup) {
         const char* const stop = p + n;
         if (afterCr && *p != '\n') out.push_back('\n');
         while (p < stop) {
-            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+            const auto* cr =
+                static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
             const char* const to = cr == nullptr ? stop : cr + 1;
             out.insert(out.end(), p, to);
             p = to;
@@ -223,7 +227,7 @@ void Rewrite(const fs::path& root, std::uint64_t mib) {
 
 void Memory(const fs::path& root) {
     const fs::path dir = root / "memory";
-    fs::create_directories(dir / "out" );
+    fs::create_directories(dir / "out");
     fs::create_directories(root / "out");
     const std::uint64_t size = std::uint64_t{1} << 30;
     const double idle = PeakMib([] {});
@@ -242,8 +246,7 @@ void Memory(const fs::path& root) {
     for (const Case& c : cases) {
         WriteRepeated(dir / "line.txt", size, c.text, "");
         const auto start = Clock::now();
-        const double peak =
-            PeakMib([&] { RunBatch(root, c.mode, u"c:\\memory\\line.txt"); });
+        const double peak = PeakMib([&] { RunBatch(root, c.mode, u"c:\\memory\\line.txt"); });
         std::printf("  %s peak %7.0f MiB  (%.2f x the line)  %6.1f s\n", c.what, peak - idle,
                     (peak - idle) / 1024.0, Seconds(start));
         fs::remove(dir / "line.txt");
@@ -267,8 +270,7 @@ void Pattern(const fs::path& root) {
         const double peak = PeakMib([&] {
             const Batch batch = RunBatch(root, 2, u"c:\\many\\*.txt");
             std::printf("  %6d files: count %d%s%s\n", count, batch.count,
-                        batch.report.empty() ? "" : ", reported: ",
-                        Utf8(batch.report).c_str());
+                        batch.report.empty() ? "" : ", reported: ", Utf8(batch.report).c_str());
             std::fflush(stdout);
         });
         const double seconds = Seconds(start);
@@ -280,9 +282,10 @@ void Pattern(const fs::path& root) {
             const std::string got{std::istreambuf_iterator<char>(in), {}};
             if (got == "first line\r\nsecond line\r\nthird\r\n") ++converted;
         }
-        std::printf("  %6d files: %6.2f s, %5.1f us per file, peak %5.1f MiB, %zu entries after, "
-                    "%zu converted\n",
-                    count, seconds, seconds * 1e6 / count, peak - idle, left, converted);
+        std::printf(
+            "  %6d files: %6.2f s, %5.1f us per file, peak %5.1f MiB, %zu entries after, "
+            "%zu converted\n",
+            count, seconds, seconds * 1e6 / count, peak - idle, left, converted);
         fs::remove_all(dir);
     }
 }

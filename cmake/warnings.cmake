@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One place for the warning set: every target of the project gets it.
 add_compile_options(-Wall -Wextra -Werror)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/backed_up_rewrite.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The backed-up rewrite of one file in place, shared by the newline conversion and the WRD fix.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The name of the backup file that the in-place rewrites copy a file to before they empty it.
 //

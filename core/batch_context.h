@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every procedure of the core works with: the run state, the window services, the file-system
 // view and the program's one pending error. The application owns all four and hands them over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/drive_path.h"
 
 namespace core {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shape of the drive-letter paths the driver hands on: a drive letter, a colon, a backslash and
 // names separated by single backslashes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/file_count.h"
 
 #include <limits>

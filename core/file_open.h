@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The batch driver: turns the file-open dialog's string into a batch.
 //
-// FileOpen lower-cases the string in place, remembers the selection's directory, has xyz prepare the
-// batch, splits the string into full paths, looks each one up and hands it to the operation of
+// FileOpen lower-cases the string in place, remembers the selection's directory, has xyz prepare
+// the batch, splits the string into full paths, looks each one up and hands it to the operation of
 // RunState::Mode, and ends the batch (progress window closed, pointer restored, pending error
 // reported). The operations are FileOpen1 (mode 1), FileOpen2 (mode 2) and FileOpen3 (mode 3).
 #include <string>

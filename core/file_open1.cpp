@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileOpen1, the WRD position fix: the backed-up rewrite with every line passed through the
 // @LOCATE fix. Only a file in which a command was rewritten counts; any other file is put back
 // from its backup exactly as it was, line ends included.

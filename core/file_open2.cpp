@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileOpen2, the newline conversion: every line of the file is written back as it was read, with
 // CR LF as its line end. Lines are never decoded, so no byte of their text can change.
 #include "core/backed_up_rewrite.h"

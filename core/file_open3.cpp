@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileOpen3, the header file extraction: a two-state scan over one communication log.
 //
 // Outside a block the scan looks for the start line; inside one it copies every line, byte for

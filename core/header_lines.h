@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The classes of log lines that the header file extraction tells apart.
 //

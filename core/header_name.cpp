@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/header_name.h"
 
 #include "core/header_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The name of a header file, as the lines of its block announce the downloaded file.
 //

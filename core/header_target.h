@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a finished header file goes: the name its block derived, or a number when that is missing
 // or taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/header_temp_file.h"
 
 #include <utility>

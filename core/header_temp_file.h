@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The temporary file that receives the lines of one block until its end line names it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The WRD position fix of one line: every @LOCATE(x,y) becomes @LOCATE(y;x).
 //

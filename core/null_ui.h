@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Window services that show nothing: for running batches without a window (benchmarks, headless
 // drivers). Questions are answered with fixed replies.
@@ -6,7 +7,7 @@
 namespace core {
 
 class NullUi : public UiServices {
-public:
+  public:
     std::int16_t overwriteAnswer = kAnswerYes;
     bool keepBackup = false;
     std::u16string outDirChoice;  // what ChooseOutDir leaves in RunState::DirChoice
@@ -30,7 +31,7 @@ public:
         if (state != nullptr) state->DirChoice = outDirChoice;
     }
 
-private:
+  private:
     static std::u16string Text(std::int16_t percent) {
         const std::string digits = std::to_string(percent) + "%";
         return std::u16string(digits.begin(), digits.end());

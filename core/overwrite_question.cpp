@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/overwrite_question.h"
 
 #include "core/text_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The question asked when the backup name of a file is already taken by a plain file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/progress_metric.h"
 
 #include <cmath>
@@ -13,8 +14,7 @@ std::int16_t ProgressMetric::Percentage(std::uint64_t bytesSoFar, std::uint64_t 
     // A file that grew while it was read can pass its size mark; the bar never shows more than
     // the 16-bit value can hold.
     if (sizeMark == 0) return 100;
-    const double ratio =
-        static_cast<double>(bytesSoFar) / static_cast<double>(sizeMark) * 100.0;
+    const double ratio = static_cast<double>(bytesSoFar) / static_cast<double>(sizeMark) * 100.0;
     const double rounded = std::nearbyint(ratio);  // the default rounding mode: ties to even
     if (rounded > 32767.0) return 32767;
     return static_cast<std::int16_t>(rounded);

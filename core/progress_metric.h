@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The byte-count progress metric that every operation reading a file line by line shows.
 //
 // At the start of a file the size mark is the file's size; each line read adds the bytes it was
 // read from (its line end not counted); after each line the rounded percentage (double precision,
 // ties to even) is shown when its text differs from what the bar shows; after the last line the
-// bar goes to 100. A failing update of the window is a failed step: it becomes the pending error and
-// the file is processed all the same.
+// bar goes to 100. A failing update of the window is a failed step: it becomes the pending error
+// and the file is processed all the same.
 #include <cstdint>
 
 #include "core/batch_context.h"
@@ -13,7 +14,7 @@
 namespace core {
 
 class ProgressMetric {
-public:
+  public:
     ProgressMetric(BatchContext& ctx, std::uint64_t sizeMark);
 
     void AddLine(std::uint64_t bytes) { bytesSoFar_ += bytes; }
@@ -24,7 +25,7 @@ public:
     // A size mark of 0 gives 100; the result is held to the 16-bit range.
     static std::int16_t Percentage(std::uint64_t bytesSoFar, std::uint64_t sizeMark);
 
-private:
+  private:
     BatchContext& ctx_;
     std::uint64_t sizeMark_;
     std::uint64_t bytesSoFar_ = 0;

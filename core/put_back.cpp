@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/put_back.h"
 
 #include <vector>
@@ -22,7 +23,8 @@ void RewriteFromBackup(platform::FileSystem& fs, const std::u16string& FName,
 
 }  // namespace
 
-void PutBackUnchanged(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup) {
+void PutBackUnchanged(BatchContext& ctx, const std::u16string& FName,
+                      const std::u16string& backup) {
     try {
         RewriteFromBackup(ctx.Fs, FName, backup);
     } catch (const platform::PlatformError& error) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Putting a file back to its old content from its backup after its rewrite failed part way, or
 // after a rewrite that changed nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The state that a batch and the windows share, and the window services the core calls.
 //
@@ -12,11 +13,11 @@
 namespace core {
 
 struct RunState {
-    std::int16_t Mode = 0;      // 1 WRD position fix, 2 newline conversion, 3 header files
-    std::u16string LastDir;     // directory of the last file selection
-    std::u16string OutDir;      // output directory of header files, ends with a backslash
-    std::int16_t FileCount = 0; // files changed or header files created in this batch
-    std::u16string DirChoice;   // outcome of the output-directory dialog; "G" in modes 1 and 2
+    std::int16_t Mode = 0;       // 1 WRD position fix, 2 newline conversion, 3 header files
+    std::u16string LastDir;      // directory of the last file selection
+    std::u16string OutDir;       // output directory of header files, ends with a backslash
+    std::int16_t FileCount = 0;  // files changed or header files created in this batch
+    std::u16string DirChoice;    // outcome of the output-directory dialog; "G" in modes 1 and 2
 };
 
 // Message box styles and answers, as the original message box numbered them.
@@ -31,7 +32,7 @@ inline constexpr std::int16_t kAnswerYes = 6;
 inline constexpr std::int16_t kAnswerNo = 7;
 
 class UiServices {
-public:
+  public:
     virtual ~UiServices() = default;
 
     // Progress window.

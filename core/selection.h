@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file-open dialog's string as the batch driver takes it apart.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small text rules shared by the core: letter case of paths and numbers as text.
 #include <cstdint>

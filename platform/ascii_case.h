@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Letter case as the view compares it: only A..Z and a..z have a case. The core lower-cases only
 // those letters, so a wider folding would merely make distinct host names collide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 932 (the Windows table of Shift_JIS) to and from UTF-16, without loss.
 //

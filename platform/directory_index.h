@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finds the entry of a host directory whose name equals a given name ignoring letter case.
 //

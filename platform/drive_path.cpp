@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/drive_path.h"
 
 #include "platform/ascii_case.h"

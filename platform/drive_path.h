@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The syntax of a drive-letter path, before anything is looked up: "c:\dir\name", "c:" (the
 // drive's current directory), "c:name" (relative to it), "\dir" (the current drive's root) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drives of the host view and how a drive-letter path becomes a host path.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -6,21 +7,36 @@ namespace platform {
 
 std::u16string DescriptionOf(ErrorNumber number) {
     switch (number) {
-        case ErrorNumber::Overflow: return u"オーバーフローしました。";
-        case ErrorNumber::BadFileName: return u"ファイル名または番号が不正です。";
-        case ErrorNumber::FileNotFound: return u"ファイルが見つかりません。";
-        case ErrorNumber::FileAlreadyOpen: return u"ファイルは既に開かれています。";
-        case ErrorNumber::DeviceIo: return u"デバイス I/O エラーです。";
-        case ErrorNumber::FileExists: return u"既に同名のファイルが存在しています。";
-        case ErrorNumber::DiskFull: return u"ディスクの空き容量が不足しています。";
-        case ErrorNumber::InputPastEnd: return u"ファイルの終わりを越えて読み込もうとしました。";
-        case ErrorNumber::PermissionDenied: return u"書き込みが禁止されています。";
-        case ErrorNumber::DiskNotReady: return u"ディスクの準備ができていません。";
-        case ErrorNumber::PathFileAccess: return u"パス名が無効です。";
-        case ErrorNumber::PathNotFound: return u"パスが見つかりません。";
-        case ErrorNumber::NameTooLong: return u"選択したファイル名が長すぎます。";
-        case ErrorNumber::Cancel: return u"キャンセルされました。";
-        case ErrorNumber::Unexpected: break;
+        case ErrorNumber::Overflow:
+            return u"オーバーフローしました。";
+        case ErrorNumber::BadFileName:
+            return u"ファイル名または番号が不正です。";
+        case ErrorNumber::FileNotFound:
+            return u"ファイルが見つかりません。";
+        case ErrorNumber::FileAlreadyOpen:
+            return u"ファイルは既に開かれています。";
+        case ErrorNumber::DeviceIo:
+            return u"デバイス I/O エラーです。";
+        case ErrorNumber::FileExists:
+            return u"既に同名のファイルが存在しています。";
+        case ErrorNumber::DiskFull:
+            return u"ディスクの空き容量が不足しています。";
+        case ErrorNumber::InputPastEnd:
+            return u"ファイルの終わりを越えて読み込もうとしました。";
+        case ErrorNumber::PermissionDenied:
+            return u"書き込みが禁止されています。";
+        case ErrorNumber::DiskNotReady:
+            return u"ディスクの準備ができていません。";
+        case ErrorNumber::PathFileAccess:
+            return u"パス名が無効です。";
+        case ErrorNumber::PathNotFound:
+            return u"パスが見つかりません。";
+        case ErrorNumber::NameTooLong:
+            return u"選択したファイル名が長すぎます。";
+        case ErrorNumber::Cancel:
+            return u"キャンセルされました。";
+        case ErrorNumber::Unexpected:
+            break;
     }
     return u"予期しないエラーが発生しました。";
 }
@@ -39,29 +55,37 @@ PlatformError::PlatformError(ErrorNumber number, std::u16string description,
 
 PlatformError FromErrno(int err, const std::u16string& detail) {
     switch (err) {
-        case ENOENT: return PlatformError(ErrorNumber::FileNotFound, detail);
-        case ENOTDIR: return PlatformError(ErrorNumber::PathNotFound, detail);
-        case EEXIST: return PlatformError(ErrorNumber::FileExists, detail);
+        case ENOENT:
+            return PlatformError(ErrorNumber::FileNotFound, detail);
+        case ENOTDIR:
+            return PlatformError(ErrorNumber::PathNotFound, detail);
+        case EEXIST:
+            return PlatformError(ErrorNumber::FileExists, detail);
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return PlatformError(ErrorNumber::DiskFull, detail);
+        case EFBIG:
+            return PlatformError(ErrorNumber::DiskFull, detail);
         // The original had no number of its own for a write-protected disk: the number is that of
         // a refused write, and the words say why.
         case EROFS:
-            return PlatformError(ErrorNumber::PermissionDenied, u"ディスクが書き込み禁止になっています。",
-                                 detail);
+            return PlatformError(ErrorNumber::PermissionDenied,
+                                 u"ディスクが書き込み禁止になっています。", detail);
         case EACCES:
         case EPERM:
-        case ETXTBSY: return PlatformError(ErrorNumber::PermissionDenied, detail);
+        case ETXTBSY:
+            return PlatformError(ErrorNumber::PermissionDenied, detail);
         case EISDIR:
         case ELOOP:
         case ENAMETOOLONG:
-        case EINVAL: return PlatformError(ErrorNumber::PathFileAccess, detail);
+        case EINVAL:
+            return PlatformError(ErrorNumber::PathFileAccess, detail);
         case ENODEV:
         case ENXIO:
-        case ENOMEDIUM: return PlatformError(ErrorNumber::DiskNotReady, detail);
+        case ENOMEDIUM:
+            return PlatformError(ErrorNumber::DiskNotReady, detail);
         case EIO:
-        default: return PlatformError(ErrorNumber::DeviceIo, detail);
+        default:
+            return PlatformError(ErrorNumber::DeviceIo, detail);
     }
 }
 

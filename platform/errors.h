@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Failures of platform operations and the program's one pending error.
 //
@@ -36,7 +37,7 @@ enum class ErrorNumber : int32_t {
 std::u16string DescriptionOf(ErrorNumber number);
 
 class PlatformError : public std::exception {
-public:
+  public:
     // `detail` (usually the path concerned) is added on a line of its own after the description.
     explicit PlatformError(ErrorNumber number, const std::u16string& detail = {});
     PlatformError(ErrorNumber number, std::u16string description, const std::u16string& detail);
@@ -45,7 +46,7 @@ public:
     const std::u16string& description() const { return description_; }
     const char* what() const noexcept override { return "platform error"; }
 
-private:
+  private:
     ErrorNumber number_;
     std::u16string description_;
 };
@@ -54,7 +55,7 @@ private:
 PlatformError FromErrno(int err, const std::u16string& detail = {});
 
 class PendingError {
-public:
+  public:
     bool IsPending() const { return pending_; }
     ErrorNumber Number() const { return number_; }
     const std::u16string& Description() const { return description_; }
@@ -63,7 +64,7 @@ public:
     void Set(const PlatformError& error);
     void Clear();
 
-private:
+  private:
     bool pending_ = false;
     ErrorNumber number_ = ErrorNumber::Unexpected;
     std::u16string description_;

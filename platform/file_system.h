@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drive-letter file-system view.
 //
@@ -26,7 +27,7 @@ namespace platform {
 
 // Sequential reading of one open file.
 class InputFile {
-public:
+  public:
     virtual ~InputFile() = default;
     // Reads up to `size` bytes; returns 0 only at the end of the file. Throws on a read error.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
@@ -34,7 +35,7 @@ public:
 
 // Sequential writing of one open file.
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
     // Writes all `size` bytes or throws (a full disk is ErrorNumber::DiskFull).
     virtual void Write(const char* data, std::size_t size) = 0;
@@ -53,7 +54,7 @@ public:
 // system that comes to light after the opening makes Sync() throw, even one that the background
 // write-back met long after the file was closed.
 class DirectorySync {
-public:
+  public:
     virtual ~DirectorySync() = default;
     // Puts on stable storage everything written so far to that file system (the files closed by
     // FinishUnsynced among it) and the entries of the directory itself; throws if any of it failed.
@@ -61,7 +62,7 @@ public:
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // --- lookups -------------------------------------------------------------------------------
@@ -125,7 +126,7 @@ public:
 // the process's working directory, with that directory as its current directory; other drives
 // start at their root.
 class HostFileSystem : public FileSystem {
-public:
+  public:
     HostFileSystem();
     explicit HostFileSystem(const std::map<char16_t, std::string>& drives);
     ~HostFileSystem() override;
@@ -150,7 +151,7 @@ public:
     std::string ToHost(const std::u16string& path) override;
     std::u16string FromHost(const std::string& hostPath) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/host_io.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small POSIX helpers of the host file-system view. They throw HostErrno, which the view turns
 // into a PlatformError naming the drive-letter path the caller used.

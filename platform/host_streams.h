@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The open files of the host view: sequential reading and writing over a descriptor. Failures
 // are PlatformErrors that name the drive-letter path the file was opened by.

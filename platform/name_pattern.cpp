@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/name_pattern.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Matching of a file name against a search pattern with * (any run of characters, none included)
 // and ? (exactly one character), letter case ignored as the view ignores it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text lines of a file, as the system reads and writes them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The About box's bouncing icon as arithmetic on twips, without any widget.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every window of the program expects from the application before the first one loads:
 // the Japanese proportional Gothic at 9 points as the default font, and Qt's Japanese translation,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's file-open dialog with the settings the run buttons make, and the string it
 // hands to the batch driver.

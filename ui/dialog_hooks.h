@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two windows that the main window opens but does not build itself: the output-directory
 // dialog (behind UiServices::ChooseOutDir) and the About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The report at the end of a load handler or a step: the pending error's description in a plain
 // message box with the application title, after which the error is cleared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Filter lists of the file-open dialog: "description|pattern|description|pattern..." with
 // patterns separated by semicolons, turned into Qt name filters that match whatever the letter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/file_picker.h"
 
 #include <QDir>

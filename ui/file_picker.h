@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file-open dialog itself, behind an interface so that tests can script it. It only asks the
 // user for existing files; CommonDialog turns the answer into the string the batch reads.

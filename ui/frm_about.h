@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // frmAbout, the About box: the program's name and version, a few notices, and the program's icon
 // bouncing inside the window on a 100 ms timer; double-clicking the icon shows how to send

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/frm_dir.h"
 
 #include "core/text_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // frmDir, the output-directory dialog behind UiServices::ChooseOutDir: a directory list and a
 // drive list; OK leaves the open directory, lower-cased, in RunState::DirChoice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // frmWP, the main window: three batch operations, each in a frame with its description and a run
 // button; the keep-backup check box; exit and About buttons.

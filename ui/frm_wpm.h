@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // frmWPM, the progress window a batch shows while it runs: the file being worked on, the counts,
 // and a percentage bar whose text reads blue on the white trough and white on the blue fill.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Message boxes by numeric style, behind an interface so that tests can answer them.
 //

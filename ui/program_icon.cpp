@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon: a page of text with a wrench across it (drawn by scripts/draw-icon).
 #include <QIcon>
 #include <QPixmap>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/scale_layout.h"
 
 namespace ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The font-proportional layout: each window was drawn in twips for one design font size D, and its
 // load handler rescales the listed geometry by F / D, F being the point size of the window's font,

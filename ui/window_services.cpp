@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/window_services.h"
 
 #include "ui/dialog_hooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window services of the core, carried out by the windows: the main window's message boxes,
 // beep, pointer, check box and repaint; the progress window, loaded by ShowProgress and unloaded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A newline-conversion batch of small files through the real progress window, against the same
 // batch with window services that show nothing; prints both times and the cost per file.
 // Usage: progress_batch_bench [FILES]   (default 2000; run it on a display, e.g. under Xvfb)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up to the main window on the screen: sets up the program as it starts, shows the main
 // window and prints, when the window system first exposes it and it has been painted, the wall
 // clock in nanoseconds since the epoch; the script that started it takes the difference.

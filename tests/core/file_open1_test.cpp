@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WRD position fix over temporary drives: the count line, the put-back of unchanged files and
 // the rewrite of changed ones.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The newline conversion over temporary drives: line ends, progress, backups and the count.
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header file extraction run on real files: logs written by the test into a temporary drive,
 // header files read back byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/file_open.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Header file extraction driven as the main window starts it: a selection of logs, the output
 // directory chosen in the dialog, and the report at the end of the batch.
 #include <gtest/gtest.h>

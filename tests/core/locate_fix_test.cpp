@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/locate_fix.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever fails during a rewrite, the file's content survives: in the file itself, and in the
 // backup whenever the backup had been made. The failure is pending and nothing is counted.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A batch of the in-place rewrites over temporary drives: drive c: is a fresh directory, the
 // window services are scripted and the progress window counts as open.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the program on a virtual display, presses the header-file run button, types a log's name
 # into the file-open dialog, picks a subdirectory of the working directory in the output-directory
 # dialog with the keyboard, answers the result message and checks the header file on disk.

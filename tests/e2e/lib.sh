@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the end-to-end tests. The same steps start the program on a virtual display, find
 # its windows, answer the result message and end it by its exit button in every test; a test
 # keeps only its own files, keys and checks.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the program on a virtual display, presses the newline-conversion run button, types two
 # file names into the file-open dialog, answers the result message and checks both files on disk.
 # Usage: newline_conversion.sh PATH_TO_DEVEZAR

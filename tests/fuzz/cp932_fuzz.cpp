@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes decode, and the decoded text knows where each character came from: the spans cover
 // the bytes exactly and the span of each character decodes on its own to that character, so a line
 // rebuilt from spans holds exactly the bytes it was read from. Encoding works character by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Takes a fuzzer's bytes apart into the choices of one run: small numbers first, the rest as data.
 // Running out of bytes gives zeros and empty data, so every input is a valid run.
@@ -9,7 +10,7 @@
 namespace fuzzing {
 
 class FuzzInput {
-public:
+  public:
     FuzzInput(const std::uint8_t* data, std::size_t size)
         : data_(reinterpret_cast<const char*>(data)), size_(size) {}
 
@@ -31,7 +32,7 @@ public:
     std::string_view Rest() { return Take(size_ - pos_); }
     bool Empty() const { return pos_ == size_; }
 
-private:
+  private:
     const char* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever a log line holds, the header file name derived from it is one path component of the
 // output directory: it ends with ".doc", holds no name separator (so no "\", "/" or further dot
 // before its ".doc"), and is never "." or "..". Control characters may stay in it: the file
@@ -15,8 +16,8 @@ namespace {
 void CheckName(const std::u16string& line) {
     const std::optional<std::u16string> name = core::DeriveHeaderName(line);
     const std::size_t dot = line.find(u'.');
-    const bool qualifies = dot != std::u16string::npos && dot > 0 &&
-                           line.find(u'.', dot + 1) == std::u16string::npos;
+    const bool qualifies =
+        dot != std::u16string::npos && dot > 0 && line.find(u'.', dot + 1) == std::u16string::npos;
     FUZZ_CHECK(name.has_value() == qualifies);
     if (!name) return;
     FUZZ_CHECK(name->size() >= 4 && name->size() <= 12);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileOpen3 over any log, with some names of the output directory already taken: the scan ends,
 // every path it creates, looks up or renames to is one entry of the output directory (never ".",
 // "..", a name with a separator, or a place outside it; the directory itself may be named whole, as

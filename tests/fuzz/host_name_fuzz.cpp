@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host names are bytes: any bytes come back unchanged through the text the view shows for them,
 // and any text either encodes to a host name or is refused; a name that encodes never gains a
 // byte that would split it on the host ("/", NUL) nor a backslash that its text did not stand for.
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK((bytes.find('/') != std::string::npos) == (text.find(u'/') != std::u16string::npos));
-    FUZZ_CHECK((bytes.find('\0') != std::string::npos) == (text.find(u'\0') != std::u16string::npos));
+    FUZZ_CHECK((bytes.find('\0') != std::string::npos) ==
+               (text.find(u'\0') != std::u16string::npos));
     // The view shows a host name as text that encodes back to the same bytes.
     FUZZ_CHECK(platform::TextToHostName(platform::HostNameToText(bytes)) == bytes);
     return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes, read through any block size and any pattern of short reads, come apart into lines
 // that, joined again with the line ends they had, give the input back; writing those lines gives
 // each of them followed by CR LF and nothing else.
@@ -15,7 +16,7 @@ namespace {
 
 // Hands out the input in chunks whose sizes the fuzzer chose (never 0 before the end).
 class ChunkedInput : public platform::InputFile {
-public:
+  public:
     ChunkedInput(std::string_view bytes, std::vector<std::size_t> chunks)
         : bytes_(bytes), chunks_(std::move(chunks)) {}
     std::size_t Read(char* buffer, std::size_t size) override {
@@ -26,7 +27,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string_view bytes_;
     std::vector<std::size_t> chunks_;
     std::size_t next_ = 0;
@@ -34,7 +35,7 @@ private:
 };
 
 class StringOutput : public platform::OutputFile {
-public:
+  public:
     void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
     void Finish() override { finished = true; }
     std::string bytes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WRD command fix over any line: it ends; it only moves bytes about and turns one "," into ";"
 // per rewritten command, so the line keeps its length and its bytes apart from those commas; a
 // line with nothing rewritten stays as it was. For lines of modest length the result is also
@@ -26,8 +27,8 @@ std::vector<Piece> Pieces(const std::string& line) {
     platform::cp932::DecodeWithSpans(line, decoded);
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < decoded.text.size(); ++i) {
-        pieces.push_back(
-            {decoded.text[i], line.substr(decoded.spans[i], decoded.spans[i + 1] - decoded.spans[i])});
+        pieces.push_back({decoded.text[i],
+                          line.substr(decoded.spans[i], decoded.spans[i + 1] - decoded.spans[i])});
     }
     return pieces;
 }
@@ -61,13 +62,15 @@ std::uint64_t SlowFix(std::string& bytes) {
         const std::size_t comma = Find(line, u',', at + 1);
         const std::size_t paren = Find(line, u')', at + 1);
         if (comma == line.size() || paren == line.size() || comma > paren) continue;
-        std::vector<Piece> rebuilt(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        std::vector<Piece> rebuilt(line.begin(),
+                                   line.begin() + static_cast<std::ptrdiff_t>(at + 8));
         rebuilt.insert(rebuilt.end(), line.begin() + static_cast<std::ptrdiff_t>(comma + 1),
                        line.begin() + static_cast<std::ptrdiff_t>(paren));
         rebuilt.push_back({u';', ";"});
         rebuilt.insert(rebuilt.end(), line.begin() + static_cast<std::ptrdiff_t>(at + 8),
                        line.begin() + static_cast<std::ptrdiff_t>(comma));
-        rebuilt.insert(rebuilt.end(), line.begin() + static_cast<std::ptrdiff_t>(paren), line.end());
+        rebuilt.insert(rebuilt.end(), line.begin() + static_cast<std::ptrdiff_t>(paren),
+                       line.end());
         line = std::move(rebuilt);
         ++changes;
     }

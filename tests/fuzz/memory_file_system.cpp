@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "memory_file_system.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ std::u16string Lower(const std::u16string& text) {
 }
 
 class MemoryInput : public platform::InputFile {
-public:
+  public:
     explicit MemoryInput(std::string bytes) : bytes_(std::move(bytes)) {}
     std::size_t Read(char* buffer, std::size_t size) override {
         const std::size_t n = std::min(size, bytes_.size() - pos_);
@@ -30,14 +31,14 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string bytes_;
     std::size_t pos_ = 0;
 };
 
 // Writes straight into the file's entry, as a real file fills while it is written.
 class MemoryOutput : public platform::OutputFile {
-public:
+  public:
     MemoryOutput(MemoryFileSystem& fs, std::u16string key) : fs_(fs), key_(std::move(key)) {}
     void Write(const char* data, std::size_t size) override {
         auto it = fs_.files.find(key_);
@@ -46,7 +47,7 @@ public:
     }
     void Finish() override {}
 
-private:
+  private:
     MemoryFileSystem& fs_;
     std::u16string key_;
 };
@@ -138,7 +139,7 @@ namespace {
 
 // Memory is as stable as it gets here: nothing to wait for.
 class MemorySync : public platform::DirectorySync {
-public:
+  public:
     void Sync() override {}
 };
 
@@ -150,11 +151,21 @@ std::unique_ptr<platform::DirectorySync> MemoryFileSystem::OpenDirectorySync(
     return std::make_unique<MemorySync>();
 }
 
-std::vector<std::u16string> MemoryFileSystem::Drives() { return {u"c:"}; }
-std::u16string MemoryFileSystem::CurrentDrive() { return u"c:"; }
-void MemoryFileSystem::SetCurrentDrive(const std::u16string& drive) { Key(drive); }
-std::u16string MemoryFileSystem::CurrentDirectory(const std::u16string&) { return u"c:\\"; }
-void MemoryFileSystem::SetCurrentDirectory(const std::u16string& path) { Key(path); }
+std::vector<std::u16string> MemoryFileSystem::Drives() {
+    return {u"c:"};
+}
+std::u16string MemoryFileSystem::CurrentDrive() {
+    return u"c:";
+}
+void MemoryFileSystem::SetCurrentDrive(const std::u16string& drive) {
+    Key(drive);
+}
+std::u16string MemoryFileSystem::CurrentDirectory(const std::u16string&) {
+    return u"c:\\";
+}
+void MemoryFileSystem::SetCurrentDirectory(const std::u16string& path) {
+    Key(path);
+}
 std::vector<std::u16string> MemoryFileSystem::Subdirectories(const std::u16string& path) {
     Key(path);
     return {};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file-system view held in memory, for fuzz targets that run the driver or an operation many
 // thousand times a second. It keeps the rules of the real view that the targets rely on (plain
@@ -16,7 +17,7 @@
 namespace fuzzing {
 
 class MemoryFileSystem : public platform::FileSystem {
-public:
+  public:
     // Files by their lower-cased full path; directories likewise ("c:\out", no trailing
     // backslash). A directory need not be listed for the files in it to exist.
     std::map<std::u16string, std::string> files;
@@ -49,7 +50,7 @@ public:
     std::string ToHost(const std::u16string& path) override;
     std::u16string FromHost(const std::string& hostPath) override;
 
-private:
+  private:
     std::u16string Key(const std::u16string& path);
     std::string& Existing(const std::u16string& key, const std::u16string& path);
 };

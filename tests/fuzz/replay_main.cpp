@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over the files of its corpus, for builds without a fuzzing engine: the
 // committed seeds (and any crash reproducer put beside them) then run as an ordinary test, also
 // under the sanitizer build.

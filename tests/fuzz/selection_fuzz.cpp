@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch driver over any dialog string, in every mode, with a pattern search that answers any
 // host names: it ends, and every path it (or an operation it calls) hands to the file
 // system is a drive path without empty, "." or ".." components, in the directory the string names
@@ -17,8 +18,7 @@ namespace {
 
 // The characters that give the string its shape come first, so that most bytes mean something.
 using namespace std::string_view_literals;
-constexpr std::u16string_view kAlphabet =
-    u"c:\\\0.*?aA/ workt\"|<>d;e,x\u30AB\u8868\uFF3C\uFF0E"sv;
+constexpr std::u16string_view kAlphabet = u"c:\\\0.*?aA/ workt\"|<>d;e,x\u30AB\u8868\uFF3C\uFF0E"sv;
 
 std::u16string Text(std::string_view bytes) {
     std::u16string text;
@@ -47,7 +47,8 @@ std::u16string DirectoryOf(const std::u16string& path) {
 
 bool IsDriveForm(const std::u16string& path) {
     if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
-    if (!((path[0] >= u'a' && path[0] <= u'z') || (path[0] >= u'A' && path[0] <= u'Z'))) return false;
+    if (!((path[0] >= u'a' && path[0] <= u'z') || (path[0] >= u'A' && path[0] <= u'Z')))
+        return false;
     std::size_t from = 3;
     while (from < path.size()) {
         std::size_t end = path.find_first_of(kSeparators, from);
@@ -103,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t p = first;
         while (p != std::u16string::npos) {
             const std::size_t q = lowered.find(u'\0', p + 1);
-            const std::u16string name = lowered.substr(p + 1, q == std::u16string::npos ? q : q - p - 1);
-            if (name.size() >= 3 && name[1] == u':' && name[2] == u'\\') allowed.insert(DirectoryOf(name));
+            const std::u16string name =
+                lowered.substr(p + 1, q == std::u16string::npos ? q : q - p - 1);
+            if (name.size() >= 3 && name[1] == u':' && name[2] == u'\\')
+                allowed.insert(DirectoryOf(name));
             p = q;
         }
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 932 codec: the Windows table, the escapes that keep every byte, the codes Windows
 // prefers when encoding, and a cross-check against the host's own CP932 converter.
 #include "platform/cp932.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault-injecting file system that the core's tests rely on: it must fail exactly the calls
 // it was told to, let everything else through, and record the calls in order.
 #include "support/faulty_file_system.h"

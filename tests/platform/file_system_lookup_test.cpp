@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lookups of the host view: letter case, the plain-file rule, pattern searches, drives that are
 // not ready, and the mapping between drive-letter and host paths.
 #include <gtest/gtest.h>

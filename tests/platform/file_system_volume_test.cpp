@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host view on a volume that fills up or is read-only: a small tmpfs mounted by the test,
 // which needs root; elsewhere the tests are skipped with a message.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Changes made through the host view: exclusive copies, deletes, renames that never replace,
 // atomic replacement, rewriting in place and creating files, never through a link.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rename that file systems without an exclusive rename get: it must never replace anything
 // and never lose the file it moves.
 #include "platform/host_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host names as text: UTF-8 both ways, and every other byte kept through an escape.
 #include <gtest/gtest.h>
 

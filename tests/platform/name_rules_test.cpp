@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names the view refuses to create, and pattern matching with * and ?.
 #include <gtest/gtest.h>
 

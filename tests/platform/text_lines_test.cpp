@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text lines: where lines end, whatever the block and read sizes; what the writer puts out; and
 // what happens when the file under either fails.
 #include "platform/text_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A batch without a window: the headless driver that the crash-safety test starts and kills.
 //
 //   batch_runner <host dir of c:> <mode 1|2|3> <keep backup 0|1> <directory> <name>...
@@ -19,10 +20,11 @@ namespace {
 // Shows every message on the standard error and records whether the end of the batch reported a
 // failure.
 class ReportingUi : public core::NullUi {
-public:
+  public:
     void ShowMessage(const std::u16string& text, std::int16_t style,
                      const std::optional<std::u16string>&) override {
-        std::fprintf(stderr, "message (style %d): %s\n", style, platform::TextToHostName(text).c_str());
+        std::fprintf(stderr, "message (style %d): %s\n", style,
+                     platform::TextToHostName(text).c_str());
         if (style == core::style::Plain) failureReported = true;
     }
     bool failureReported = false;

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // Batches of modes 1 and 2 killed with SIGKILL at random moments: whenever the process dies, every
 // file's original content is still there byte for byte, in the file or in its backup; every file
 // the batch had finished holds exactly what an uninterrupted batch makes of it; files it had not
 // reached are untouched; and nothing but the files and their backups is left in the directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -51,8 +52,8 @@ std::vector<Fixture> FilesOfMode(int mode) {
     if (mode == 2) {
         return {
             {"big.txt", "big.bak", Lines(100000, "line with a CR alone ", "\r")},
-            {"mixed.doc", "mixed.bak", Lines(30000, "\x93\xfa\x96\x7b CRLF ", "\r\n") +
-                                           Lines(30000, "LF only ", "\n")},
+            {"mixed.doc", "mixed.bak",
+             Lines(30000, "\x93\xfa\x96\x7b CRLF ", "\r\n") + Lines(30000, "LF only ", "\n")},
             {"a b.c.txt", "a b.bak", Lines(20000, "blank and dots ", "\r")},
             {"empty.txt", "empty.bak", ""},
             {"noext", "noext.bak", Lines(20000, "no extension ", "\r")},
@@ -71,8 +72,8 @@ void WriteFiles(const fs::path& dir, const std::vector<Fixture>& files) {
     fs::create_directories(dir);
     for (const Fixture& f : files) {
         WriteHostFile(dir / f.name, f.bytes);
-        fs::permissions(dir / f.name, fs::perms::owner_read | fs::perms::owner_write |
-                                          fs::perms::group_read);
+        fs::permissions(dir / f.name,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
 }
 
@@ -121,7 +122,9 @@ Reference RunToEnd(const fs::path& root, int mode, const std::vector<Fixture>& f
     return ref;
 }
 
-bool Exists(const fs::path& p) { return fs::symlink_status(p).type() != fs::file_type::not_found; }
+bool Exists(const fs::path& p) {
+    return fs::symlink_status(p).type() != fs::file_type::not_found;
+}
 
 // Checks the directory after the runner died; returns a description of the first fault found.
 std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& files,
@@ -140,8 +143,8 @@ std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& fil
     std::size_t reached = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const fs::path file = dir / files[i].name;
-        const bool touched = Exists(dir / files[i].backup) || !Exists(file) ||
-                             ReadHostFile(file) != files[i].bytes;
+        const bool touched =
+            Exists(dir / files[i].backup) || !Exists(file) || ReadHostFile(file) != files[i].bytes;
         if (touched) reached = i + 1;
     }
     if (ranToEnd) reached = files.size() + 1;
@@ -153,17 +156,20 @@ std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& fil
         const bool hasBackup = Exists(backup);
         const std::string content = hasFile ? ReadHostFile(file) : std::string();
         const std::string saved = hasBackup ? ReadHostFile(backup) : std::string();
-        if (hasFile && (fs::status(file).permissions() & fs::perms::all) !=
-                           (fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)) {
+        if (hasFile &&
+            (fs::status(file).permissions() & fs::perms::all) !=
+                (fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)) {
             return f.name + ": mode changed";
         }
         const bool finished = i + 1 < reached;
         if (finished) {
-            if (!hasFile || content != ref.converted[i]) return f.name + ": finished but not converted";
+            if (!hasFile || content != ref.converted[i])
+                return f.name + ": finished but not converted";
             // The WRD fix puts a file without commands back and keeps no backup of it.
             const bool putBack = mode == 1 && ref.converted[i] == f.bytes;
             const bool backupWanted = keep && !putBack;
-            if (backupWanted && saved != f.bytes) return f.name + ": kept backup is not the original";
+            if (backupWanted && saved != f.bytes)
+                return f.name + ": kept backup is not the original";
             if (!backupWanted && hasBackup) return f.name + ": backup left behind";
         } else if (i + 1 == reached) {
             const bool originalThere = (hasFile && content == f.bytes) ||
@@ -171,7 +177,8 @@ std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& fil
                                        (hasFile && content == ref.converted[i]);
             if (!originalThere) return f.name + ": neither the original nor the converted content";
         } else {
-            if (!hasFile || content != f.bytes || hasBackup) return f.name + ": touched before its turn";
+            if (!hasFile || content != f.bytes || hasBackup)
+                return f.name + ": touched before its turn";
         }
     }
     return {};
@@ -201,8 +208,8 @@ void KillAtRandom(int mode, int wanted) {
         const bool keep = (rounds & 1) != 0;
         WriteFiles(drive / "work", files);
         const pid_t pid = Start(drive, mode, keep, files);
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(std::uniform_real_distribution<double>(0.0, span)(random)));
+        std::this_thread::sleep_for(std::chrono::duration<double>(
+            std::uniform_real_distribution<double>(0.0, span)(random)));
         kill(pid, SIGKILL);
         int status = 0;
         const bool ranToEnd = Wait(pid, status);
@@ -222,8 +229,12 @@ void KillAtRandom(int mode, int wanted) {
     EXPECT_GE(kills, wanted) << "too few batches were cut short within the time";
 }
 
-TEST(CrashSafety, NewlineConversionKilledAtRandomMoments) { KillAtRandom(2, 55); }
+TEST(CrashSafety, NewlineConversionKilledAtRandomMoments) {
+    KillAtRandom(2, 55);
+}
 
-TEST(CrashSafety, WrdFixKilledAtRandomMoments) { KillAtRandom(1, 55); }
+TEST(CrashSafety, WrdFixKilledAtRandomMoments) {
+    KillAtRandom(1, 55);
+}
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batches on a disk that runs out of space or refuses writes: a small tmpfs mounted by the test
 // (root only; skipped with a message elsewhere). Whatever stage fails (the backup copy, the
 // rewrite, the temporary header file) the user's original survives byte for byte, nothing the
@@ -47,7 +48,7 @@ struct Outcome {
 
 // One batch through the driver, drive c: on the volume and d: on an ordinary directory.
 Outcome RunBatch(const fs::path& c, const fs::path& d, std::int16_t mode, std::u16string selection,
-            bool keep) {
+                 bool keep) {
     platform::HostFileSystem view(
         std::map<char16_t, std::string>{{u'c', c.string()}, {u'd', d.string()}});
     core::RunState state;
@@ -84,8 +85,9 @@ std::vector<std::string> Entries(const fs::path& dir) {
     return names;
 }
 
-
-std::string Description(ErrorNumber number) { return Utf8(platform::DescriptionOf(number)); }
+std::string Description(ErrorNumber number) {
+    return Utf8(platform::DescriptionOf(number));
+}
 
 // A refused write is told as such, whether the disk or only the file is write-protected.
 bool SaysWriteRefused(const std::string& report) {
@@ -93,7 +95,7 @@ bool SaysWriteRefused(const std::string& report) {
 }
 
 class FullDisk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string why = volume_.Mount(kVolume);
         if (!why.empty()) GTEST_SKIP() << why;
@@ -120,7 +122,9 @@ struct SpaceCase {
 };
 
 // Test names show the case, not the bytes of the parameter.
-void PrintTo(const SpaceCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SpaceCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SpaceStages : public FullDisk, public ::testing::WithParamInterface<SpaceCase> {};
 
@@ -150,12 +154,11 @@ TEST_P(SpaceStages, OriginalSurvivesAndTheFailureIsReported) {
 // rewrite grows it (CR alone becomes CR LF) past the pages left.
 INSTANTIATE_TEST_SUITE_P(
     , SpaceStages,
-    ::testing::Values(
-        SpaceCase{"conversion_backup", 2, Repeat("a line of text\r", 2700), false},
-        SpaceCase{"conversion_rewrite", 2, Repeat("ab\r", 9557), true},
-        SpaceCase{"wrd_backup", 1, Repeat("@LOCATE(1,2)\r", 3100), false},
-        SpaceCase{"wrd_rewrite", 1, "@LOCATE(1,2)\r" + Repeat("a\r", 14000), true},
-        SpaceCase{"wrd_unchanged_rewrite", 1, Repeat("a\r", 14300), true}),
+    ::testing::Values(SpaceCase{"conversion_backup", 2, Repeat("a line of text\r", 2700), false},
+                      SpaceCase{"conversion_rewrite", 2, Repeat("ab\r", 9557), true},
+                      SpaceCase{"wrd_backup", 1, Repeat("@LOCATE(1,2)\r", 3100), false},
+                      SpaceCase{"wrd_rewrite", 1, "@LOCATE(1,2)\r" + Repeat("a\r", 14000), true},
+                      SpaceCase{"wrd_unchanged_rewrite", 1, Repeat("a\r", 14300), true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(FullDisk, BatchCountsOnlyTheFilesThatWereConverted) {
@@ -164,8 +167,8 @@ TEST_F(FullDisk, BatchCountsOnlyTheFilesThatWereConverted) {
     WriteHostFile(C("one.txt"), small);
     WriteHostFile(C("big.txt"), big);
     WriteHostFile(C("two.doc"), small);
-    const Outcome out =
-        RunBatch(volume_.Dir(), other_, 2, Selection(u"c:\\", {u"one.txt", u"big.txt", u"two.doc"}), false);
+    const Outcome out = RunBatch(volume_.Dir(), other_, 2,
+                                 Selection(u"c:\\", {u"one.txt", u"big.txt", u"two.doc"}), false);
 
     const std::string converted = Repeat("small\r\n", 100);
     EXPECT_EQ(ReadHostFile(C("one.txt")), converted);
@@ -181,8 +184,8 @@ TEST_F(FullDisk, HeaderBlockThatDoesNotFitGetsNoName) {
     fs::create_directory(C("out"));
     const std::string start = platform::cp932::Encode(u"補足説明：") + "\r\n";
     const std::string end = platform::cp932::Encode(u"－ダウンロード開始－") + "\r\n";
-    const std::string log = start + "HUGE.LZH\r\n" + Repeat("x", 80 * 1024) + "\r\n" + end +
-                            start + "SMALL.LZH\r\n" + end;
+    const std::string log = start + "HUGE.LZH\r\n" + Repeat("x", 80 * 1024) + "\r\n" + end + start +
+                            "SMALL.LZH\r\n" + end;
     WriteHostFile(other_ / "logs" / "nifty.log", log);
     const Outcome out = RunBatch(volume_.Dir(), other_, 3, u"d:\\logs\\nifty.log", false);
 
@@ -203,7 +206,9 @@ struct RefusedCase {
 };
 
 // Test names show the case, not the bytes of the parameter.
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RefusedWrites : public FullDisk, public ::testing::WithParamInterface<RefusedCase> {};
 

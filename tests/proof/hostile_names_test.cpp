@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole batches among entries the program did not make: links, directories and FIFOs where a
 // backup, the temporary header file or a header file would go; originals with a second hard link;
 // host names that are not UTF-8, hold blanks or several dots. Nothing is written through a link or
@@ -37,7 +38,7 @@ struct Outcome {
 };
 
 Outcome RunBatch(TempDrives& drives, std::int16_t mode, const std::u16string& selection, bool keep,
-            std::deque<std::int16_t> answers = {}) {
+                 std::deque<std::int16_t> answers = {}) {
     core::RunState state;
     state.Mode = mode;
     ScriptedUi ui(state);
@@ -57,7 +58,6 @@ Outcome RunBatch(TempDrives& drives, std::int16_t mode, const std::u16string& se
     return out;
 }
 
-
 const std::string kText = "first\rsecond\r";
 const std::string kConverted = "first\r\nsecond\r\n";
 
@@ -72,7 +72,9 @@ struct BackupCase {
 };
 
 // Test names show the case, not the bytes of the parameter.
-void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BackupCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class OccupiedBackupName : public ::testing::TestWithParam<BackupCase> {};
 
@@ -85,17 +87,28 @@ TEST_P(OccupiedBackupName, NothingIsWrittenThroughOrOverIt) {
     fs::create_directory(drives.Host(u"d:\\victimdir"));
     const fs::path at = drives.Host(u"c:\\w\\song.bak");
     switch (c.occupant) {
-        case Occupant::LinkToFile: fs::create_symlink(drives.Host(u"d:\\victim.txt"), at); break;
-        case Occupant::DanglingLink: fs::create_symlink(drives.Host(u"d:\\nowhere"), at); break;
-        case Occupant::LinkToDirectory: fs::create_symlink(drives.Host(u"d:\\victimdir"), at); break;
-        case Occupant::Directory: fs::create_directory(at); break;
-        case Occupant::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+        case Occupant::LinkToFile:
+            fs::create_symlink(drives.Host(u"d:\\victim.txt"), at);
+            break;
+        case Occupant::DanglingLink:
+            fs::create_symlink(drives.Host(u"d:\\nowhere"), at);
+            break;
+        case Occupant::LinkToDirectory:
+            fs::create_symlink(drives.Host(u"d:\\victimdir"), at);
+            break;
+        case Occupant::Directory:
+            fs::create_directory(at);
+            break;
+        case Occupant::Fifo:
+            ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+            break;
     }
     // A link to a file looks like a plain file, so the user is asked; No leaves everything alone,
     // and the run with Yes follows below.
     const bool asks = c.occupant == Occupant::LinkToFile;
-    const Outcome out = RunBatch(drives, c.mode, u"c:\\w\\song.txt", true,
-                            asks ? std::deque<std::int16_t>{core::kAnswerNo} : std::deque<std::int16_t>{});
+    const Outcome out =
+        RunBatch(drives, c.mode, u"c:\\w\\song.txt", true,
+                 asks ? std::deque<std::int16_t>{core::kAnswerNo} : std::deque<std::int16_t>{});
 
     EXPECT_EQ(out.questions.size(), asks ? 1u : 0u);
     EXPECT_EQ(drives.Read(u"c:\\w\\song.txt"), bytes);
@@ -199,7 +212,9 @@ struct LinkCase {
 };
 
 // Test names show the case, not the bytes of the parameter.
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class HardLinkedOriginal : public ::testing::TestWithParam<LinkCase> {};
 
@@ -242,10 +257,11 @@ TEST_P(HardLinkedOriginal, BothNamesShowTheResultAndTheFileKeepsInodeOwnerAndMod
 
 INSTANTIATE_TEST_SUITE_P(
     , HardLinkedOriginal,
-    ::testing::Values(LinkCase{"conversion", 2, kText, kConverted},
-                      LinkCase{"wrd_changed", 1, "@LOCATE(1,2)\rtext\r", "@LOCATE(2;1)\r\ntext\r\n"},
-                      // Nothing to fix: the file is put back exactly, CR line ends included.
-                      LinkCase{"wrd_unchanged", 1, "@LOCATE(5;10)\rtext\r", "@LOCATE(5;10)\rtext\r"}),
+    ::testing::Values(
+        LinkCase{"conversion", 2, kText, kConverted},
+        LinkCase{"wrd_changed", 1, "@LOCATE(1,2)\rtext\r", "@LOCATE(2;1)\r\ntext\r\n"},
+        // Nothing to fix: the file is put back exactly, CR line ends included.
+        LinkCase{"wrd_unchanged", 1, "@LOCATE(5;10)\rtext\r", "@LOCATE(5;10)\rtext\r"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(HostNames, NamesThatAreNotUtf8AreWorkedOnUnderTheirOwnBytes) {

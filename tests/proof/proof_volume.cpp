@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "proof_volume.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 namespace proof {
 
 Volume::Volume() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "devezar-volume-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "devezar-volume-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
 }
@@ -40,7 +42,8 @@ void Volume::MakeEntryReadOnly(const std::filesystem::path& entry) {
     ASSERT_EQ(::mount(entry.c_str(), entry.c_str(), nullptr, MS_BIND, nullptr), 0)
         << std::strerror(errno);
     mounts_.push_back(entry);
-    ASSERT_EQ(::mount(nullptr, entry.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+    ASSERT_EQ(::mount(nullptr, entry.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+              0)
         << std::strerror(errno);
 }
 

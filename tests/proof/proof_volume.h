@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small tmpfs that a test mounts in a private temporary directory, to make a disk run out of
 // space or refuse writes for real. Mounting needs root: without it (or where the kernel refuses)
@@ -11,7 +12,7 @@
 namespace proof {
 
 class Volume {
-public:
+  public:
     Volume();
     ~Volume();
     Volume(const Volume&) = delete;
@@ -27,7 +28,7 @@ public:
     // rest of the volume stays writable.
     void MakeEntryReadOnly(const std::filesystem::path& entry);
 
-private:
+  private:
     std::filesystem::path dir_;
     std::vector<std::filesystem::path> mounts_;  // innermost last
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The several-files string of the file-open dialog, for tests that drive whole batches.
 #include <string>

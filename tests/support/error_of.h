@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Failures asserted by kind: the error number a call throws, so that a test compares it in one
 // expectation and an unexpected success prints as "nullopt".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A FileSystem that passes every call to another one and fails the calls a test picks, to prove
 // that the core keeps every byte of the user's data whatever fails. It also records the calls in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading and writing host files byte for byte, for fixtures and checks.
 #include <filesystem>

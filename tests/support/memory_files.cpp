@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/memory_files.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ void MemoryOutput::Write(const char* data, std::size_t size) {
 
 void MemoryOutput::Finish() {
     ++finishes_;
-    if (failFinish_ && finishes_ == 1) throw platform::PlatformError(platform::ErrorNumber::DeviceIo);
+    if (failFinish_ && finishes_ == 1)
+        throw platform::PlatformError(platform::ErrorNumber::DeviceIo);
 }
 
 }  // namespace testing_support

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input and output files held in memory, for tests of code that reads or writes through
 // platform::InputFile and platform::OutputFile. Each can be told to fail after a number of bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -110,11 +111,13 @@ std::int16_t ScriptedUi::AskYesNo(const std::u16string& text) {
 
 void ScriptedUi::ShowMessage(const std::u16string& text, std::int16_t style,
                              const std::optional<std::u16string>& title) {
-    Record("ShowMessage", Utf8(text) + "|" + std::to_string(style) + "|" + (title ? Utf8(*title) : ""),
-           true);
+    Record("ShowMessage",
+           Utf8(text) + "|" + std::to_string(style) + "|" + (title ? Utf8(*title) : ""), true);
 }
 
-void ScriptedUi::Beep() { Record("Beep"); }
+void ScriptedUi::Beep() {
+    Record("Beep");
+}
 
 void ScriptedUi::SetBusy(bool on) {
     Record("SetBusy", on ? "true" : "false", true);
@@ -126,7 +129,9 @@ bool ScriptedUi::KeepBackup() {
     return keepBackup;
 }
 
-void ScriptedUi::RefreshMain() { Record("RefreshMain"); }
+void ScriptedUi::RefreshMain() {
+    Record("RefreshMain");
+}
 
 void ScriptedUi::ChooseOutDir() {
     Record("ChooseOutDir");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Window services for tests: every call is recorded in order with its arguments, and the questions
 // are answered from a script. Any call can be made to fail, to test how the core skips it.
@@ -15,7 +16,7 @@ namespace testing_support {
 std::string Utf8(const std::u16string& text);
 
 class ScriptedUi : public core::UiServices {
-public:
+  public:
     explicit ScriptedUi(core::RunState& state) : state_(state) {}
 
     // --- the script ----------------------------------------------------------------------------
@@ -55,7 +56,7 @@ public:
     void RefreshMain() override;
     void ChooseOutDir() override;
 
-private:
+  private:
     void Record(const std::string& name, const std::string& args = {}, bool hasArgs = false);
 
     core::RunState& state_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Temporary drives for one test: a fresh directory holding the host directories of drives c: and
 // d:, a drive z: whose directory is missing (not ready), and a HostFileSystem over them. All of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's bounce as arithmetic: one step per axis and tick, the turn at the far edges with
 // their 60-twip margin and at 0, and the axes kept apart.
 #include "ui/about_bounce.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmAbout: its layout at two font sizes and on a second opening, the bouncing icon on the real
 // window (first tick, the turns at the bottom, the right and at 0, a fresh start on reopening, a
 // failing tick), the feedback message and the ways to close it.

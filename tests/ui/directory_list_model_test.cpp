@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the directory list shows for an open directory on temporary drives: the way down from the
 // root as open folders, the subdirectories as closed ones, the highlight, and a failed opening
 // that leaves everything as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form layer: twips to pixels in one place, controls placed from twips, labels that size
 // themselves, picture boxes with an inner area, the set-shape mouse pointer.
 #include <gtest/gtest.h>

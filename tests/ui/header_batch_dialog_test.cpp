@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output-directory dialog inside a real header-file batch: the main window's run button, the
 // batch driver and frmDir together, over temporary drives. The dialog opens on the view's current
 // directory, not on the directory of the selected logs, and what it returns becomes OutDir with

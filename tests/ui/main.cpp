@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tests need one application object, made before any test and after gtest has read its
 // flags; listing the tests needs none, so that it works without a display.
 #include <gtest/gtest.h>

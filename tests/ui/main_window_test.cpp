@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmWP: its layout at several font sizes, the load order, the dialog settings of the run buttons,
 // what a run button does with each outcome of the dialog, and the keyboard.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's message boxes by style: icon, buttons in Japanese, title, text with its line break, and
 // the answer. The box is read and answered from inside its own event loop.
 #include "ui/message_boxes.h"

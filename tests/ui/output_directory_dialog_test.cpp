@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmDir on temporary drives: its layout at two font sizes and on a second opening, every way of
 // leaving it and what each leaves in DirChoice, the drive it opens on, a drive that is not ready,
 // and the view's current directory following the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmWPM through the window services: its layout at several font sizes, the bar's arithmetic,
 // the two-colour percentage as painted (read back from what the window system holds, with no
 // event processed after the call), and a fresh load for each batch.

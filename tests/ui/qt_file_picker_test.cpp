@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's file dialog behind QtFilePicker: the request's settings reach the dialog, the filters
 // match names whatever their letter case, several files come back, cancel gives nothing, and the
 // process's current directory is left alone. The dialog is read and answered from inside its

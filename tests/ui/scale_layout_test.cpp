@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout rule on a small window of its own: the order of the steps, the factor read once,
 // failures skipped one step at a time, and centring from the scaled size.
 #include "ui/scale_layout.h"

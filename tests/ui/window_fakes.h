@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scripted stand-ins for what the user answers: the file-open dialog and the message boxes; a
 // scope that gives new windows a font of a chosen size; keys typed on a widget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A check box whose Value is 0 (unchecked) or 1 (checked).
 #include <QCheckBox>

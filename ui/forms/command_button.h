@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A push button. Its click reaches the window class through Click; an ampersand in the caption
 // makes the next letter its access key (Alt and the letter press it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The common part of every control: a Qt widget whose position and size are kept in twips.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/dir_list_box.h"
 
 #include <QApplication>

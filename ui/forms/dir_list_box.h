@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A directory list: the open directory with its ancestors as open folders, each indented below
 // its parent, and its subdirectories as closed folders, over the drive-letter file-system view.

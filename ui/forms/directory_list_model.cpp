@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/directory_list_model.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the directory list shows, over the drive-letter file-system view, without any widget.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/drive_list_box.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A drive list: a drop-down of the drives of the file-system view, showing one of them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A frame: a captioned border that holds controls. An ampersand in the caption makes the next
 // letter its access key, which moves the focus to the first control inside that can take it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An image: a picture drawn stretched to the control's size, with no border and no background
 // of its own. Double clicks reach the window class through the control's DblClick handler.

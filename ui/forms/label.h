@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A text label. With AutoSize on it takes the width and height its caption needs in its font, and
 // keeps that size as the caption or the font changes; its Left and Top stay where they are, so

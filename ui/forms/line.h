@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A straight line drawn on its container between two points given in twips.
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program-wide mouse pointer, set by shape number as the windows' code expects: setting a
 // shape replaces the one before (hourglass twice and default once gives the default pointer),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/forms/picture_box.h"
 
 #include <QPainter>

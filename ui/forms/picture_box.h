@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture box: a coloured area, with or without the default sunken border, that holds
 // controls and clips them to its inner area. Held controls are positioned relative to the inner

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A timer with an interval in milliseconds that calls its Timer handler on the window thread
 // while it is enabled. It has no geometry and nothing to show.
