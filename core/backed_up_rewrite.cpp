@@ -2,11 +2,14 @@
 #include "core/backed_up_rewrite.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/backup_name.h"
 #include "core/overwrite_question.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
+#include "platform/byte_order_mark.h"
+#include "platform/utf16_lines.h"
 
 namespace core {
 
@@ -19,6 +22,31 @@ using platform::PlatformError;
 // in those letters is the same file.
 bool IsOwnBackup(const std::u16string& FName, const std::u16string& backup) {
     return AsciiLower(FName) == AsciiLower(backup);
+}
+
+// The byte order that the file's first bytes mark, or none for code page 932 text.
+std::optional<platform::ByteOrder> MarkOf(BatchContext& ctx, const std::u16string& FName) {
+    const std::unique_ptr<platform::InputFile> file = ctx.Fs.OpenRead(FName);
+    return platform::ByteOrderMarkOf(platform::ReadFirstBytes(*file, platform::kByteOrderMarkSize));
+}
+
+void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
+                    ProgressMetric& metric) {
+    platform::LineReader reader(input);
+    platform::LineWriter writer(output);
+    while (handler.MoveLine(reader, writer, metric)) metric.Update();
+    metric.Finish();
+    writer.Finish();
+}
+
+void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
+                    platform::ByteOrder order, Utf16PassThroughLines& lines,
+                    ProgressMetric& metric) {
+    platform::Utf16LineReader reader(input, order);
+    platform::Utf16LineWriter writer(output, order);
+    while (lines.MoveLine(reader, writer, metric)) metric.Update();
+    metric.Finish();
+    writer.Finish();
 }
 
 }  // namespace
@@ -42,7 +70,7 @@ bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& 
 }
 
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
-                                   LineHandler& handler) {
+                                   LineHandler& handler, Utf16PassThroughLines* utf16Lines) {
     std::uint64_t sizeMark = 0;
     ContinueOnError(ctx.Error, [&] { sizeMark = ctx.Fs.FileSize(FName); });
     ProgressMetric metric(ctx, sizeMark);
@@ -54,6 +82,15 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         ctx.Error.Set(PlatformError(platform::ErrorNumber::PathFileAccess,
                                     u"バックアップファイルと同じ名前のファイルは変更できません。",
                                     FName));
+        return result;
+    }
+    std::optional<platform::ByteOrder> mark;
+    if (!ContinueOnError(ctx.Error, [&] { mark = MarkOf(ctx, FName); })) return result;
+    if (mark && utf16Lines == nullptr) {
+        // Its lines are no code page 932 text: the operation would cut them apart at bytes that
+        // belong to other characters.
+        ctx.Error.Set(PlatformError(platform::ErrorNumber::PathFileAccess,
+                                    u"UTF-16 のテキストファイルは変更できません。", FName));
         return result;
     }
     if (!MakeRoomForBackup(ctx, backup)) return result;
@@ -74,11 +111,11 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
 
     // The file is empty now; its content lives in the backup until the rewrite is on disk.
     try {
-        platform::LineReader reader(*input);
-        platform::LineWriter writer(*output);
-        while (handler.MoveLine(reader, writer, metric)) metric.Update();
-        metric.Finish();
-        writer.Finish();
+        if (mark) {
+            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric);
+        } else {
+            MoveCp932Lines(*input, *output, handler, metric);
+        }
     } catch (const PlatformError& error) {
         output.reset();
         input.reset();

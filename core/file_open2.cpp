@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // FileOpen2, the newline conversion: every line of the file is written back as it was read, with
-// CR LF as its line end. Lines are never decoded, so no byte of their text can change.
+// CR LF as its line end. Lines are never decoded, so no byte of their text can change. A UTF-16
+// file has its lines found and ended by 16-bit units.
 #include "core/backed_up_rewrite.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
@@ -23,7 +24,8 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
 
     PassThroughLines lines;
-    const RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    Utf16PassThroughLines utf16Lines;
+    const RewriteResult result = RewriteThroughBackup(ctx, FName, lines, &utf16Lines);
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     DropBackupUnlessKept(ctx, result.backup);
