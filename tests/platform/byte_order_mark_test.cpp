@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Which text a file holds: only the two bytes of a UTF-16 mark make it anything but code page 932.
+// Which text a file holds: only the two bytes of a UTF-16 mark make it anything but code page 932;
+// and the lines read after a look at those bytes still start at the file's first byte.
 #include "platform/byte_order_mark.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/first_bytes_input.h"
+#include "platform/text_lines.h"
 #include "support/memory_files.h"
 
 namespace {
@@ -44,6 +47,23 @@ TEST(ByteOrderMark, FirstBytesAreReadThroughShortReads) {
     EXPECT_EQ(platform::ReadFirstBytes(tiny, 2), "\xFF");
     MemoryInput empty("");
     EXPECT_EQ(platform::ReadFirstBytes(empty, 2), "");
+}
+
+// The bytes looked at are read once and handed out again, so the lines read after them are the
+// whole file's, through any pattern of short reads.
+TEST(ByteOrderMark, LinesReadAfterALookAtTheFirstBytesStartAtTheFirstByte) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, testing_support::kNever}) {
+        for (const std::string file : {"ab\rcd", "a", ""}) {
+            MemoryInput input(file, chunk);
+            platform::FirstBytesInput fromStart(input);
+            EXPECT_EQ(fromStart.First(2), file.substr(0, 2));
+            platform::LineReader reader(fromStart, 3);
+            std::string all;
+            std::string line;
+            while (reader.ReadLine(line)) all += line + "|";
+            EXPECT_EQ(all, file == "ab\rcd" ? "ab|cd|" : file.empty() ? "" : "a|") << chunk;
+        }
+    }
 }
 
 }  // namespace
