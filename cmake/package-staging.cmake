@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Run by CPack on the staged tree before it is packed (CPACK_PRE_BUILD_SCRIPTS): Debian wants
 # programs stripped clean, manual pages compressed, and a copyright file and a changelog in the
-# package's doc directory.
-# They belong to the package, not to `cmake --install`, so they are made here.
+# package's doc directory. All of that is Debian's form of what `cmake --install` puts in place,
+# so it is done here and not by the install rules.
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/${CPACK_DEVEZAR_DOCDIR}")
 file(MAKE_DIRECTORY "${doc}")
