@@ -10,7 +10,7 @@
 
 #include "core/file_open.h"
 #include "core/rewrite_fixture.h"
-#include "host_call_log.h"
+#include "host_calls.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(RewriteDurabilityTest, PutsTheBackupOnDiskFirstAndTheRewrittenFileBeforeT
         ui.keepBackup = false;
         Calls calls;
         {
-            const durability::HostCallRecording recording;
+            const host_calls::HostCallRecording recording;
             Run(operation.run, u"song.txt");
             calls = recording.Calls();
         }

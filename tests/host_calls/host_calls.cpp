@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The link-time wrappers (the test program is linked with --wrap=<call> for each of them) and the
-// log they write while a recording runs.
-#include "host_call_log.h"
+// The link-time wrappers (the test program is linked with --wrap=<call> for each of them), the
+// log they write while a recording runs, and the entry they place before a create.
+#include "host_calls.h"
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -10,8 +10,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <map>
+#include <utility>
 
-namespace durability {
+namespace host_calls {
 
 namespace {
 
@@ -24,6 +25,17 @@ struct Log {
 Log& TheLog() {
     static Log log;
     return log;
+}
+
+struct Placement {
+    std::string name;  // empty: nothing armed
+    BeforeCreate::Place place;
+    bool fired = false;
+};
+
+Placement& ThePlacement() {
+    static Placement placement;
+    return placement;
 }
 
 std::string LastComponent(const char* path) {
@@ -73,6 +85,15 @@ void NoteOnFd(const char* what, int fd, bool succeeded) {
     if (succeeded && TheLog().recording) Note(std::string(what) + " " + NameOf(fd));
 }
 
+void PlaceBeforeCreate(int dirFd, const char* path, int flags) {
+    Placement& placement = ThePlacement();
+    if (placement.name.empty() || placement.fired || (flags & O_CREAT) == 0) return;
+    const ErrnoKept kept;
+    if (LastComponent(path) != placement.name) return;
+    placement.fired = true;  // before `place`, whose own calls come through here too
+    placement.place(dirFd, path);
+}
+
 // The mode argument of open and openat, present only when the call may create a file.
 mode_t ModeOf(int flags, va_list args) {
     const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -94,10 +115,23 @@ std::vector<std::string> HostCallRecording::Calls() const {
     return TheLog().calls;
 }
 
-}  // namespace durability
+BeforeCreate::BeforeCreate(std::string name, Place place) {
+    ThePlacement() = Placement{std::move(name), std::move(place), false};
+}
 
-using durability::NoteOnFd;
-using durability::NoteOpen;
+BeforeCreate::~BeforeCreate() {
+    ThePlacement() = Placement{};
+}
+
+bool BeforeCreate::Fired() const {
+    return ThePlacement().fired;
+}
+
+}  // namespace host_calls
+
+using host_calls::NoteOnFd;
+using host_calls::NoteOpen;
+using host_calls::PlaceBeforeCreate;
 
 extern "C" {
 
@@ -121,8 +155,9 @@ int __real_unlinkat(int dirfd, const char* path, int flags);
 int __wrap_open(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = durability::ModeOf(flags, args);
+    const mode_t mode = host_calls::ModeOf(flags, args);
     va_end(args);
+    PlaceBeforeCreate(AT_FDCWD, path, flags);
     const int fd = __real_open(path, flags, mode);
     NoteOpen(fd, path, flags);
     return fd;
@@ -131,8 +166,9 @@ int __wrap_open(const char* path, int flags, ...) {
 int __wrap_open64(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = durability::ModeOf(flags, args);
+    const mode_t mode = host_calls::ModeOf(flags, args);
     va_end(args);
+    PlaceBeforeCreate(AT_FDCWD, path, flags);
     const int fd = __real_open64(path, flags, mode);
     NoteOpen(fd, path, flags);
     return fd;
@@ -141,8 +177,9 @@ int __wrap_open64(const char* path, int flags, ...) {
 int __wrap_openat(int dirfd, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = durability::ModeOf(flags, args);
+    const mode_t mode = host_calls::ModeOf(flags, args);
     va_end(args);
+    PlaceBeforeCreate(dirfd, path, flags);
     const int fd = __real_openat(dirfd, path, flags, mode);
     NoteOpen(fd, path, flags);
     return fd;
@@ -151,8 +188,9 @@ int __wrap_openat(int dirfd, const char* path, int flags, ...) {
 int __wrap_openat64(int dirfd, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = durability::ModeOf(flags, args);
+    const mode_t mode = host_calls::ModeOf(flags, args);
     va_end(args);
+    PlaceBeforeCreate(dirfd, path, flags);
     const int fd = __real_openat64(dirfd, path, flags, mode);
     NoteOpen(fd, path, flags);
     return fd;
@@ -198,7 +236,7 @@ int __wrap_fdatasync(int fd) {
 
 int __wrap_syncfs(int fd) {
     const int result = __real_syncfs(fd);
-    if (result == 0) durability::Note("syncfs");
+    if (result == 0) host_calls::Note("syncfs");
     return result;
 }
 
@@ -216,13 +254,13 @@ int __wrap_ftruncate64(int fd, off_t length) {
 
 int __wrap_unlink(const char* path) {
     const int result = __real_unlink(path);
-    if (result == 0) durability::Note("unlink " + durability::LastComponent(path));
+    if (result == 0) host_calls::Note("unlink " + host_calls::LastComponent(path));
     return result;
 }
 
 int __wrap_unlinkat(int dirfd, const char* path, int flags) {
     const int result = __real_unlinkat(dirfd, path, flags);
-    if (result == 0) durability::Note("unlink " + durability::LastComponent(path));
+    if (result == 0) host_calls::Note("unlink " + host_calls::LastComponent(path));
     return result;
 }
 
