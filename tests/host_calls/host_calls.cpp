@@ -94,6 +94,15 @@ void PlaceBeforeCreate(int dirFd, const char* path, int flags) {
     placement.place(dirFd, path);
 }
 
+// An open of the program: the entry placed before it, the call itself, its note.
+template <typename RealOpen>
+int Opened(int dirFd, const char* path, int flags, RealOpen real) {
+    PlaceBeforeCreate(dirFd, path, flags);
+    const int fd = real();
+    NoteOpen(fd, path, flags);
+    return fd;
+}
+
 // The mode argument of open and openat, present only when the call may create a file.
 mode_t ModeOf(int flags, va_list args) {
     const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -131,24 +140,20 @@ bool BeforeCreate::Fired() const {
 
 using host_calls::NoteOnFd;
 using host_calls::NoteOpen;
-using host_calls::PlaceBeforeCreate;
+using host_calls::Opened;
 
 extern "C" {
 
 int __real_open(const char* path, int flags, ...);
-int __real_open64(const char* path, int flags, ...);
 int __real_openat(int dirfd, const char* path, int flags, ...);
-int __real_openat64(int dirfd, const char* path, int flags, ...);
 ssize_t __real_write(int fd, const void* data, size_t size);
 ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
-ssize_t __real_pwrite64(int fd, const void* data, size_t size, off_t offset);
 ssize_t __real_copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size_t size,
                                unsigned int flags);
 int __real_fsync(int fd);
 int __real_fdatasync(int fd);
 int __real_syncfs(int fd);
 int __real_ftruncate(int fd, off_t length);
-int __real_ftruncate64(int fd, off_t length);
 int __real_unlink(const char* path);
 int __real_unlinkat(int dirfd, const char* path, int flags);
 
@@ -157,21 +162,7 @@ int __wrap_open(const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = host_calls::ModeOf(flags, args);
     va_end(args);
-    PlaceBeforeCreate(AT_FDCWD, path, flags);
-    const int fd = __real_open(path, flags, mode);
-    NoteOpen(fd, path, flags);
-    return fd;
-}
-
-int __wrap_open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = host_calls::ModeOf(flags, args);
-    va_end(args);
-    PlaceBeforeCreate(AT_FDCWD, path, flags);
-    const int fd = __real_open64(path, flags, mode);
-    NoteOpen(fd, path, flags);
-    return fd;
+    return Opened(AT_FDCWD, path, flags, [&] { return __real_open(path, flags, mode); });
 }
 
 int __wrap_openat(int dirfd, const char* path, int flags, ...) {
@@ -179,21 +170,7 @@ int __wrap_openat(int dirfd, const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = host_calls::ModeOf(flags, args);
     va_end(args);
-    PlaceBeforeCreate(dirfd, path, flags);
-    const int fd = __real_openat(dirfd, path, flags, mode);
-    NoteOpen(fd, path, flags);
-    return fd;
-}
-
-int __wrap_openat64(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = host_calls::ModeOf(flags, args);
-    va_end(args);
-    PlaceBeforeCreate(dirfd, path, flags);
-    const int fd = __real_openat64(dirfd, path, flags, mode);
-    NoteOpen(fd, path, flags);
-    return fd;
+    return Opened(dirfd, path, flags, [&] { return __real_openat(dirfd, path, flags, mode); });
 }
 
 ssize_t __wrap_write(int fd, const void* data, size_t size) {
@@ -204,12 +181,6 @@ ssize_t __wrap_write(int fd, const void* data, size_t size) {
 
 ssize_t __wrap_pwrite(int fd, const void* data, size_t size, off_t offset) {
     const ssize_t written = __real_pwrite(fd, data, size, offset);
-    NoteOnFd("write", fd, written > 0);
-    return written;
-}
-
-ssize_t __wrap_pwrite64(int fd, const void* data, size_t size, off_t offset) {
-    const ssize_t written = __real_pwrite64(fd, data, size, offset);
     NoteOnFd("write", fd, written > 0);
     return written;
 }
@@ -242,12 +213,6 @@ int __wrap_syncfs(int fd) {
 
 int __wrap_ftruncate(int fd, off_t length) {
     const int result = __real_ftruncate(fd, length);
-    NoteOnFd("truncate", fd, result == 0);
-    return result;
-}
-
-int __wrap_ftruncate64(int fd, off_t length) {
-    const int result = __real_ftruncate64(fd, length);
     NoteOnFd("truncate", fd, result == 0);
     return result;
 }

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "support/faulty_file_system.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "support/call_names.h"
 #include "support/scripted_ui.h"
 
 namespace testing_support {
@@ -132,10 +131,7 @@ namespace {
 
 using Op = FaultyFileSystem::Op;
 
-struct OpName {
-    Op op;
-    const char* name;
-};
+using OpName = CallName<Op>;
 
 constexpr std::array kOpNames{
     OpName{Op::IsPlainFile, "IsPlainFile"},
@@ -164,8 +160,7 @@ constexpr std::array kOpNames{
 constexpr std::array<const char*, 3> kOutcomeNames{"Finish", "FinishUnsynced", "Failed"};
 
 bool IsRecordedName(const std::string& name) {
-    return std::any_of(kOpNames.begin(), kOpNames.end(),
-                       [&](const OpName& entry) { return name == entry.name; }) ||
+    return IsNameIn(kOpNames, name) ||
            std::any_of(kOutcomeNames.begin(), kOutcomeNames.end(),
                        [&](const char* outcome) { return name == outcome; });
 }
@@ -173,11 +168,7 @@ bool IsRecordedName(const std::string& name) {
 }  // namespace
 
 std::string FaultyFileSystem::NameOf(Op op) {
-    for (const OpName& entry : kOpNames) {
-        if (entry.op == op) return entry.name;
-    }
-    ADD_FAILURE() << "FaultyFileSystem::Op " << static_cast<int>(op) << " has no name";
-    return "?";
+    return NameIn(kOpNames, op);
 }
 
 void FaultyFileSystem::Add(Fault fault) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/errors.h"
+#include "support/call_names.h"
 
 namespace testing_support {
 
@@ -41,36 +42,32 @@ namespace {
 
 using Call = ScriptedUi::Call;
 
-struct CallName {
-    Call call;
-    const char* name;
-};
-
 constexpr std::array kCallNames{
-    CallName{Call::ShowProgress, "ShowProgress"}, CallName{Call::CloseProgress, "CloseProgress"},
-    CallName{Call::SetFileLine, "SetFileLine"},   CallName{Call::SetCountLine, "SetCountLine"},
-    CallName{Call::ResetBar, "ResetBar"},         CallName{Call::SetBar, "SetBar"},
-    CallName{Call::BarText, "BarText"},           CallName{Call::AskYesNo, "AskYesNo"},
-    CallName{Call::ShowMessage, "ShowMessage"},   CallName{Call::Beep, "Beep"},
-    CallName{Call::SetBusy, "SetBusy"},           CallName{Call::KeepBackup, "KeepBackup"},
-    CallName{Call::RefreshMain, "RefreshMain"},   CallName{Call::ChooseOutDir, "ChooseOutDir"},
+    CallName<Call>{Call::ShowProgress, "ShowProgress"},
+    CallName<Call>{Call::CloseProgress, "CloseProgress"},
+    CallName<Call>{Call::SetFileLine, "SetFileLine"},
+    CallName<Call>{Call::SetCountLine, "SetCountLine"},
+    CallName<Call>{Call::ResetBar, "ResetBar"},
+    CallName<Call>{Call::SetBar, "SetBar"},
+    CallName<Call>{Call::BarText, "BarText"},
+    CallName<Call>{Call::AskYesNo, "AskYesNo"},
+    CallName<Call>{Call::ShowMessage, "ShowMessage"},
+    CallName<Call>{Call::Beep, "Beep"},
+    CallName<Call>{Call::SetBusy, "SetBusy"},
+    CallName<Call>{Call::KeepBackup, "KeepBackup"},
+    CallName<Call>{Call::RefreshMain, "RefreshMain"},
+    CallName<Call>{Call::ChooseOutDir, "ChooseOutDir"},
 };
 
 }  // namespace
 
 std::string ScriptedUi::NameOf(Call call) {
-    for (const CallName& entry : kCallNames) {
-        if (entry.call == call) return entry.name;
-    }
-    ADD_FAILURE() << "ScriptedUi::Call " << static_cast<int>(call) << " has no name";
-    return "?";
+    return NameIn(kCallNames, call);
 }
 
 std::vector<std::string> ScriptedUi::Only(const std::set<std::string>& names) const {
     for (const std::string& name : names) {
-        EXPECT_TRUE(std::any_of(kCallNames.begin(), kCallNames.end(),
-                                [&](const CallName& entry) { return name == entry.name; }))
-            << "ScriptedUi records no \"" << name << "\"";
+        EXPECT_TRUE(IsNameIn(kCallNames, name)) << "ScriptedUi records no \"" << name << "\"";
     }
     std::vector<std::string> out;
     for (const auto& call : calls) {
