@@ -164,11 +164,7 @@ bool FileOpenDialog::ShowFolder(const std::u16string& requested) {
         throw platform::PlatformError(platform::ErrorNumber::PathNotFound, requested);
     }
     std::u16string folder = TypedPath(fs_, requested, requested);
-    // The letters as the host has them, so that the selector and the answer show the real names.
-    try {
-        folder = fs_.FromHost(fs_.ToHost(folder));
-    } catch (const platform::PlatformError&) {
-    }
+    folder = HostLetters(folder);
     FolderListing listing = ListFolder(fs_, folder, ChosenFilter());
     folder_ = std::move(folder);
     listing_ = std::move(listing);
@@ -326,12 +322,20 @@ const ListedEntry* FileOpenDialog::FindListed(const std::vector<ListedEntry>& en
     return nullptr;
 }
 
+std::u16string FileOpenDialog::HostLetters(const std::u16string& path) {
+    try {
+        return fs_.FromHost(fs_.ToHost(path));
+    } catch (const platform::PlatformError&) {
+        return path;
+    }
+}
+
 std::optional<std::u16string> FileOpenDialog::ExistingFile(const std::u16string& path) {
-    if (fs_.IsPlainFile(path)) return path;
+    if (fs_.IsPlainFile(path)) return HostLetters(path);
     const std::u16string last = LastName(path);
     if (!defaultExt_.empty() && !last.empty() && last.find(u'.') == std::u16string::npos) {
         const std::u16string withExt = path + u'.' + defaultExt_;
-        if (fs_.IsPlainFile(withExt)) return withExt;
+        if (fs_.IsPlainFile(withExt)) return HostLetters(withExt);
     }
     return std::nullopt;
 }

@@ -73,6 +73,9 @@ class FileOpenDialog : public QDialog {
     // The existing plain file that `path` stands for, the default extension tried when it has
     // none; nothing when there is none. Throws when the lookup cannot be made.
     std::optional<std::u16string> ExistingFile(const std::u16string& path);
+    // `path` with the letters of the entries the view matches it to, so that the answer names
+    // the very entries and the selector shows their real names.
+    std::u16string HostLetters(const std::u16string& path);
     void Finish(FileSelection selection);
     void TellNotFound(const std::u16string& typed);
     void TellFailure(const platform::PlatformError& failure);
