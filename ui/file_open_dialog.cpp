@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "platform/drive_path.h"
 #include "ui/host_name_display.h"
@@ -16,9 +17,11 @@ namespace ui {
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole + 1;   // lookIn: the folder's drive-letter path
-constexpr int kKindRole = Qt::UserRole + 2;   // files: folder or file
-constexpr int kIndexRole = Qt::UserRole + 3;  // files: index into the listing's part
+constexpr int kPathRole = Qt::UserRole + 1;    // lookIn: the folder's drive-letter path
+constexpr int kKindRole = Qt::UserRole + 2;    // files: folder or file
+constexpr int kIndexRole = Qt::UserRole + 3;   // files: index into the listing's part
+constexpr int kIndentRole = Qt::UserRole + 4;  // lookIn: the folder's depth below its drive
+constexpr int kIndentPixels = 12;
 constexpr int kFolderItem = 0;
 constexpr int kFileItem = 1;
 constexpr std::int16_t kExclamation = 48;
@@ -32,6 +35,26 @@ QString Quoted(const QStringList& names) {
     for (const QString& n : names) quoted << u'"' + n + u'"';
     return quoted.join(u' ');
 }
+
+// The selector's open list draws each folder one step further in than its parent, so the way down
+// to the shown folder reads as a tree; the closed selector shows the folder alone.
+class IndentDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() + index.data(kIndentRole).toInt() * kIndentPixels);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += index.data(kIndentRole).toInt() * kIndentPixels;
+        return size;
+    }
+};
 
 }  // namespace
 
@@ -58,6 +81,7 @@ void FileOpenDialog::BuildControls(const FilePickRequest& request) {
     auto* lookInLabel = new QLabel(QStringLiteral("ファイルの場所(&I):"), this);
     lookIn_ = new QComboBox(this);
     lookIn_->setObjectName(QStringLiteral("lookIn"));
+    lookIn_->setItemDelegate(new IndentDelegate(lookIn_));
     lookInLabel->setBuddy(lookIn_);
     up_ = new QToolButton(this);
     up_->setObjectName(QStringLiteral("up"));
@@ -223,12 +247,12 @@ void FileOpenDialog::FillLookIn() {
         if (drive != shownDrive) continue;
         current = lookIn_->count() - 1;
         std::u16string path = root;
-        QString indent;
+        int depth = 0;
         for (const std::u16string& name : shown.components) {
             path = JoinName(path, name);
-            indent += QStringLiteral("    ");
-            lookIn_->addItem(folderIcon_, indent + DisplayName(name));
+            lookIn_->addItem(folderIcon_, DisplayName(name));
             lookIn_->setItemData(lookIn_->count() - 1, Shown(path), kPathRole);
+            lookIn_->setItemData(lookIn_->count() - 1, ++depth, kIndentRole);
             current = lookIn_->count() - 1;
         }
     }
