@@ -3,8 +3,8 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "ui/dropped_files.h"
 
@@ -28,6 +28,11 @@ FrameDrops::FrameDrops(const std::vector<QWidget*>& frames, std::function<bool()
         frame->setAcceptDrops(true);
         frame->installEventFilter(this);
     }
+    handOver_.setSingleShot(true);
+    connect(&handOver_, &QTimer::timeout, this, [this] {
+        const std::vector<std::string> paths = std::exchange(pendingPaths_, {});
+        dropped_(pendingFrame_, paths);
+    });
 }
 
 bool FrameDrops::eventFilter(QObject* watched, QEvent* event) {
@@ -52,9 +57,9 @@ bool FrameDrops::eventFilter(QObject* watched, QEvent* event) {
     drop->setDropAction(action);
     drop->accept();
     if (type == QEvent::Drop) {
-        const int frame = static_cast<int>(found - frames_.begin());
-        QTimer::singleShot(0, this,
-                           [this, frame, list = std::move(*paths)] { dropped_(frame, list); });
+        pendingFrame_ = static_cast<int>(found - frames_.begin());
+        pendingPaths_ = std::move(*paths);
+        handOver_.start(0);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // drop. The hand-over comes from the event loop after the drop has ended, so that the file
 // manager is not kept waiting while a batch runs.
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -27,6 +28,9 @@ class FrameDrops : public QObject {
     std::vector<QWidget*> frames_;
     std::function<bool()> accepting_;
     Dropped dropped_;
+    QTimer handOver_;  // fires once the drop has ended
+    int pendingFrame_ = 0;
+    std::vector<std::string> pendingPaths_;
 };
 
 }  // namespace ui
