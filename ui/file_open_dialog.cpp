@@ -68,6 +68,9 @@ FileOpenDialog::FileOpenDialog(platform::FileSystem& fs, MessageBoxes& boxes,
       multiSelect_(request.multiSelect),
       title_(request.title.empty() ? u"ファイルを開く" : request.title) {
     setWindowTitle(Shown(title_));
+    // A modal dialog: a title and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
     folderIcon_ = style()->standardIcon(QStyle::SP_DirIcon);
     fileIcon_ = style()->standardIcon(QStyle::SP_FileIcon);
