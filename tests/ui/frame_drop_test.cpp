@@ -9,8 +9,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_drives.h"
@@ -62,6 +64,7 @@ struct DropWindow {
         std::u16string fileName;
     };
     std::vector<Batch> batches;
+    std::function<void()> duringBatch;
     std::unique_ptr<ui::frmWP> window;
 
     DropWindow() {
@@ -69,6 +72,7 @@ struct DropWindow {
             ui::frmWP::Setup{state, drives.Fs(), error, picker, boxes,
                              [this](core::BatchContext& ctx, std::u16string& name) {
                                  batches.push_back({ctx.State.Mode, name});
+                                 if (duringBatch) std::exchange(duringBatch, nullptr)();
                              },
                              [] {}});
         window->Show();
@@ -163,6 +167,18 @@ TEST(FrameDrops, TheDriverGetsTheDialogsStringWithoutItsLengthLimit) {
     ASSERT_EQ(d.batches.size(), 2u);
     EXPECT_GT(d.batches[1].fileName.size(), 1280u);
     EXPECT_EQ(std::count(d.batches[1].fileName.begin(), d.batches[1].fileName.end(), u'\0'), 200);
+}
+
+TEST(FrameDrops, NoDropIsTakenWhileABatchRuns) {
+    DropWindow d;
+    d.drives.Write(u"c:\\a.txt", "x");
+    const QByteArray url = QByteArray("file://") + d.HostC("a.txt").c_str() + "\r\n";
+    bool takenDuringBatch = true;
+    d.duringBatch = [&] { takenDuringBatch = d.Drop(d.window->Command3.widget(), url); };
+    ASSERT_TRUE(d.Drop(d.window->Command1.widget(), url));
+    EXPECT_FALSE(takenDuringBatch);
+    ASSERT_EQ(d.batches.size(), 1u);
+    EXPECT_EQ(d.batches[0].mode, 1);
 }
 
 TEST(FrameDrops, ADropOnNoDriveIsReportedAndRunsNoBatch) {
