@@ -85,11 +85,7 @@ TEST_F(OutputDirectoryDialog, ScalesItsDesignByFontOverNineAndThreeQuartersPoint
         EXPECT_EQ(d.Command1.Height(), 375 * k);
         EXPECT_EQ(d.Command2.Top(), 720 * k);
         EXPECT_EQ(d.Command2.Height(), 375 * k);
-        EXPECT_EQ(d.Me.Width(), 3855 * k);
-        EXPECT_EQ(d.Me.Height(), 3150 * k);
-        const QSizeF screen = d.Me.ScreenSize();
-        EXPECT_EQ(d.Me.Left(), static_cast<float>(screen.width() / 2 - 3855 * k / 2.0));
-        EXPECT_EQ(d.Me.Top(), static_cast<float>(screen.height() / 2 - 3150 * k / 2.0));
+        ui_testing::ExpectInnerSizeAndCentred(d.Me, 3855 * k, 3150 * k);
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
         dialog.reset();

@@ -87,12 +87,7 @@ TEST(ProgressWindowLayout, ScalesByTheWindowFontOverNineAndThreeQuarterPoints) {
         }
         EXPECT_EQ(BoxOf(w.Picture3), c.picture3);
         EXPECT_EQ(BoxOf(w.Picture4), c.picture4);
-        EXPECT_EQ(w.Me.Width(), c.width);
-        EXPECT_EQ(w.Me.Height(), c.height);
-        const QSizeF screen = w.Me.ScreenSize();
-        EXPECT_EQ(w.Me.Top(), static_cast<float>(screen.height() / 2 - c.height / 2.0));
-        EXPECT_EQ(w.Me.Left(), static_cast<float>(screen.width() / 2 - c.width / 2.0));
-        EXPECT_TRUE(w.Me.window()->isVisible());
+        ui_testing::ExpectInnerSizeAndCentred(w.Me, c.width, c.height);
         b.ui().CloseProgress();
     }
 }
