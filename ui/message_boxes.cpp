@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/message_boxes.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "ui/app_title.h"
 
@@ -24,6 +27,26 @@ QMessageBox::Icon IconOf(std::int16_t style) {
             return QMessageBox::NoIcon;
     }
 }
+
+// Room for the window manager's icon and buttons beside the title, in lines of the title's font:
+// an icon and three buttons of about a line's height each, with their padding.
+constexpr int kTitleBarRoomLines = 6;
+
+// A window manager cuts a title that does not fit in the title bar ("Deveza…Windows"); a box with
+// a short text is widened until its title fits beside the frame's icon and buttons. Title bars
+// are commonly drawn in bold.
+void FitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width =
+        metrics.horizontalAdvance(box.windowTitle()) + kTitleBarRoomLines * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, std::int16_t style,
@@ -37,9 +60,11 @@ std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, s
         // Yes and No without Cancel: closing the box through its title bar is not an answer Qt
         // offers, so Esc is made to mean No.
         box.setEscapeButton(QMessageBox::No);
+        FitTitle(box);
         return box.exec() == QMessageBox::Yes ? std::int16_t{6} : std::int16_t{7};
     }
     box.setStandardButtons(QMessageBox::Ok);
+    FitTitle(box);
     box.exec();
     return kAnswerOk;
 }

@@ -59,6 +59,10 @@ measure() {
     sleep 0.3
     echo "$name $(inner_size "$id") $(lowest_control "$id" "$skip") $(inner_corner "$id")" \
         "$(frame_extents "$id")" >>"$out"
+    # E2E_SHOTS names a directory for screenshots of the windows, to look at them by eye.
+    if [ -n "${E2E_SHOTS:-}" ]; then
+        import -window root "$E2E_SHOTS/$name-${E2E_WM:-none}-${QT_SCALE_FACTOR:-1}.png"
+    fi
 }
 
 start_program
@@ -75,6 +79,8 @@ sleep 0.3
 # The overwrite question comes up with the progress window behind it; No keeps the backup.
 pick_files e '改行ｺｰﾄﾞの変更' 'one.txt'
 question="$(wait_window 'Devezar for Windows' 2)"
+# The question is centred over the progress window; it steps aside so that a screenshot shows both.
+xdotool windowmove "$question" 0 0
 measure frmWPM "$(wait_window '改行ｺｰﾄﾞの変更')"
 xdotool windowfocus --sync "$question"
 sleep 0.2
