@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <algorithm>
 
 #include "ui/app_title.h"
 
@@ -28,21 +29,31 @@ QMessageBox::Icon IconOf(std::int16_t style) {
     }
 }
 
-// Room for the window manager's icon and buttons beside the title, in lines of the title's font:
-// an icon and three buttons of about a line's height each, with their padding.
-constexpr int kTitleBarRoomLines = 6;
+// Room for the window manager's icon and buttons beside the title, in lines of the box's font: an
+// icon and three buttons of about a line's height each, their padding, and a margin for a title
+// face wider than the one measured.
+constexpr int kTitleBarRoomLines = 8;
+
+// The width of a title as a title bar draws it. Window managers draw titles in bold in a
+// sans-serif face of their own, often wider than the program's; the wider of the two is taken.
+int TitleAdvance(const QString& title, const QFont& boxFont) {
+    QFont own = boxFont;
+    own.setBold(true);
+    QFont sans(QStringLiteral("sans-serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    sans.setPointSizeF(boxFont.pointSizeF());
+    sans.setBold(true);
+    return std::max(QFontMetrics(own).horizontalAdvance(title),
+                    QFontMetrics(sans).horizontalAdvance(title));
+}
 
 // A window manager cuts a title that does not fit in the title bar ("Deveza…Windows"); a box with
-// a short text is widened until its title fits beside the frame's icon and buttons. Title bars
-// are commonly drawn in bold.
+// a short text is widened until its title fits beside the frame's icon and buttons.
 void FitTitle(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (grid == nullptr) return;
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const QFontMetrics metrics(titleFont);
-    const int width =
-        metrics.horizontalAdvance(box.windowTitle()) + kTitleBarRoomLines * metrics.height();
+    const int lineHeight = QFontMetrics(box.font()).height();
+    const int width = TitleAdvance(box.windowTitle(), box.font()) + kTitleBarRoomLines * lineHeight;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
