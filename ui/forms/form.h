@@ -56,9 +56,9 @@ class Form : public Container {
     // The outer size: the inner size and the frame that the window system reports now.
     float OuterWidth() const;
     float OuterHeight() const;
-    // Runs `place` whenever the window system reports a different frame, so that a position
-    // worked out from the outer size (centring) follows the frame that a window manager adds
-    // once the window is mapped. Setting Left or Top by hand ends it.
+    // Runs `place` once, the next time the window system reports a different frame, so that a
+    // position worked out from the outer size (centring) follows the frame that a window manager
+    // adds once the window is mapped; `place` may ask again. Setting Left or Top first cancels it.
     void FollowFrame(std::function<void()> place);
     // The size of the screen the window is on, in twips.
     QSizeF ScreenSize() const;
