@@ -126,7 +126,8 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
 void ReportPending(BatchContext& ctx) {
     if (!ctx.Error.IsPending()) return;
     const std::u16string description = ctx.Error.Description();
-    if (Step(ctx, [&] { ctx.Ui.ShowMessage(description, style::Plain, std::nullopt); })) {
+    const std::vector<std::u16string> failures = ctx.Error.All();
+    if (Step(ctx, [&] { ctx.Ui.ShowReport(description, failures); })) {
         ctx.Error.Clear();
     }
 }

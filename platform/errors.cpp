@@ -111,7 +111,9 @@ void PendingError::Set(const PlatformError& error) {
     pending_ = true;
     number_ = error.number();
     description_ = error.description();
-    all_.push_back(description_);
+    // One failure set again on its way up (a step that records it, its caller that passes it on)
+    // is still one failure.
+    if (all_.empty() || all_.back() != description_) all_.push_back(description_);
 }
 
 void PendingError::Clear() {
