@@ -49,6 +49,9 @@ PlatformError ErrorOfException(const std::u16string& FName) {
     }
 }
 
+constexpr std::u16string_view kReplacedMeanwhile =
+    u"変更中に別のファイルがこの名前に置かれました。その内容は変えていません。";
+
 }  // namespace
 
 bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& out,
@@ -124,6 +127,16 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         output.reset();
         input.reset();
         PutBackFromBackup(ctx, file, copy, ErrorOfException(FName));
+        return result;
+    }
+    // A file renamed over it or a link put at its name meanwhile took the name: what is there now
+    // is another program's and stays as it is, and the backup is all that holds the old content.
+    bool stillThere = false;
+    if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return result;
+    if (!stillThere) {
+        ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
+                                    FName + u"\n元の内容はバックアップファイルに残っています: " +
+                                        backup));
         return result;
     }
     result.outcome = RewriteOutcome::Rewritten;
