@@ -92,6 +92,7 @@ class PositionedInput : public InputFile {
 // overwrites its old content without ever emptying it first.
 class InPlaceOutput : public OutputFile {
   public:
+    // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
     InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
                   const struct stat& before, bool keepTimes)
         : reader_(std::move(reader)),
@@ -184,7 +185,11 @@ class InPlaceOutput : public OutputFile {
 class HostOpenedFile : public OpenedFile {
   public:
     HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd)
-        : fs_(fs), table_(table), path_(std::move(path)), fd_(std::move(fd)) {}
+        : fs_(fs),
+          table_(table),
+          path_(std::move(path)),
+          fd_(std::move(fd)),
+          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })) {}
 
     const std::u16string& Path() const override { return path_; }
 
@@ -250,7 +255,7 @@ class HostOpenedFile : public OpenedFile {
             // it unless it is this very file, so whatever the name leads to by now is not written.
             UniqueFd writer = OpenChecked(resolved, O_WRONLY, held);
             return std::make_unique<InPlaceOutput>(Duplicate(fd_.Get()), std::move(writer), path_,
-                                                   held, keepTimes);
+                                                   opened_, keepTimes);
         });
     }
 
@@ -285,6 +290,7 @@ class HostOpenedFile : public OpenedFile {
     DriveTable& table_;
     std::u16string path_;
     UniqueFd fd_;
+    struct stat opened_;  // as the file was when it was opened: its old modification time
 };
 
 }  // namespace
