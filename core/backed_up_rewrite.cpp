@@ -2,10 +2,9 @@
 #include "core/backed_up_rewrite.h"
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 
 #include "core/backup_name.h"
+#include "core/exception_error.h"
 #include "core/overwrite_question.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
@@ -33,20 +32,6 @@ bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16st
                                     FName));
     }
     return same;
-}
-
-// What an exception that is no PlatformError means for the user: memory ran out (a line too long
-// to hold), or something this program did not foresee.
-PlatformError ErrorOfException(const std::u16string& FName) {
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return PlatformError(ErrorNumber::OutOfMemory, FName);
-    } catch (const std::length_error&) {
-        return PlatformError(ErrorNumber::OutOfMemory, FName);
-    } catch (...) {
-        return PlatformError(ErrorNumber::Unexpected, FName);
-    }
 }
 
 constexpr std::u16string_view kReplacedMeanwhile =
@@ -126,7 +111,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     } catch (...) {
         output.reset();
         input.reset();
-        PutBackFromBackup(ctx, file, copy, ErrorOfException(FName));
+        PutBackFromBackup(ctx, file, copy, ErrorOfCurrentException(FName));
         return result;
     }
     // A file renamed over it or a link put at its name meanwhile took the name: what is there now

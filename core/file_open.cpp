@@ -2,13 +2,12 @@
 #include "core/file_open.h"
 
 #include <functional>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/drive_path.h"
+#include "core/exception_error.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
 
@@ -61,12 +60,8 @@ void Operate(BatchContext& ctx, std::u16string path) {
         }
     } catch (const PlatformError&) {
         throw;
-    } catch (const std::bad_alloc&) {
-        ctx.Error.Set(PlatformError(ErrorNumber::OutOfMemory, AsciiLower(path)));
-    } catch (const std::length_error&) {
-        ctx.Error.Set(PlatformError(ErrorNumber::OutOfMemory, AsciiLower(path)));
     } catch (...) {
-        ctx.Error.Set(PlatformError(ErrorNumber::Unexpected, AsciiLower(path)));
+        ctx.Error.Set(ErrorOfCurrentException(AsciiLower(path)));
     }
 }
 
@@ -166,16 +161,23 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     }
 
     // Lower-casing keeps every character where it was, so the positions found in FName hold in
-    // the chosen text too.
-    if (oneFile) {
-        if (chosen.find(u'*') != std::u16string::npos) {
-            PatternStep(ctx, chosen, OneFileDirectory(chosen));
-        } else if (!chosen.empty()) {
-            FileStep(ctx, chosen, true);
+    // the chosen text too. The batch ends properly (progress window closed, pointer restored,
+    // report shown) whatever stops it.
+    try {
+        if (oneFile) {
+            if (chosen.find(u'*') != std::u16string::npos) {
+                PatternStep(ctx, chosen, OneFileDirectory(chosen));
+            } else if (!chosen.empty()) {
+                FileStep(ctx, chosen, true);
+            }
+        } else {
+            const std::u16string fullHead = WithBackslash(chosen.substr(0, p));
+            for (const std::u16string& name : SelectedNames(chosen, p)) {
+                NameStep(ctx, fullHead, name);
+            }
         }
-    } else {
-        const std::u16string fullHead = WithBackslash(chosen.substr(0, p));
-        for (const std::u16string& name : SelectedNames(chosen, p)) NameStep(ctx, fullHead, name);
+    } catch (...) {
+        ctx.Error.Set(ErrorOfCurrentException(FName));
     }
     EndBatch(ctx);
 }
