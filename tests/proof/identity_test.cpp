@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file_open.h"
@@ -388,6 +389,27 @@ TEST(OutOfMemoryInAFile, PutsItBackKeepsTheBackupAndTheBatchGoesOn) {
     EXPECT_EQ(drives.Read(u"c:\\w\\a.txt"), "first\rfile\r");
     EXPECT_EQ(drives.Read(u"c:\\w\\a.bak"), "first\rfile\r");
     EXPECT_EQ(drives.Read(u"c:\\w\\b.txt"), "second\r\n");
+    EXPECT_EQ(out.count, 1);
+    EXPECT_FALSE(out.progressOpen);
+    EXPECT_TRUE(Has(out.report, u"メモリが不足しています。")) << out.report;
+}
+
+// The WRD fix reads a file once before it makes the backup; memory that runs out there leaves the
+// file alone, without a backup.
+TEST(OutOfMemoryInAFile, BeforeTheBackupLeavesItAlone) {
+    TempDrives drives;
+    drives.Write(u"c:\\w\\a.wrd", "@LOCATE(1,2)\r");
+    drives.Write(u"c:\\w\\b.wrd", "@LOCATE(3,4)\r");
+    SwappingFileSystem swapping(drives.Fs());
+    bool thrown = false;
+    swapping.before = [&](const std::string& step, const std::u16string&) {
+        if (step == "ReadFromStart" && !std::exchange(thrown, true)) throw std::bad_alloc();
+    };
+    const Outcome out =
+        RunBatch(swapping, Selection(u"c:\\w", {u"a.wrd", u"b.wrd"}), {1, false, {}, {}});
+    EXPECT_EQ(drives.List(u"c:\\w"), (Strings{"a.wrd", "b.wrd"}));
+    EXPECT_EQ(drives.Read(u"c:\\w\\a.wrd"), "@LOCATE(1,2)\r");
+    EXPECT_EQ(drives.Read(u"c:\\w\\b.wrd"), "@LOCATE(4;3)\r\n");
     EXPECT_EQ(out.count, 1);
     EXPECT_FALSE(out.progressOpen);
     EXPECT_TRUE(Has(out.report, u"メモリが不足しています。")) << out.report;
