@@ -238,8 +238,8 @@ int Main(int argc, char** argv) {
         for (int i = 0; i < files; ++i) {
             const int fd = ::open((many / ("f" + std::to_string(i) + ".txt")).c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL, 0644);
-            Check(fd >= 0 && ::write(fd, small.data(), small.size()) ==
-                                 static_cast<ssize_t>(small.size()),
+            Check(fd >= 0 &&
+                      ::write(fd, small.data(), small.size()) == static_cast<ssize_t>(small.size()),
                   "write");
             Check(::close(fd) == 0, "close");
         }
@@ -265,8 +265,10 @@ int Main(int argc, char** argv) {
             core::FileOpen(batch.ctx, selection);
             if (batch.state.FileCount != files) throw std::runtime_error("not all converted");
         });
-    std::printf("  two plain copies with fsync      %8.1f us per file\n", plainEach.wall / files * 1e6);
-    std::printf("  FileOpen over *.txt              %8.1f us per file\n", batchEach.wall / files * 1e6);
+    std::printf("  two plain copies with fsync      %8.1f us per file\n",
+                plainEach.wall / files * 1e6);
+    std::printf("  FileOpen over *.txt              %8.1f us per file\n",
+                batchEach.wall / files * 1e6);
     std::printf("  ratio batch / plain copies: %.2f wall (target <= 1.25), %.2f processor\n\n",
                 batchEach.wall / plainEach.wall, batchEach.cpu / plainEach.cpu);
 

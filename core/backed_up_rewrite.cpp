@@ -119,9 +119,9 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     bool stillThere = false;
     if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return result;
     if (!stillThere) {
-        ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
-                                    FName + u"\n元の内容はバックアップファイルに残っています: " +
-                                        backup));
+        ctx.Error.Set(
+            PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
+                          FName + u"\n元の内容はバックアップファイルに残っています: " + backup));
         return result;
     }
     result.outcome = RewriteOutcome::Rewritten;

@@ -10,7 +10,6 @@ namespace {
 // Header blocks are a few hundred bytes; a small buffer keeps the cost of a block's start low.
 constexpr std::size_t kBufferSize = std::size_t{16} << 10;
 
-
 }  // namespace
 
 HeaderTempFile::HeaderTempFile(BatchContext& ctx, const std::u16string& dir,
@@ -37,8 +36,8 @@ void HeaderTempFile::Begin() {
     try {
         // Emptying the temporary file must never empty the log that is being read.
         if (log_.IsSameFileAs(path_)) {
-            throw platform::PlatformError(platform::ErrorNumber::PathFileAccess, std::u16string(kLogIsTempFile),
-                                          path_);
+            throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                          std::u16string(kLogIsTempFile), path_);
         }
         file_ = ctx_.Fs.CreateOrEmpty(path_);
         written_ = ctx_.Fs.OpenFile(path_);

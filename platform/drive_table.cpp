@@ -162,9 +162,10 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     } catch (const HostErrno& e) {
         throw FromErrno(e.err, resolved.shown);
     } catch (const AmbiguousName&) {
-        throw PlatformError(ErrorNumber::PathFileAccess,
-                            u"大文字と小文字の違いしかない名前が複数あり、どれのことか決められません。",
-                            resolved.shown);
+        throw PlatformError(
+            ErrorNumber::PathFileAccess,
+            u"大文字と小文字の違いしかない名前が複数あり、どれのことか決められません。",
+            resolved.shown);
     }
     return resolved;
 }

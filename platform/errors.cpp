@@ -71,9 +71,10 @@ PlatformError FromErrno(int err, const std::u16string& detail) {
         // The file-size limit of the process (or of the file system) stops a write part way, as a
         // full disk does; the words say that this file could not be written in full.
         case EFBIG:
-            return PlatformError(ErrorNumber::DiskFull,
-                                 u"ファイルを最後まで書き込めませんでした（ファイルの大きさの上限を超えます）。",
-                                 detail);
+            return PlatformError(
+                ErrorNumber::DiskFull,
+                u"ファイルを最後まで書き込めませんでした（ファイルの大きさの上限を超えます）。",
+                detail);
         // The original had no number of its own for a write-protected disk: the number is that of
         // a refused write, and the words say why.
         case EROFS:

@@ -194,7 +194,8 @@ class HostOpenedFile : public OpenedFile {
     const std::u16string& Path() const override { return path_; }
 
     std::uint64_t Size() override {
-        return Guarded(path_, [&] { return static_cast<std::uint64_t>(StatOf(fd_.Get()).st_size); });
+        return Guarded(path_,
+                       [&] { return static_cast<std::uint64_t>(StatOf(fd_.Get()).st_size); });
     }
 
     bool IsSameFileAs(const std::u16string& path) override {
@@ -212,8 +213,8 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
-        return Guarded(path_,
-                       [&] { return std::make_unique<PositionedInput>(Duplicate(fd_.Get()), path_); });
+        return Guarded(
+            path_, [&] { return std::make_unique<PositionedInput>(Duplicate(fd_.Get()), path_); });
     }
 
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {

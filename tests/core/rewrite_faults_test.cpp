@@ -181,8 +181,8 @@ TEST_F(RewriteFaultsTest, AWrdFileWithoutCommandsIsNeitherCopiedNorWritten) {
         SCOPED_TRACE(bytes);
         Put("song.wrd", bytes);
         Put("song.bak", kOlderBackup);
-        const std::filesystem::file_time_type old = std::filesystem::file_time_type::clock::now() -
-                                                    std::chrono::hours(24 * 400);
+        const std::filesystem::file_time_type old =
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
         std::filesystem::last_write_time(Host("song.wrd"), old);
         FaultyFileSystem faulty(drives.Fs());
         Run(core::FileOpen1, u"song.wrd", &faulty);

@@ -128,8 +128,8 @@ TEST_P(CaseTwins, EachIsProcessedOnceUnderItsOwnName) {
     TempDrives drives;
     drives.Write(u"c:\\Work\\" + c.upper, c.upperBytes);
     drives.Write(u"c:\\Work\\" + c.lower, c.lowerBytes);
-    const std::u16string selection = c.pattern ? u"c:\\Work\\*.*"
-                                               : Selection(u"c:\\Work", {c.upper, c.lower});
+    const std::u16string selection =
+        c.pattern ? u"c:\\Work\\*.*" : Selection(u"c:\\Work", {c.upper, c.lower});
     const Outcome out = RunBatch(drives.Fs(), selection, {c.mode, false, {}, nullptr});
 
     EXPECT_EQ(drives.Read(u"c:\\Work\\" + c.upper), c.upperDone);
@@ -145,13 +145,12 @@ TEST_P(CaseTwins, EachIsProcessedOnceUnderItsOwnName) {
 
 INSTANTIATE_TEST_SUITE_P(
     , CaseTwins,
-    ::testing::Values(
-        TwinCase{"conversion", 2, u"README.TXT", u"readme.txt", "UPPER\r", "lower\r", "UPPER\r\n",
-                 "lower\r\n", false},
-        TwinCase{"wrd_fix", 1, u"SONG.WRD", u"song.wrd", "@LOCATE(1,2)\r", "@LOCATE(3,4)\r",
-                 "@LOCATE(2;1)\r\n", "@LOCATE(4;3)\r\n", false},
-        TwinCase{"conversion_by_pattern", 2, u"README.TXT", u"readme.txt", "UPPER\r", "lower\r",
-                 "UPPER\r\n", "lower\r\n", true}),
+    ::testing::Values(TwinCase{"conversion", 2, u"README.TXT", u"readme.txt", "UPPER\r", "lower\r",
+                               "UPPER\r\n", "lower\r\n", false},
+                      TwinCase{"wrd_fix", 1, u"SONG.WRD", u"song.wrd", "@LOCATE(1,2)\r",
+                               "@LOCATE(3,4)\r", "@LOCATE(2;1)\r\n", "@LOCATE(4;3)\r\n", false},
+                      TwinCase{"conversion_by_pattern", 2, u"README.TXT", u"readme.txt", "UPPER\r",
+                               "lower\r", "UPPER\r\n", "lower\r\n", true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(CaseTwinsByAnotherName, AreRefusedRatherThanGuessed) {
@@ -178,7 +177,8 @@ TEST(OwnBackupByIdentity, IsRefusedBeforeTheQuestionAndNothingIsLost) {
         } else {
             fs::create_hard_link(drives.Host(u"c:\\w\\a.bak"), drives.Host(u"c:\\w\\a.txt"));
         }
-        const Outcome out = RunBatch(drives.Fs(), u"c:\\w\\a.txt", {2, false, {core::kAnswerYes}, {}});
+        const Outcome out =
+            RunBatch(drives.Fs(), u"c:\\w\\a.txt", {2, false, {core::kAnswerYes}, {}});
         EXPECT_EQ(drives.Read(u"c:\\w\\a.bak"), "precious\r");
         EXPECT_EQ(drives.Read(u"c:\\w\\a.txt"), "precious\r");
         EXPECT_EQ(out.questions, Strings{});

@@ -93,9 +93,8 @@ TEST_F(ProcessLimits, AFileSizeLimitPutsTheFileBackAndSaysSo) {
     for (int i = 0; i < 20000; ++i) bytes += "ab\r";  // 60,000 bytes; converted 80,000
     WriteHostFile(root_ / "w" / "big.txt", bytes);
     WriteHostFile(root_ / "w" / "small.txt", "small\r");
-    const Ended ended =
-        RunLimited({root_.string(), "2", "0", "c:\\w", "big.txt", "small.txt"}, RLIMIT_FSIZE,
-                   64 * 1024);
+    const Ended ended = RunLimited({root_.string(), "2", "0", "c:\\w", "big.txt", "small.txt"},
+                                   RLIMIT_FSIZE, 64 * 1024);
 
     ASSERT_TRUE(ended.exited) << "ended by signal " << -ended.status;
     EXPECT_EQ(ended.status, 1) << ended.err;

@@ -41,16 +41,17 @@ TEST(ReportDetails, WindowServicesListEveryFailureWhenThereIsMoreThanOne) {
     core::UiServices& services = main.Services();
 
     services.ShowReport(u"ただ一つのエラー", {u"ただ一つのエラー"});
-    services.ShowReport(u"二つ目のエラー\nc:\\b.txt", {u"一つ目のエラー\nc:\\a.txt",
-                                                       u"二つ目のエラー\nc:\\b.txt"});
+    services.ShowReport(u"二つ目のエラー\nc:\\b.txt",
+                        {u"一つ目のエラー\nc:\\a.txt", u"二つ目のエラー\nc:\\b.txt"});
 
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, u"ただ一つのエラー");
     EXPECT_EQ(boxes.shown[0].style, 0);
     EXPECT_EQ(boxes.shown[1].text, u"二つ目のエラー\nc:\\b.txt");
     ASSERT_EQ(boxes.details.size(), 1u) << "a single failure has no list behind it";
-    EXPECT_EQ(boxes.details[0], u"このバッチで起きたエラー（2件）:\n\n一つ目のエラー\nc:\\a.txt\n\n"
-                                u"二つ目のエラー\nc:\\b.txt");
+    EXPECT_EQ(boxes.details[0],
+              u"このバッチで起きたエラー（2件）:\n\n一つ目のエラー\nc:\\a.txt\n\n"
+              u"二つ目のエラー\nc:\\b.txt");
 }
 
 }  // namespace
