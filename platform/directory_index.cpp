@@ -96,8 +96,12 @@ std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const st
     if (!HasAsciiLetter(name)) return std::nullopt;
 
     for (bool rescan : {false, true}) {
+        std::vector<std::string> candidates = Lookup(dir, name, rescan);
+        // A name the listing does not hold is absent: a listing is read again only when a name it
+        // holds has gone.
+        if (candidates.empty()) return std::nullopt;
         std::vector<std::string> standing;
-        for (std::string& candidate : Lookup(dir, name, rescan)) {
+        for (std::string& candidate : candidates) {
             if (::lstat(JoinHost(dir, candidate).c_str(), &st) == 0) {
                 standing.push_back(std::move(candidate));
             }
