@@ -52,6 +52,36 @@ TEST(HostFileSystemCase, EveryComponentMatchesIgnoringCase) {
     EXPECT_EQ(drives.Fs().FileSize(u"c:\\work\\data\\song.txt"), 1u);
 }
 
+TEST(HostFileSystemCase, EveryLetterOfTheAlphabetIsFoldedBothWays) {
+    TempDrives drives;
+    drives.Write(u"c:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ", "upper");
+    drives.Write(u"c:\\abcdefghijklmnopqrstuvwxyz.txt", "lower");
+    EXPECT_EQ(drives.Fs().ToHost(u"c:\\abcdefghijklmnopqrstuvwxyz"),
+              (drives.DriveDir('c') / "ABCDEFGHIJKLMNOPQRSTUVWXYZ").string());
+    EXPECT_EQ(drives.Fs().ToHost(u"c:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT"),
+              (drives.DriveDir('c') / "abcdefghijklmnopqrstuvwxyz.txt").string());
+}
+
+// Whatever order the creation left in the directory, the exact name is the one taken, and a name
+// that fits several variants only ignoring case names none of them: they are different files on
+// this host, and which one was meant cannot be told.
+TEST(HostFileSystemCase, AmongSeveralVariantsOfANameOnlyTheExactOneIsTaken) {
+    std::vector<std::string> variants{"Song.txt", "sONG.TXT", "SONG.txt", "song.Txt"};
+    std::sort(variants.begin(), variants.end());
+    do {
+        SCOPED_TRACE("made in the order " + variants[0] + " " + variants[1] + " " + variants[2] +
+                     " " + variants[3]);
+        TempDrives drives;
+        const fs::path dir = drives.DriveDir('c');
+        for (const std::string& name : variants) testing_support::WriteHostFile(dir / name, name);
+        EXPECT_EQ(drives.Fs().ToHost(u"c:\\sONG.TXT"), (dir / "sONG.TXT").string());
+        EXPECT_EQ(testing_support::ErrorOf([&] { drives.Fs().ToHost(u"c:\\song.txt"); }),
+                  platform::ErrorNumber::PathFileAccess);
+        EXPECT_EQ(testing_support::ErrorOf([&] { drives.Fs().IsPlainFile(u"c:\\SONG.TXT"); }),
+                  platform::ErrorNumber::PathFileAccess);
+    } while (std::next_permutation(variants.begin(), variants.end()));
+}
+
 TEST(HostFileSystemCase, MissingComponentsKeepTheirLetters) {
     TempDrives drives;
     drives.MakeDir(u"c:\\Work");
