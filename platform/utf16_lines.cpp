@@ -2,6 +2,8 @@
 #include "platform/utf16_lines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,15 +16,12 @@ namespace {
 constexpr std::size_t kUnit = 2;
 
 // The units as they lie in the file, in each byte order.
+constexpr std::string_view kLittleEndianCr("\r\0", 2);
+constexpr std::string_view kBigEndianCr("\0\r", 2);
 constexpr std::string_view kLittleEndianLf("\n\0", 2);
 constexpr std::string_view kBigEndianLf("\0\n", 2);
 constexpr std::string_view kLittleEndianCrLf("\r\0\n\0", 4);
 constexpr std::string_view kBigEndianCrLf("\0\r\0\n", 4);
-
-// Where the byte 13 of a CR unit lies within the unit.
-std::size_t CrByteWithinUnit(ByteOrder order) {
-    return order == ByteOrder::LittleEndian ? 0 : 1;
-}
 
 }  // namespace
 
@@ -55,19 +54,27 @@ bool Utf16LineReader::UnitAt(std::size_t pos, std::string_view unit) const {
 }
 
 // The offset of the first CR unit among the whole units of [start, start + length), or length.
-// Most bytes 13 of UTF-16 text belong to other characters (U+300D, the closing corner bracket, is
-// 0D 30 in little endian), so each one found is checked for its place in a unit and its partner.
+// Four units at a time: a search for the byte 13 alone would stop far more often at other
+// characters (U+300D, the closing corner bracket, is 0D 30 in little endian) than at CRs.
 std::size_t Utf16LineReader::FindCr(const char* start, std::size_t length) const {
-    const std::size_t crByte = CrByteWithinUnit(order_);
-    const std::size_t otherByte = 1 - crByte;
-    std::size_t from = 0;
-    while (from < length) {
-        const auto* found =
-            static_cast<const char*>(std::memchr(start + from, '\r', length - from));
-        if (found == nullptr) break;
-        const auto at = static_cast<std::size_t>(found - start);
-        if (at % kUnit == crByte && start[at - crByte + otherByte] == '\0') return at - crByte;
-        from = at + 1;
+    constexpr std::uint64_t kLanes = 0x0001000100010001;
+    constexpr std::uint64_t kLaneTops = 0x8000800080008000;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    // The CR unit as a 16-bit lane of a word loaded from the file's bytes on this machine.
+    const bool sameOrder =
+        (order_ == ByteOrder::LittleEndian) == (std::endian::native == std::endian::little);
+    const std::uint64_t crs = (sameOrder ? 0x000D : 0x0D00) * kLanes;
+    std::size_t at = 0;
+    for (; at + kWord <= length; at += kWord) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, start + at, kWord);
+        // A lane that equals the CR unit is zero here, and only then is its top bit set below.
+        const std::uint64_t diff = word ^ crs;
+        if (((diff - kLanes) & ~diff & kLaneTops) != 0) break;
+    }
+    const std::string_view cr = order_ == ByteOrder::LittleEndian ? kLittleEndianCr : kBigEndianCr;
+    for (; at < length; at += kUnit) {
+        if (start[at] == cr[0] && start[at + 1] == cr[1]) return at;
     }
     return length;
 }
