@@ -70,14 +70,20 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     ProgressMetric metric(ctx, sizeMark);
 
     if (IsOwnBackup(ctx, file, FName, backup)) return result;
+    // The question comes first, as for every file: the user decides about the old backup before
+    // anything is read, whether or not this file then needs a change.
+    if (!MakeRoomForBackup(ctx, backup)) return result;
     bool changes = true;
-    if (!ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file); })) return result;
+    if (!ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
+        return result;
     if (!changes) {
         metric.Finish();
         result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
-    if (!MakeRoomForBackup(ctx, backup)) return result;
+    // The rewrite reads the file again from its start; the bar stays where the first reading left
+    // it until the rewrite has passed that point.
+    metric.Rewind();
     if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
     platform::OpenedFile& copy = *result.copy;
 
