@@ -113,14 +113,21 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (IsOwnBackup(ctx, file, FName, backup)) return result;
     std::optional<platform::ByteOrder> mark;
     if (IsRefusedUtf16(ctx, file, FName, utf16Lines, mark)) return result;
+    // The question comes first, as for every file the operation takes: the user decides about the
+    // old backup before the file is read through, whether or not it then needs a change.
+    if (!MakeRoomForBackup(ctx, backup)) return result;
+    // The handler judges code page 932 lines; a UTF-16 file is rewritten by its 16-bit lines.
     bool changes = true;
-    if (!ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file); })) return result;
+    if (!mark && !ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
+        return result;
     if (!changes) {
         metric.Finish();
         result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
-    if (!MakeRoomForBackup(ctx, backup)) return result;
+    // The rewrite reads the file again from its start; the bar stays where the first reading left
+    // it until the rewrite has passed that point.
+    metric.Rewind();
     if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
     platform::OpenedFile& copy = *result.copy;
 

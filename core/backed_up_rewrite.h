@@ -31,8 +31,12 @@ class LineHandler {
     virtual bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                           ProgressMetric& metric) = 0;
     // Whether the rewrite would change `file` in a way that counts; a handler that says no spares
-    // the file its backup and its rewrite. Read failures are thrown.
-    virtual bool Changes(platform::OpenedFile& /*file*/) { return true; }
+    // the file its backup and its rewrite. A handler that reads the file to tell shows that
+    // reading on `metric` (lines added and updated), so a file that turns out unchanged has had
+    // its bar run as if it had been rewritten. Read failures are thrown.
+    virtual bool Changes(platform::OpenedFile& /*file*/, ProgressMetric& /*metric*/) {
+        return true;
+    }
 };
 
 // Every line written back exactly as it was read, whatever its bytes, only its line end new. A
@@ -48,7 +52,8 @@ enum class RewriteOutcome {
     // text that the operation does not take, or the backup could not be made. No backup of this
     // run exists.
     LeftAlone,
-    // The handler found nothing to change: the file was only read, no backup was made.
+    // The handler found nothing to change: the file was only read, no backup was made (an old
+    // backup that the user agreed to overwrite is gone, as it would be after a put-back).
     Unchanged,
     // The file keeps its content, or has been put back to it, and the backup is kept; the failure
     // is pending and its description says where the content is.

@@ -56,13 +56,15 @@ class LocateLines : public LineHandler {
         return true;
     }
 
-    bool Changes(platform::OpenedFile& file) override {
+    bool Changes(platform::OpenedFile& file, ProgressMetric& metric) override {
         const auto input = file.ReadFromStart();
         platform::LineReader reader(*input);
         LocateFix fix;
         std::string line;
         while (reader.ReadLine(line)) {
+            metric.AddLine(line.size());
             if (line.find('@') != std::string::npos && fix.Apply(line, [] {}) > 0) return true;
+            metric.Update();
         }
         return false;
     }

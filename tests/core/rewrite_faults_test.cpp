@@ -182,24 +182,34 @@ TEST_F(RewriteFaultsTest, PutsBackAnUnchangedFileWhenTheFirstWriteInPlaceFails) 
 }
 
 // A WRD file without a command to rewrite is read, never copied or written: it keeps its bytes,
-// its modification time and its inode, an old backup stays as it was, and nothing is counted.
+// its modification time and its inode, and nothing is counted. The question about an old backup
+// is asked as for any file: No leaves it, Yes lets it go, as the put-back of an unchanged file
+// would; no backup of this run remains either way.
 TEST_F(RewriteFaultsTest, AWrdFileWithoutCommandsIsNeitherCopiedNorWritten) {
-    for (const std::string bytes : {"text\rmore\r", "text\nmore", "@LOCATE(1;2)\r\n"}) {
-        SCOPED_TRACE(bytes);
-        Put("song.wrd", bytes);
-        Put("song.bak", kOlderBackup);
-        const std::filesystem::file_time_type old =
-            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-        std::filesystem::last_write_time(Host("song.wrd"), old);
-        FaultyFileSystem faulty(drives.Fs());
-        Run(core::FileOpen1, u"song.wrd", &faulty);
-        EXPECT_EQ(faulty.Only({"CopyFile", "OpenRewrite", "DeleteFile"}), Strings{});
-        EXPECT_EQ(Get("song.wrd"), bytes);
-        EXPECT_EQ(std::filesystem::last_write_time(Host("song.wrd")), old);
-        EXPECT_EQ(Get("song.bak"), kOlderBackup);
-        EXPECT_EQ(ui.Only({"AskYesNo"}), Strings{});
-        EXPECT_EQ(state.FileCount, 0);
-        EXPECT_FALSE(error.IsPending()) << PendingText();
+    for (const std::int16_t answer : {core::kAnswerNo, core::kAnswerYes}) {
+        for (const std::string bytes : {"text\rmore\r", "text\nmore", "@LOCATE(1;2)\r\n"}) {
+            SCOPED_TRACE(bytes + (answer == core::kAnswerYes ? " yes" : " no"));
+            Put("song.wrd", bytes);
+            Put("song.bak", kOlderBackup);
+            const std::filesystem::file_time_type old =
+                std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+            std::filesystem::last_write_time(Host("song.wrd"), old);
+            FaultyFileSystem faulty(drives.Fs());
+            ui.yesNoAnswers = {answer};
+            ui.calls.clear();
+            Run(core::FileOpen1, u"song.wrd", &faulty);
+            EXPECT_EQ(faulty.Only({"CopyFile", "OpenRewrite"}), Strings{});
+            EXPECT_EQ(Get("song.wrd"), bytes);
+            EXPECT_EQ(std::filesystem::last_write_time(Host("song.wrd")), old);
+            EXPECT_EQ(ui.Only({"AskYesNo"}).size(), 1u);
+            if (answer == core::kAnswerNo) {
+                EXPECT_EQ(Get("song.bak"), kOlderBackup);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(Host("song.bak")));
+            }
+            EXPECT_EQ(state.FileCount, 0);
+            EXPECT_FALSE(error.IsPending()) << PendingText();
+        }
     }
 }
 
