@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/batch_steps.h"
 #include "core/drive_path.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
@@ -39,40 +40,11 @@ std::u16string CaptionOf(std::int16_t mode) {
     }
 }
 
-// The operation gets its own copy: it takes the path by reference, and the driver's names must
-// not change under it.
-void Operate(BatchContext& ctx, std::u16string path) {
-    switch (ctx.State.Mode) {
-        case 1:
-            FileOpen1(ctx, path);
-            break;
-        case 2:
-            FileOpen2(ctx, path);
-            break;
-        case 3:
-            FileOpen3(ctx, path);
-            break;
-        default:
-            break;
-    }
-}
-
-void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
-    Step(ctx, [&] { ctx.Ui.Beep(); });
-    Step(ctx, [&] {
-        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop,
-                           std::nullopt);
-    });
-}
-
-// A path that is not a plain drive path, or a name that would leave its head, is not looked up at
-// all: the user hears of it as of any file that is not there.
+// A name that would leave its head is not looked up at all: the user hears of it as of any file
+// that is not there.
 void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
-    bool exists = false;
-    const bool looked =
-        mayLookUp && IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
-    if (looked && exists) {
-        Step(ctx, [&] { Operate(ctx, path); });
+    if (mayLookUp) {
+        ProcessFile(ctx, path);
     } else {
         ReportNotFound(ctx, path);
     }
@@ -101,24 +73,8 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
     if (!Step(ctx, [&] { names = ctx.Fs.FindPlainFiles(pattern); })) return;
     const std::u16string head = WithBackslash(directory);
     for (const std::u16string& name : names) {
-        Step(ctx, [&] { Operate(ctx, head + AsciiLower(name)); });
+        Step(ctx, [&] { RunOperation(ctx, head + AsciiLower(name)); });
     }
-}
-
-// The failure is cleared only once the user has seen it; a report that could not be shown leaves
-// its own failure pending for the caller.
-void ReportPending(BatchContext& ctx) {
-    if (!ctx.Error.IsPending()) return;
-    const std::u16string description = ctx.Error.Description();
-    if (Step(ctx, [&] { ctx.Ui.ShowMessage(description, style::Plain, std::nullopt); })) {
-        ctx.Error.Clear();
-    }
-}
-
-void EndBatch(BatchContext& ctx) {
-    Step(ctx, [&] { ctx.Ui.CloseProgress(); });
-    Step(ctx, [&] { ctx.Ui.SetBusy(false); });
-    ReportPending(ctx);
 }
 
 }  // namespace
