@@ -9,6 +9,7 @@
 
 #include "cli/change_count.h"
 #include "cli/file_tree.h"
+#include "cli/host_read.h"
 #include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/terminal_ui.h"
@@ -89,12 +90,9 @@ std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
     return targets;
 }
 
-// The counts the operations of modes 1 and 2 would report for a file; none for mode 3.
-std::optional<std::uint64_t> PendingChanges(Mode mode, platform::FileSystem& fs,
-                                            const std::u16string& path) {
-    if (mode == Mode::Headers) return std::nullopt;
-    const std::unique_ptr<platform::InputFile> file = fs.OpenRead(path);
-    return mode == Mode::Wrd ? CountLocateFixes(*file) : CountLinesToEnd(*file);
+// What the operation of mode 1 or 2 would count in a file: the commands to swap, the lines to end.
+std::uint64_t ChangesIn(Mode mode, platform::InputFile& file) {
+    return mode == Mode::Wrd ? CountLocateFixes(file) : CountLinesToEnd(file);
 }
 
 // Works on the files through the engine, and derives each file's line from what the engine did:
@@ -123,9 +121,13 @@ class EngineRun : public core::FileListObserver {
         ctx_.State.FileCount = 0;
         fs_.TakeHeaderFiles();
         ui_.TakeEvents();
+        // Counted before the operation, from the file as it is then: afterwards the old bytes may
+        // be gone with the backup.
         changes_.reset();
+        if (options_.mode == Mode::Headers) return;
         try {
-            changes_ = PendingChanges(options_.mode, fs_, target.drive);
+            if (const auto file = OpenHostFile(target.host))
+                changes_ = ChangesIn(options_.mode, *file);
         } catch (const PlatformError&) {
             // The operation meets the same failure and reports it.
         }
@@ -212,7 +214,7 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
         report.Line(Status::Skipped, target.host, RefusalDetail(fs, path));
         return;
     }
-    const std::uint64_t changes = *PendingChanges(options.mode, fs, path);
+    const std::uint64_t changes = ChangesIn(options.mode, *fs.OpenRead(path));
     if (changes > 0) {
         report.Line(Status::Changed, target.host, std::to_string(changes));
     } else {

@@ -21,12 +21,12 @@ std::uint64_t CountLocateFixes(platform::InputFile& file) {
 }
 
 std::uint64_t CountLinesToEnd(platform::InputFile& file) {
-    std::vector<char> block(std::size_t{1} << 16);
+    char block[4096];
     std::uint64_t count = 0;
     bool afterCr = false;   // the byte before was a CR whose line end is not yet known
     bool lineOpen = false;  // bytes of a line stand after the last line end
     for (;;) {
-        const std::size_t got = file.Read(block.data(), block.size());
+        const std::size_t got = file.Read(block, sizeof block);
         if (got == 0) break;
         for (std::size_t i = 0; i < got; ++i) {
             const char byte = block[i];
