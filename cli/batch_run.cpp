@@ -271,7 +271,11 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();
     }
     report.Summary(targets.size());
-    std::fflush(terminal.out);
+    // A report that did not reach its reader must not end as a success.
+    if (std::fflush(terminal.out) != 0 || std::ferror(terminal.out) != 0) {
+        std::fprintf(terminal.err, "devezar-batch: the report could not be written\n");
+        return kExitSomeNotHandled;
+    }
     return report.AllHandled() && !batchFailure ? kExitAllHandled : kExitSomeNotHandled;
 }
 
