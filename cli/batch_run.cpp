@@ -75,8 +75,10 @@ std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
         }
         return false;
     };
+    std::vector<TreeEntry> entries = GatherFiles(options.paths, options.recursive, wanted);
     std::vector<Target> targets;
-    for (TreeEntry& entry : GatherFiles(options.paths, options.recursive, wanted)) {
+    targets.reserve(entries.size());
+    for (TreeEntry& entry : entries) {
         Target target{std::move(entry.host), {}, std::move(entry.problem)};
         if (target.problem.empty()) {
             try {
@@ -86,6 +88,7 @@ std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
             }
         }
         targets.push_back(std::move(target));
+        entry = TreeEntry();
     }
     return targets;
 }
@@ -102,7 +105,8 @@ class EngineRun : public core::FileListObserver {
   public:
     EngineRun(const Options& options, core::BatchContext& ctx, TerminalUi& ui,
               WatchedFileSystem& fs, Report& report, ProgressLine& progress,
-              const std::vector<Target>& targets, const std::vector<std::size_t>& indices)
+              const std::vector<Target>& targets, const std::vector<std::size_t>& indices,
+              const std::vector<std::u16string>& paths)
         : options_(options),
           ctx_(ctx),
           ui_(ui),
@@ -110,7 +114,8 @@ class EngineRun : public core::FileListObserver {
           report_(report),
           progress_(progress),
           targets_(targets),
-          indices_(indices) {}
+          indices_(indices),
+          paths_(paths) {}
 
     void BeforeFile(std::size_t index) override {
         const Target& target = targets_[indices_[index]];
@@ -146,7 +151,7 @@ class EngineRun : public core::FileListObserver {
         } else if (events.notFound) {
             Line(Status::Failed, target.host, OneLine(*events.notFound));
         } else if (events.refusedQuestion) {
-            Line(Status::Skipped, target.host, RefusalDetail(fs_, target.drive));
+            Line(Status::Skipped, target.host, RefusalDetail(fs_, paths_[index]));
         } else if (options_.mode == Mode::Headers) {
             if (!counted) Line(Status::Unchanged, target.host, "0");
         } else if (counted && changes_.value_or(1) > 0) {
@@ -179,6 +184,7 @@ class EngineRun : public core::FileListObserver {
     ProgressLine& progress_;
     const std::vector<Target>& targets_;
     const std::vector<std::size_t>& indices_;
+    const std::vector<std::u16string>& paths_;  // the drive paths, by the driver's index
     std::optional<std::uint64_t> changes_;
     bool batchFailure_ = false;
 };
@@ -255,7 +261,8 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
         for (std::size_t i = 0; i < targets.size(); ++i) {
             if (targets[i].problem.empty()) {
                 indices.push_back(i);
-                paths.push_back(targets[i].drive);
+                // The driver's list holds the drive paths from here on; one copy of each name.
+                paths.push_back(std::move(targets[i].drive));
             } else {
                 report.Line(Status::Failed, targets[i].host, OneLine(targets[i].problem));
             }
@@ -265,7 +272,7 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
         TerminalUi ui(state, options.keepBackup, options.overwriteBackup, outDir);
         platform::PendingError error;
         core::BatchContext ctx{state, ui, fs, error};
-        EngineRun run(options, ctx, ui, fs, report, progress, targets, indices);
+        EngineRun run(options, ctx, ui, fs, report, progress, targets, indices, paths);
         core::FileListBatch(ctx, paths, run);
         run.ReportBatchFailure();
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();
