@@ -98,6 +98,21 @@ std::uint64_t ChangesIn(Mode mode, platform::InputFile& file) {
     return mode == Mode::Wrd ? CountLocateFixes(file) : CountLinesToEnd(file);
 }
 
+// The change count at the end of the WRD fix's count line ("変更ﾌｧｲﾙ数: 1   変更数: 3").
+std::optional<std::uint64_t> CommandsSwapped(const std::u16string& countLine) {
+    constexpr std::u16string_view kLabel = u"変更数: ";
+    const std::size_t at = countLine.rfind(kLabel);
+    if (at == std::u16string::npos) return std::nullopt;
+    std::uint64_t count = 0;
+    bool digits = false;
+    for (std::size_t i = at + kLabel.size(); i < countLine.size(); ++i) {
+        if (countLine[i] < u'0' || countLine[i] > u'9') return std::nullopt;
+        count = count * 10 + static_cast<std::uint64_t>(countLine[i] - u'0');
+        digits = true;
+    }
+    return digits ? std::optional<std::uint64_t>(count) : std::nullopt;
+}
+
 // Works on the files through the engine, and derives each file's line from what the engine did:
 // the file count before and after, the pending error, the questions and messages of the window
 // services, and the header files' renames.
@@ -126,10 +141,10 @@ class EngineRun : public core::FileListObserver {
         ctx_.State.FileCount = 0;
         fs_.TakeHeaderFiles();
         ui_.TakeEvents();
-        // Counted before the operation, from the file as it is then: afterwards the old bytes may
-        // be gone with the backup.
+        // The lines to end are counted before the conversion, from the file as it is then:
+        // afterwards the old bytes may be gone with the backup. The WRD fix shows its own count.
         changes_.reset();
-        if (options_.mode == Mode::Headers) return;
+        if (options_.mode != Mode::Crlf) return;
         try {
             if (const auto file = OpenHostFile(target.host))
                 changes_ = ChangesIn(options_.mode, *file);
@@ -154,8 +169,17 @@ class EngineRun : public core::FileListObserver {
             Line(Status::Skipped, target.host, RefusalDetail(fs_, paths_[index]));
         } else if (options_.mode == Mode::Headers) {
             if (!counted) Line(Status::Unchanged, target.host, "0");
-        } else if (counted && changes_.value_or(1) > 0) {
-            Line(Status::Changed, target.host, std::to_string(changes_.value_or(1)));
+        } else if (options_.mode == Mode::Wrd) {
+            // Only a file in which a command was rewritten counts; any other is put back.
+            const std::optional<std::uint64_t> swapped = CommandsSwapped(events.countLine);
+            if (counted) {
+                Line(Status::Changed, target.host, swapped ? std::to_string(*swapped) : "?");
+            } else {
+                Line(Status::Unchanged, target.host, "0");
+            }
+        } else if (counted && changes_ != std::uint64_t{0}) {
+            // The conversion counts every file; one that had CR LF throughout keeps its bytes.
+            Line(Status::Changed, target.host, changes_ ? std::to_string(*changes_) : "?");
         } else {
             Line(Status::Unchanged, target.host, "0");
         }

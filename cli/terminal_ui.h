@@ -6,8 +6,9 @@
 // the opposite of --no-backup, and the output-directory dialog "chooses" the directory of -o. The
 // progress window's calls are only kept (the operations read the bar's text back); the terminal's
 // progress line is drawn by the run, which knows the files done and the total. What the operations
-// tell the user about one file (the question answered No, a not-found message) is recorded for
-// the run to put on that file's line; the end-of-batch report goes to the standard error.
+// tell the user about one file (the question answered No, a not-found message, the count line) is
+// recorded for the run to put on that file's line; the end-of-batch report goes to the standard
+// error.
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@ namespace cli {
 struct FileEvents {
     std::optional<std::u16string> refusedQuestion;  // an overwrite question answered No
     std::optional<std::u16string> notFound;         // the not-found message
+    std::u16string countLine;                       // the last count line shown
 };
 
 class TerminalUi : public core::UiServices {
@@ -36,7 +38,7 @@ class TerminalUi : public core::UiServices {
     void ShowProgress(const std::u16string&) override {}
     void CloseProgress() override {}
     void SetFileLine(const std::u16string&) override {}
-    void SetCountLine(const std::u16string&) override {}
+    void SetCountLine(const std::u16string& text) override { events_.countLine = text; }
     void ResetBar() override;
     void SetBar(std::int16_t percent) override;
     std::u16string BarText() override { return bar_; }
