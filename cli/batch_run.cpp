@@ -213,17 +213,19 @@ class EngineRun : public core::FileListObserver {
     bool batchFailure_ = false;
 };
 
-// What the operation would do to one file, read but never written.
+// What the operation would do to one file, read but never written. The file is read straight by
+// its host path (the walk found it there); the lookups that decide what the operation would do
+// (an existing backup, a header file's free name) go through the view, as the operation's do.
 void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string& outDir,
              const Target& target, Report& report) {
     const std::u16string& path = target.drive;
-    if (!fs.IsPlainFile(path)) {
+    const std::unique_ptr<platform::InputFile> file = OpenHostFile(target.host);
+    if (!file) {
         report.Line(Status::Failed, target.host,
                     OneLine(u"「" + path + u"」\nファイルが見つかりません。"));
         return;
     }
     if (options.mode == Mode::Headers) {
-        const std::unique_ptr<platform::InputFile> file = fs.OpenRead(path);
         const std::vector<std::u16string> blocks = FinishedHeaderBlocks(*file);
         for (const std::u16string& name : blocks) {
             const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
@@ -244,7 +246,7 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
         report.Line(Status::Skipped, target.host, RefusalDetail(fs, path));
         return;
     }
-    const std::uint64_t changes = ChangesIn(options.mode, *fs.OpenRead(path));
+    const std::uint64_t changes = ChangesIn(options.mode, *file);
     if (changes > 0) {
         report.Line(Status::Changed, target.host, std::to_string(changes));
     } else {
