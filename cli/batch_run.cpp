@@ -259,7 +259,7 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
 int RunBatch(const Options& options, platform::FileSystem& host, const Terminal& terminal) {
     WatchedFileSystem fs(host);
     const std::u16string outDir = OutputDirectory(options, fs);
-    const std::vector<Target> targets = Targets(options, fs);
+    std::vector<Target> targets = Targets(options, fs);
 
     ProgressLine progress(terminal.err, terminal.progress);
     Report report(terminal.out, options.quiet, progress);
