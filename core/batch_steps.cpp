@@ -3,9 +3,12 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/drive_path.h"
+#include "core/exception_error.h"
 #include "core/file_open.h"
+#include "core/text_rules.h"
 
 namespace core {
 
@@ -18,32 +21,40 @@ bool Step(BatchContext& ctx, const std::function<void()>& step) {
 }  // namespace
 
 // The operation gets its own copy: it takes the path by reference, and the driver's names must
-// not change under it.
+// not change under it. Whatever ends an operation early ends that file only: its own steps keep
+// the user's data, and the batch goes on to the next file with the failure pending.
 void RunOperation(BatchContext& ctx, std::u16string path) {
-    switch (ctx.State.Mode) {
-        case 1:
-            FileOpen1(ctx, path);
-            break;
-        case 2:
-            FileOpen2(ctx, path);
-            break;
-        case 3:
-            FileOpen3(ctx, path);
-            break;
-        default:
-            break;
+    try {
+        switch (ctx.State.Mode) {
+            case 1:
+                FileOpen1(ctx, path);
+                break;
+            case 2:
+                FileOpen2(ctx, path);
+                break;
+            case 3:
+                FileOpen3(ctx, path);
+                break;
+            default:
+                break;
+        }
+    } catch (const platform::PlatformError&) {
+        throw;
+    } catch (...) {
+        ctx.Error.Set(ErrorOfCurrentException(AsciiLower(path)));
     }
 }
 
 // A path that is not a plain drive path is not looked up at all: the user hears of it as of any
-// file that is not there.
+// file that is not there. The path keeps the letters the user chose; the message shows it as the
+// batch shows every name, in lower case.
 void ProcessFile(BatchContext& ctx, const std::u16string& path) {
     bool exists = false;
     const bool looked = IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
     if (looked && exists) {
         Step(ctx, [&] { RunOperation(ctx, path); });
     } else {
-        ReportNotFound(ctx, path);
+        ReportNotFound(ctx, AsciiLower(path));
     }
 }
 
@@ -60,7 +71,8 @@ void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
 void ReportPending(BatchContext& ctx) {
     if (!ctx.Error.IsPending()) return;
     const std::u16string description = ctx.Error.Description();
-    if (Step(ctx, [&] { ctx.Ui.ShowMessage(description, style::Plain, std::nullopt); })) {
+    const std::vector<std::u16string> failures = ctx.Error.All();
+    if (Step(ctx, [&] { ctx.Ui.ShowReport(description, failures); })) {
         ctx.Error.Clear();
     }
 }

@@ -12,13 +12,14 @@ namespace core {
 void RunOperation(BatchContext& ctx, std::u16string path);
 
 // The file step: when `path` is a drive path naming an existing plain file, the operation of
-// RunState::Mode works on it; otherwise, also when the lookup fails, the not-found message.
+// RunState::Mode works on it under that name, letters as given; otherwise, also when the lookup
+// fails, the not-found message.
 void ProcessFile(BatchContext& ctx, const std::u16string& path);
 
 // The not-found message: a beep, then the path between 「 and 」 above the sentence.
 void ReportNotFound(BatchContext& ctx, const std::u16string& path);
 
-// Shows a pending failure in a plain message box and clears it once it has been shown.
+// Shows a pending failure in the end-of-batch report and clears it once it has been shown.
 void ReportPending(BatchContext& ctx);
 
 // The end of every batch that ran: progress window closed, pointer restored, a pending failure

@@ -2,6 +2,7 @@
 #include "core/file_list_batch.h"
 
 #include "core/batch_steps.h"
+#include "core/exception_error.h"
 #include "core/file_open.h"
 
 namespace core {
@@ -17,7 +18,12 @@ bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
         observer.BeforeFile(i);
-        ProcessFile(ctx, paths[i]);
+        // Whatever stops one file's step (memory running out among them) ends that file only.
+        try {
+            ProcessFile(ctx, paths[i]);
+        } catch (...) {
+            ctx.Error.Set(ErrorOfCurrentException(paths[i]));
+        }
         observer.AfterFile(i);
     }
     EndBatch(ctx);

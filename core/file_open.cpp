@@ -8,6 +8,7 @@
 
 #include "core/batch_steps.h"
 #include "core/drive_path.h"
+#include "core/exception_error.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
 
@@ -41,12 +42,13 @@ std::u16string CaptionOf(std::int16_t mode) {
 }
 
 // A name that would leave its head is not looked up at all: the user hears of it as of any file
-// that is not there.
+// that is not there. The path keeps the letters the user chose; the message shows it as the batch
+// shows every name, in lower case.
 void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
     if (mayLookUp) {
         ProcessFile(ctx, path);
     } else {
-        ReportNotFound(ctx, path);
+        ReportNotFound(ctx, AsciiLower(path));
     }
 }
 
@@ -71,16 +73,22 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
     }
     std::vector<std::u16string> names;
     if (!Step(ctx, [&] { names = ctx.Fs.FindPlainFiles(pattern); })) return;
+    // Each entry once, under the name the directory gives it: two names that differ only in
+    // letter case are two files here.
     const std::u16string head = WithBackslash(directory);
     for (const std::u16string& name : names) {
-        Step(ctx, [&] { RunOperation(ctx, head + AsciiLower(name)); });
+        Step(ctx, [&] { RunOperation(ctx, head + name); });
     }
 }
 
 }  // namespace
 
+// FName is lower-cased for all that the batch shows and remembers, as the original platform, which
+// ignored letter case, could afford; the files are looked up by the names as they were chosen, so
+// that of two names that differ only in case each is the file it names.
 void FileOpen(BatchContext& ctx, std::u16string& FName) {
     RunState& state = ctx.State;
+    const std::u16string chosen = FName;
     FName = AsciiLower(FName);
     state.FileCount = 0;
 
@@ -100,15 +108,24 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
         return;
     }
 
-    if (oneFile) {
-        if (FName.find(u'*') != std::u16string::npos) {
-            PatternStep(ctx, FName, directory);
-        } else if (!FName.empty()) {
-            FileStep(ctx, FName, true);
+    // Lower-casing keeps every character where it was, so the positions found in FName hold in
+    // the chosen text too. The batch ends properly (progress window closed, pointer restored,
+    // report shown) whatever stops it.
+    try {
+        if (oneFile) {
+            if (chosen.find(u'*') != std::u16string::npos) {
+                PatternStep(ctx, chosen, OneFileDirectory(chosen));
+            } else if (!chosen.empty()) {
+                FileStep(ctx, chosen, true);
+            }
+        } else {
+            const std::u16string fullHead = WithBackslash(chosen.substr(0, p));
+            for (const std::u16string& name : SelectedNames(chosen, p)) {
+                NameStep(ctx, fullHead, name);
+            }
         }
-    } else {
-        const std::u16string fullHead = WithBackslash(head);
-        for (const std::u16string& name : SelectedNames(FName, p)) NameStep(ctx, fullHead, name);
+    } catch (...) {
+        ctx.Error.Set(ErrorOfCurrentException(FName));
     }
     EndBatch(ctx);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The batch over a fixed list of paths: the same frame of window services as the dialog's batch,
-// the paths taken as they stand (letter case included), the observer around every file, and a
-// missing output directory that runs nothing.
+// the paths taken as they stand (letter case included: the file line shows both twins in lower
+// case, as the batch shows every name, yet each is converted), the observer around every file,
+// and a missing output directory that runs nothing.
 #include "core/file_list_batch.h"
 
 #include <gmock/gmock.h>
@@ -53,7 +54,7 @@ TEST_F(FileListBatchTest, RunsEachPathAsItStandsBetweenTheBatchFrame) {
         ui_.Only(
             {"ShowProgress", "SetFileLine", "Beep", "ShowMessage", "CloseProgress", "SetBusy"}),
         ElementsAre("SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更",
-                    "SetFileLine:変更中のﾌｧｲﾙ: c:\\w\\Case.txt", "Beep",
+                    "SetFileLine:変更中のﾌｧｲﾙ: c:\\w\\case.txt", "Beep",
                     "ShowMessage:「c:\\w\\gone.txt」\nファイルが見つかりません。|16|",
                     "SetFileLine:変更中のﾌｧｲﾙ: c:\\w\\case.txt", "CloseProgress", "SetBusy:false"));
     std::vector<std::string> observed;
