@@ -8,7 +8,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/options.h"
-#include "platform/file_size_signal.h"
+#include "platform/process_setup.h"
 
 int main(int argc, char** argv) {
     platform::IgnoreFileSizeSignal();
