@@ -9,6 +9,10 @@
 // - For a dry run, the header files it would have made: they count as existing plain files for
 //   the lookups that choose a later block's name, just as the real files would, while nothing is
 //   written.
+//
+// Every operation of FileSystem is forwarded, also those that have a fallback in the base class
+// (OpenFile acts by name there, where the host view holds descriptors): an operation added to
+// FileSystem must be forwarded here too, or the engine would get the fallback.
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +35,9 @@ class WatchedFileSystem : public platform::FileSystem {
         return host_.FindPlainFiles(pattern);
     }
     std::uint64_t FileSize(const std::u16string& path) override { return host_.FileSize(path); }
+    std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string& path) override {
+        return host_.OpenFile(path);
+    }
     void CopyFile(const std::u16string& from, const std::u16string& to) override {
         host_.CopyFile(from, to);
     }
