@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/batch_steps.h"
 #include "core/drive_path.h"
 #include "core/exception_error.h"
 #include "core/selection.h"
@@ -40,48 +41,12 @@ std::u16string CaptionOf(std::int16_t mode) {
     }
 }
 
-// The operation gets its own copy: it takes the path by reference, and the driver's names must
-// not change under it. Whatever ends an operation early ends that file only: its own steps keep
-// the user's data, and the batch goes on to the next file with the failure pending.
-void Operate(BatchContext& ctx, std::u16string path) {
-    try {
-        switch (ctx.State.Mode) {
-            case 1:
-                FileOpen1(ctx, path);
-                break;
-            case 2:
-                FileOpen2(ctx, path);
-                break;
-            case 3:
-                FileOpen3(ctx, path);
-                break;
-            default:
-                break;
-        }
-    } catch (const PlatformError&) {
-        throw;
-    } catch (...) {
-        ctx.Error.Set(ErrorOfCurrentException(AsciiLower(path)));
-    }
-}
-
-void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
-    Step(ctx, [&] { ctx.Ui.Beep(); });
-    Step(ctx, [&] {
-        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop,
-                           std::nullopt);
-    });
-}
-
-// A path that is not a plain drive path, or a name that would leave its head, is not looked up at
-// all: the user hears of it as of any file that is not there. The path keeps the letters the user
-// chose; the message shows it as the batch shows every name, in lower case.
+// A name that would leave its head is not looked up at all: the user hears of it as of any file
+// that is not there. The path keeps the letters the user chose; the message shows it as the batch
+// shows every name, in lower case.
 void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
-    bool exists = false;
-    const bool looked =
-        mayLookUp && IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
-    if (looked && exists) {
-        Step(ctx, [&] { Operate(ctx, path); });
+    if (mayLookUp) {
+        ProcessFile(ctx, path);
     } else {
         ReportNotFound(ctx, AsciiLower(path));
     }
@@ -112,25 +77,8 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
     // letter case are two files here.
     const std::u16string head = WithBackslash(directory);
     for (const std::u16string& name : names) {
-        Step(ctx, [&] { Operate(ctx, head + name); });
+        Step(ctx, [&] { RunOperation(ctx, head + name); });
     }
-}
-
-// The failure is cleared only once the user has seen it; a report that could not be shown leaves
-// its own failure pending for the caller.
-void ReportPending(BatchContext& ctx) {
-    if (!ctx.Error.IsPending()) return;
-    const std::u16string description = ctx.Error.Description();
-    const std::vector<std::u16string> failures = ctx.Error.All();
-    if (Step(ctx, [&] { ctx.Ui.ShowReport(description, failures); })) {
-        ctx.Error.Clear();
-    }
-}
-
-void EndBatch(BatchContext& ctx) {
-    Step(ctx, [&] { ctx.Ui.CloseProgress(); });
-    Step(ctx, [&] { ctx.Ui.SetBusy(false); });
-    ReportPending(ctx);
 }
 
 }  // namespace
