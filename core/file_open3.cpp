@@ -49,7 +49,7 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
         return;
     }
     platform::ContinueOnError(ctx.Error, [&] {
-        ctx.Fs.RenameFile(temp.Path(), ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
+        ctx.HeaderNames.Place(ctx.Fs, ctx.State.OutDir, headerName, temp.Path());
     });
 }
 
@@ -58,6 +58,9 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
 void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     using platform::ContinueOnError;
 
+    // Only the batch driver sets the count to 0, at the start of a batch: no header file of this
+    // batch exists yet, and whatever was carried forward belongs to an earlier batch.
+    if (ctx.State.FileCount == 0) ctx.HeaderNames.Forget();
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
