@@ -42,16 +42,17 @@ class LocateLines : public LineHandler {
             out.EndLine();
             return true;
         }
-        line_.assign(piece);
+        line_.clear();
+        line_.append(piece);
         while (!endsLine && in.ReadPiece(piece, endsLine)) line_.append(piece);
         metric.AddLine(line_.size());
-        fix_.Apply(line_, [&] {
+        fix_.Apply(line_.data(), line_.size(), [&] {
             ++changes_;
             countLine_.assign(countPrefix_);
             AppendDecimal(countLine_, changes_);
             platform::ContinueOnError(ctx_.Error, [&] { ctx_.Ui.SetCountLine(countLine_); });
         });
-        out.WriteLine(line_);
+        out.WriteLine(line_.view());
         return true;
     }
 
@@ -70,7 +71,7 @@ class LocateLines : public LineHandler {
 
     BatchContext& ctx_;
     LocateFix fix_;
-    std::string line_;
+    platform::LineBuffer line_;
     std::uint64_t changes_ = 0;
     std::u16string countPrefix_;
     std::u16string countLine_;

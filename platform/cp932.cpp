@@ -35,6 +35,14 @@ constexpr std::array<uint8_t, 256> kRow = [] {
 }();
 static_assert(kRow[0xFC] == kLeadCount);
 
+constexpr bool NoTrailBelow(unsigned lowest) {
+    for (std::size_t r = 0; r < kLeadCount; ++r)
+        for (unsigned trail = 0; trail < lowest; ++trail)
+            if (kDoubleByte[r][trail] != 0) return false;
+    return true;
+}
+static_assert(NoTrailBelow(kLowestTrailByte));
+
 struct PairTable {
     char16_t rows[kLeadCount + 1][256];
 };
@@ -129,6 +137,21 @@ std::string Encode(std::u16string_view text) {
         }
     }
     return bytes;
+}
+
+std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::size_t target) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = boundary;
+    while (i < target) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80 || i + 1 == n) {
+            ++i;
+        } else {
+            i += kPairs.rows[kRow[b]][bytes[i + 1]] != 0 ? std::size_t{2} : std::size_t{1};
+        }
+    }
+    return i;
 }
 
 int EncodedLength(char16_t c) {
