@@ -154,6 +154,33 @@ std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::
     return i;
 }
 
+void PieceDecoder::Decode(std::string_view piece, std::u16string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+    const std::size_t n = piece.size();
+    std::size_t i = 0;
+    if (waiting_ >= 0 && n > 0) {
+        const auto lead = static_cast<unsigned char>(waiting_);
+        const char16_t pair = kPairs.rows[kRow[lead]][bytes[0]];
+        out += pair != 0 ? pair : kFirst[lead];
+        i = pair != 0 ? 1 : 0;
+        waiting_ = -1;
+    }
+    // All but a lead byte at the very end decode as Decode does; that one waits.
+    std::size_t end = n;
+    if (i < n && kRow[bytes[n - 1]] != 0 && BoundaryAtOrAfter(piece, i, n - 1) == n - 1) {
+        waiting_ = bytes[n - 1];
+        end = n - 1;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + (end - i));
+    out.resize(start + DecodeInto<false>(bytes + i, end - i, out.data() + start, nullptr));
+}
+
+void PieceDecoder::Finish(std::u16string& out) {
+    if (waiting_ >= 0) out += kFirst[static_cast<unsigned char>(waiting_)];
+    waiting_ = -1;
+}
+
 int EncodedLength(char16_t c) {
     const uint16_t code = EncodeTable()[c];
     return code != kNoCode && code >= 0x100 ? 2 : 1;

@@ -61,6 +61,19 @@ inline constexpr unsigned char kLowestTrailByte = 0x40;
 // Decode does, so repeated calls with growing targets cost one pass over the bytes in all.
 std::size_t BoundaryAtOrAfter(std::string_view bytes, std::size_t boundary, std::size_t target);
 
+// Decodes bytes that arrive in pieces exactly as Decode decodes them joined: a lead byte at the end
+// of a piece waits for the first byte of the next one.
+class PieceDecoder {
+  public:
+    // Appends the characters that the bytes so far complete to `out`.
+    void Decode(std::string_view piece, std::u16string& out);
+    // At the end of the bytes: a lead byte still waiting stands for its escape.
+    void Finish(std::u16string& out);
+
+  private:
+    int waiting_ = -1;  // the lead byte at the end of the last piece, if any
+};
+
 // Encodes text; a character that the table cannot represent becomes '?' (0x3F), as Windows does.
 std::string Encode(std::u16string_view text);
 
