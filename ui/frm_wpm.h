@@ -45,7 +45,7 @@ class frmWPM {
     forms::PictureBox Picture3{Me};
     // Made before Picture4, so that the fill lies above it.
     forms::Label Label3{Picture3};
-    forms::PictureBox Picture4{Picture3};
+    forms::PictureBox Picture4{forms::kInside, Picture3};
     forms::Label Label4{Picture4};
 
     void Form_Load();

@@ -35,7 +35,7 @@ class ExposeWatch : public QObject {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
-    window.resize(480, 360);
+    window.resize(504, 206);
     if (argc > 1 && std::strcmp(argv[1], "--text") == 0) {
         QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
         auto* label =

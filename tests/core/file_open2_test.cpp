@@ -9,6 +9,7 @@
 
 namespace {
 
+using UiCall = testing_support::ScriptedUi::Call;
 using namespace std::string_literals;
 using testing_support::RewriteTest;
 using Strings = std::vector<std::string>;
@@ -250,7 +251,8 @@ TEST_F(FileOpen2Test, StopsCountingAt32767WithAnOverflowPending) {
 // A window service that fails is a skipped step; the file is converted all the same.
 TEST_F(FileOpen2Test, ConvertsTheFileWhenTheProgressWindowFails) {
     Put("song.txt", "a\rb\r");
-    ui.failing = {"SetFileLine", "SetCountLine", "ResetBar", "SetBar", "BarText"};
+    ui.failing = {UiCall::SetFileLine, UiCall::SetCountLine, UiCall::ResetBar, UiCall::SetBar,
+                  UiCall::BarText};
     ui.keepBackup = false;
     Convert(u"song.txt");
     EXPECT_EQ(Get("song.txt"), "a\r\nb\r\n");
@@ -258,7 +260,7 @@ TEST_F(FileOpen2Test, ConvertsTheFileWhenTheProgressWindowFails) {
     EXPECT_EQ(error.Number(), platform::ErrorNumber::DeviceIo);
 
     // A keep-backup box that cannot be read keeps the backup.
-    ui.failing = {"KeepBackup"};
+    ui.failing = {UiCall::KeepBackup};
     Put("song.txt", "c\r");
     Convert(u"song.txt");
     EXPECT_EQ(Get("song.bak"), "c\r");

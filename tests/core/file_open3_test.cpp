@@ -18,7 +18,9 @@
 
 namespace {
 
+using UiCall = testing_support::ScriptedUi::Call;
 namespace fs = std::filesystem;
+using Op = testing_support::FaultyFileSystem::Op;
 using testing_support::ReadHostFile;
 using testing_support::Utf8;
 using testing_support::WriteHostFile;
@@ -148,7 +150,8 @@ TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
 // Window updates that fail are skipped: the header files are made all the same, and the last
 // failure is pending for the batch's report.
 TEST_F(FileOpen3Test, GoesOnWhenTheProgressWindowFails) {
-    ui_.failing = {"SetFileLine", "SetCountLine", "ResetBar", "SetBar", "BarText"};
+    ui_.failing = {UiCall::SetFileLine, UiCall::SetCountLine, UiCall::ResetBar, UiCall::SetBar,
+                   UiCall::BarText};
     Run("a.log", Log({kStart, "A.LZH", kEnd, "x", kStart, "B.LZH", kEnd}));
 
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
@@ -498,7 +501,7 @@ TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
         {"without the sync of the directory each file is synced by itself, and that is no failure",
          twoBlocks,
          [](Faulty& f) {
-             f.FailCall("OpenDirectorySync", 0, platform::ErrorNumber::PermissionDenied);
+             f.FailCall(Op::OpenDirectorySync, 0, platform::ErrorNumber::PermissionDenied);
          },
          {open, "Failed:" + open, create, "Finish:" + temp,
           "RenameFile:" + temp + "|c:\\out\\GAME.doc", create, "Finish:" + temp,
@@ -537,8 +540,8 @@ TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
 // A sync that fails at the end of a log is the pending error, whatever failed before it in that
 // log; the header files it was to cover stand as they were written and renamed.
 TEST_F(FileOpen3Test, AFailingSyncIsPending) {
-    ui_.failing = {"SetCountLine"};
-    faulty_.FailCall("SyncDirectory", 1, platform::ErrorNumber::DiskFull);
+    ui_.failing = {UiCall::SetCountLine};
+    faulty_.FailCall(Op::SyncDirectory, 1, platform::ErrorNumber::DiskFull);
     Run("a.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
 
     EXPECT_EQ(state_.FileCount, 2);
@@ -576,13 +579,13 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
     };
     const std::vector<Case> cases = {
         {"the log cannot be opened",
-         [](Faulty& f) { f.FailCall("OpenRead"); },
+         [](Faulty& f) { f.FailCall(Op::OpenRead); },
          {},
          0,
          ErrorNumber::DeviceIo,
          false},
         {"the log's size cannot be read, the log can",
-         [](Faulty& f) { f.FailCall("FileSize"); },
+         [](Faulty& f) { f.FailCall(Op::FileSize); },
          {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DeviceIo,
@@ -600,37 +603,37 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
          ErrorNumber::DeviceIo,
          false},
         {"the temporary file cannot be created, and an older one is not renamed in its place",
-         [](Faulty& f) { f.FailCall("CreateOrEmpty", 1, ErrorNumber::PermissionDenied); },
+         [](Faulty& f) { f.FailCall(Op::CreateOrEmpty, 1, ErrorNumber::PermissionDenied); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::PermissionDenied,
          true},
         {"a write of the temporary file fails: the partial block is not named",
-         [](Faulty& f) { f.FailWrite("CreateOrEmpty", 1, 4); },
+         [](Faulty& f) { f.FailWrite(Op::CreateOrEmpty, 1, 4); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskFull,
          true},
         {"the temporary file cannot be finished",
-         [](Faulty& f) { f.FailFinish("CreateOrEmpty", 1); },
+         [](Faulty& f) { f.FailFinish(Op::CreateOrEmpty, 1); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskFull,
          true},
         {"the sync at the end of the log fails: the files stand, the failure is pending",
-         [](Faulty& f) { f.FailCall("SyncDirectory", 1, ErrorNumber::DiskFull); },
+         [](Faulty& f) { f.FailCall(Op::SyncDirectory, 1, ErrorNumber::DiskFull); },
          {{"GAME.doc", Header({"GAME.LZH", "second line"})}, {"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskFull,
          true},
         {"the rename fails: the text stays until the next start line",
-         [](Faulty& f) { f.FailCall("RenameFile"); },
+         [](Faulty& f) { f.FailCall(Op::RenameFile); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DeviceIo,
          true},
         {"every lookup fails: the choice of a name ends",
-         [](Faulty& f) { f.FailCall("IsPlainFile", 0, ErrorNumber::DiskNotReady); },
+         [](Faulty& f) { f.FailCall(Op::IsPlainFile, 0, ErrorNumber::DiskNotReady); },
          {{"wp_hed.tmp", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskNotReady,

@@ -19,7 +19,9 @@
 
 namespace {
 
+using UiCall = testing_support::ScriptedUi::Call;
 using namespace std::string_literals;
+using Op = testing_support::FaultyFileSystem::Op;
 using testing_support::Utf8;
 namespace fs = std::filesystem;
 
@@ -324,8 +326,8 @@ TEST_F(FileOpenTest, ReportsANotReadyDriveAfterTheProgressWindowHasClosed) {
 
 struct FaultCase {
     const char* name;
-    std::string operation;  // the call of the file system that fails
-    std::u16string path;    // for the call on this path only
+    Op operation;         // the call of the file system that fails
+    std::u16string path;  // for the call on this path only
     std::vector<std::string> events;
 };
 
@@ -333,12 +335,12 @@ struct FaultCase {
 TEST_F(FileOpenTest, ReportsAFailedFileSystemCallOnceAtTheEnd) {
     const FaultCase cases[] = {
         {"a lookup",
-         "IsPlainFile",
+         Op::IsPlainFile,
          u"c:\\work\\a.txt",
          {"Beep", NotFound("c:\\work\\a.txt"), File("c:\\work\\b.txt"),
           Report(platform::ErrorNumber::DeviceIo, "c:\\work\\a.txt")}},
         {"inside the operation",
-         "CopyFile",
+         Op::CopyFile,
          u"c:\\work\\a.txt",
          {File("c:\\work\\a.txt"), File("c:\\work\\b.txt"),
           Report(platform::ErrorNumber::DeviceIo, "c:\\work\\a.txt")}},
@@ -511,7 +513,7 @@ TEST_F(FileOpenTest, ProcessesNothingInAModeWithoutAnOperation) {
 struct FailingCase {
     const char* name;
     std::int16_t mode;
-    std::set<std::string> failing;
+    std::set<UiCall> failing;
     std::vector<std::string> calls;
     bool stillPending;  // the report itself could not be shown
 };
@@ -521,25 +523,33 @@ TEST_F(FileOpenTest, ReportsAFailedWindowServiceOnceAtTheEnd) {
     const FailingCase cases[] = {
         {"SetBusy",
          2,
-         {"SetBusy"},
+         {UiCall::SetBusy},
          {"SetBusy:true", "Beep", missing, "CloseProgress", "SetBusy:false", kScriptedFailure},
          false},
         {"ShowProgress",
          2,
-         {"ShowProgress"},
+         {UiCall::ShowProgress},
          {"SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更", "Beep", missing, "CloseProgress",
           "SetBusy:false", kScriptedFailure},
          false},
         {"RefreshMain",
          1,
-         {"RefreshMain"},
+         {UiCall::RefreshMain},
          {"SetBusy:true", "ShowProgress:WRDﾌｧｲﾙの修正", "RefreshMain", "Beep", missing,
           "CloseProgress", "SetBusy:false", kScriptedFailure},
          false},
-        {"Beep", 2, {"Beep"}, Framed({"Beep", missing}, kScriptedFailure), false},
-        {"CloseProgress", 2, {"CloseProgress"}, Framed({"Beep", missing}, kScriptedFailure), false},
-        {"ShowMessage", 2, {"ShowMessage"}, Framed({"Beep", missing}, kScriptedFailure), true},
-        {"ChooseOutDir", 3, {"ChooseOutDir"}, {"ChooseOutDir", kScriptedFailure}, false},
+        {"Beep", 2, {UiCall::Beep}, Framed({"Beep", missing}, kScriptedFailure), false},
+        {"CloseProgress",
+         2,
+         {UiCall::CloseProgress},
+         Framed({"Beep", missing}, kScriptedFailure),
+         false},
+        {"ShowMessage",
+         2,
+         {UiCall::ShowMessage},
+         Framed({"Beep", missing}, kScriptedFailure),
+         true},
+        {"ChooseOutDir", 3, {UiCall::ChooseOutDir}, {"ChooseOutDir", kScriptedFailure}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,6 +54,12 @@ TEST(LocateFix, RewritesEveryCommandWithACommaBeforeItsParenthesis) {
         {"", "", 0},
         {"@", "@", 0},
         {"@LOCATE(", "@LOCATE(", 0},
+        // A "," after a skipped command's ")" belongs to no later command.
+        {"@LOCATE(1) x,y @LOCATE(2,3)", "@LOCATE(1) x,y @LOCATE(3;2)", 1},
+        {"@LOCATE(1),@LOCATE(2)", "@LOCATE(1),@LOCATE(2)", 0},
+        // A command inside another's parentheses is searched for in the line as the outer
+        // rewrite left it.
+        {"@LOCATE(1,@LOCATE(2,3))", "@LOCATE(@LOCATE(3;1;2))", 2},
         // The fix's own output run again.
         {"@LOCATE(2,3;1)", "@LOCATE(3;1;2)", 1},
         // The trail byte 0x40 of a full-width blank and of a katakana is no at sign.

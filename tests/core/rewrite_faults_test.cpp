@@ -11,6 +11,7 @@ namespace {
 
 using platform::ErrorNumber;
 using testing_support::FaultyFileSystem;
+using Op = testing_support::FaultyFileSystem::Op;
 using testing_support::RewriteTest;
 using Strings = std::vector<std::string>;
 
@@ -31,34 +32,34 @@ struct FaultCase {
 
 const FaultCase kCases[] = {
     {"the lookup of the backup name fails",
-     [](FaultyFileSystem& f) { f.FailCall("IsPlainFile", 1, ErrorNumber::DiskNotReady); }, false,
+     [](FaultyFileSystem& f) { f.FailCall(Op::IsPlainFile, 1, ErrorNumber::DiskNotReady); }, false,
      Content::Original, Backup::None, ErrorNumber::DiskNotReady},
     {"the older backup cannot be deleted",
-     [](FaultyFileSystem& f) { f.FailCall("DeleteFile", 1, ErrorNumber::PermissionDenied); }, true,
-     Content::Original, Backup::Older, ErrorNumber::PermissionDenied},
+     [](FaultyFileSystem& f) { f.FailCall(Op::DeleteFile, 1, ErrorNumber::PermissionDenied); },
+     true, Content::Original, Backup::Older, ErrorNumber::PermissionDenied},
     {"the copy fails",
-     [](FaultyFileSystem& f) { f.FailCall("CopyFile", 1, ErrorNumber::DiskFull); }, false,
+     [](FaultyFileSystem& f) { f.FailCall(Op::CopyFile, 1, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::None, ErrorNumber::DiskFull},
-    {"the backup cannot be opened", [](FaultyFileSystem& f) { f.FailCall("OpenRead"); }, false,
+    {"the backup cannot be opened", [](FaultyFileSystem& f) { f.FailCall(Op::OpenRead); }, false,
      Content::Original, Backup::Original, ErrorNumber::DeviceIo},
     {"the file cannot be opened for writing",
-     [](FaultyFileSystem& f) { f.FailCall("OpenRewrite", 1, ErrorNumber::PermissionDenied); },
+     [](FaultyFileSystem& f) { f.FailCall(Op::OpenRewrite, 1, ErrorNumber::PermissionDenied); },
      false, Content::Original, Backup::Original, ErrorNumber::PermissionDenied},
     {"a write fails part way",
-     [](FaultyFileSystem& f) { f.FailWrite("OpenRewrite", 1, 10, ErrorNumber::DiskFull); }, false,
+     [](FaultyFileSystem& f) { f.FailWrite(Op::OpenRewrite, 1, 10, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::Original, ErrorNumber::DiskFull},
     {"the disk is full when the file is finished",
-     [](FaultyFileSystem& f) { f.FailFinish("OpenRewrite", 1, ErrorNumber::DiskFull); }, false,
+     [](FaultyFileSystem& f) { f.FailFinish(Op::OpenRewrite, 1, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::Original, ErrorNumber::DiskFull},
     {"a read of the backup fails part way", [](FaultyFileSystem& f) { f.FailRead(1, 5); }, false,
      Content::Original, Backup::Original, ErrorNumber::DeviceIo},
     {"every write of the file fails, the put-back in place too",
-     [](FaultyFileSystem& f) { f.FailWrite("OpenRewrite", 0, 10, ErrorNumber::DiskFull); }, false,
+     [](FaultyFileSystem& f) { f.FailWrite(Op::OpenRewrite, 0, 10, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::Original, ErrorNumber::DiskFull},
     {"every write and the rename fail",
      [](FaultyFileSystem& f) {
-         f.FailWrite("OpenRewrite", 0, 10, ErrorNumber::DiskFull);
-         f.FailCall("ReplaceFile", 0);
+         f.FailWrite(Op::OpenRewrite, 0, 10, ErrorNumber::DiskFull);
+         f.FailCall(Op::ReplaceFile, 0);
      },
      false, Content::Partial, Backup::Original, ErrorNumber::DiskFull},
 };
@@ -124,7 +125,7 @@ TEST_F(RewriteFaultsTest, KeepsABackupThatCannotBeDeletedAfterASuccessfulRewrite
         error.Clear();
         state.FileCount = 0;
         FaultyFileSystem faulty(drives.Fs());
-        faulty.FailCall("DeleteFile", 1, ErrorNumber::PermissionDenied);
+        faulty.FailCall(Op::DeleteFile, 1, ErrorNumber::PermissionDenied);
         Run(operation, u"song.wrd", &faulty);
         EXPECT_EQ(Get("song.wrd"), rewritten);
         EXPECT_EQ(Get("song.bak"), kOriginal);
@@ -139,9 +140,9 @@ TEST_F(RewriteFaultsTest, KeepsABackupThatCannotBeDeletedAfterASuccessfulRewrite
 TEST_F(RewriteFaultsTest, KeepsTheBackupOfAnUnchangedFileWhenThePutBackFails) {
     Put("song.wrd", "text\rmore\r");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailWrite("OpenRewrite", 2, 3, ErrorNumber::PermissionDenied);
-    faulty.FailWrite("OpenRewrite", 3, 3, ErrorNumber::PermissionDenied);
-    faulty.FailCall("ReplaceFile", 1, ErrorNumber::PermissionDenied);
+    faulty.FailWrite(Op::OpenRewrite, 2, 3, ErrorNumber::PermissionDenied);
+    faulty.FailWrite(Op::OpenRewrite, 3, 3, ErrorNumber::PermissionDenied);
+    faulty.FailCall(Op::ReplaceFile, 1, ErrorNumber::PermissionDenied);
     Run(core::FileOpen1, u"song.wrd", &faulty);
     EXPECT_EQ(Get("song.bak"), "text\rmore\r");
     EXPECT_EQ(state.FileCount, 0);
@@ -152,7 +153,7 @@ TEST_F(RewriteFaultsTest, KeepsTheBackupOfAnUnchangedFileWhenThePutBackFails) {
 TEST_F(RewriteFaultsTest, PutsBackAnUnchangedFileWhenTheFirstWriteInPlaceFails) {
     Put("song.wrd", "text\rmore\r");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailWrite("OpenRewrite", 2, 3, ErrorNumber::DiskFull);
+    faulty.FailWrite(Op::OpenRewrite, 2, 3, ErrorNumber::DiskFull);
     Run(core::FileOpen1, u"song.wrd", &faulty);
     EXPECT_EQ(Get("song.wrd"), "text\rmore\r");
     EXPECT_EQ(Get("song.bak"), "text\rmore\r");

@@ -3,6 +3,7 @@
 // it was told to, let everything else through, and record the calls in order.
 #include "support/faulty_file_system.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,13 +17,14 @@ namespace {
 using platform::ErrorNumber;
 using testing_support::ErrorOf;
 using testing_support::FaultyFileSystem;
+using Op = testing_support::FaultyFileSystem::Op;
 using testing_support::TempDrives;
 
 TEST(FaultyFileSystem, FailsTheNthCallOnlyAndBeforeItHappens) {
     TempDrives drives;
     drives.Write(u"c:\\a.txt", "a");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailCall("CopyFile", 2, ErrorNumber::DiskFull);
+    faulty.FailCall(Op::CopyFile, 2, ErrorNumber::DiskFull);
     faulty.CopyFile(u"c:\\a.txt", u"c:\\1.bak");
     EXPECT_EQ(ErrorOf([&] { faulty.CopyFile(u"c:\\a.txt", u"c:\\2.bak"); }), ErrorNumber::DiskFull);
     faulty.CopyFile(u"c:\\a.txt", u"c:\\3.bak");
@@ -33,7 +35,15 @@ TEST(FaultyFileSystem, FailsTheNthCallOnlyAndBeforeItHappens) {
                                 "Failed:CopyFile:c:\\a.txt|c:\\2.bak",
                                 "CopyFile:c:\\a.txt|c:\\3.bak",
                             }));
-    EXPECT_EQ(faulty.CountOf("CopyFile"), 3);
+    EXPECT_EQ(faulty.CountOf(Op::CopyFile), 3);
+}
+
+// A misspelt name in an expectation would otherwise select nothing and pass.
+TEST(FaultyFileSystem, FailsTheTestOnANameItNeverRecords) {
+    TempDrives drives;
+    FaultyFileSystem faulty(drives.Fs());
+    EXPECT_NONFATAL_FAILURE(faulty.Only({"CopyFlie"}), "records no \"CopyFlie\"");
+    EXPECT_TRUE(faulty.Only({"CopyFile", "Finish", "FinishUnsynced", "Failed"}).empty());
 }
 
 TEST(FaultyFileSystem, FailsEveryCallOnOnePath) {
@@ -41,9 +51,9 @@ TEST(FaultyFileSystem, FailsEveryCallOnOnePath) {
     drives.Write(u"c:\\a.bak", "a");
     drives.Write(u"c:\\b.bak", "b");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailCallOn("DeleteFile", u"C:\\A.BAK", 0, ErrorNumber::PermissionDenied);
-    faulty.FailCallOn("IsPlainFile", u"c:\\b.bak", 0);
-    faulty.FailCallOn("CopyFile", u"c:\\c.bak", 1, ErrorNumber::DiskFull);  // the target
+    faulty.FailCallOn(Op::DeleteFile, u"C:\\A.BAK", 0, ErrorNumber::PermissionDenied);
+    faulty.FailCallOn(Op::IsPlainFile, u"c:\\b.bak", 0);
+    faulty.FailCallOn(Op::CopyFile, u"c:\\c.bak", 1, ErrorNumber::DiskFull);  // the target
     EXPECT_EQ(ErrorOf([&] { faulty.CopyFile(u"c:\\a.bak", u"c:\\c.bak"); }), ErrorNumber::DiskFull);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ErrorOf([&] { faulty.DeleteFile(u"c:\\a.bak"); }), ErrorNumber::PermissionDenied);
@@ -61,7 +71,7 @@ TEST(FaultyFileSystem, OutputFailsAfterTheBytesItLetsThrough) {
     TempDrives drives;
     drives.Write(u"c:\\song.txt", "original");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailWrite("OpenRewrite", 1, 5);
+    faulty.FailWrite(Op::OpenRewrite, 1, 5);
     auto out = faulty.OpenRewrite(u"c:\\song.txt");
     out->Write("abc", 3);
     EXPECT_EQ(ErrorOf([&] { out->Write("defg", 4); }), ErrorNumber::DiskFull);
@@ -76,7 +86,7 @@ TEST(FaultyFileSystem, OutputFailsAfterTheBytesItLetsThrough) {
 TEST(FaultyFileSystem, OutputFailsAtFinish) {
     TempDrives drives;
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailFinish("CreateOrEmpty", 2);
+    faulty.FailFinish(Op::CreateOrEmpty, 2);
     for (int i = 1; i <= 2; ++i) {
         auto out = faulty.CreateOrEmpty(u"c:\\wp_hed.tmp");
         out->Write("block", 5);
@@ -94,7 +104,7 @@ TEST(FaultyFileSystem, OutputFailsAtFinish) {
 TEST(FaultyFileSystem, OutputFailsAtAnUnsyncedFinish) {
     TempDrives drives;
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailFinish("CreateOrEmpty", 2);
+    faulty.FailFinish(Op::CreateOrEmpty, 2);
     for (int i = 1; i <= 2; ++i) {
         auto out = faulty.CreateOrEmpty(u"c:\\wp_hed.tmp");
         out->Write("block", 5);
@@ -114,8 +124,8 @@ TEST(FaultyFileSystem, RecordsAndFailsTheSyncsOfADirectory) {
     TempDrives drives;
     drives.MakeDir(u"c:\\out");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailCall("SyncDirectory", 2, ErrorNumber::DeviceIo);
-    faulty.FailCall("OpenDirectorySync", 2, ErrorNumber::PathNotFound);
+    faulty.FailCall(Op::SyncDirectory, 2, ErrorNumber::DeviceIo);
+    faulty.FailCall(Op::OpenDirectorySync, 2, ErrorNumber::PathNotFound);
     const auto sync = faulty.OpenDirectorySync(u"c:\\out\\");
     sync->Sync();
     EXPECT_EQ(ErrorOf([&] { sync->Sync(); }), ErrorNumber::DeviceIo);

@@ -52,6 +52,37 @@ TEST(HostFileSystemCase, EveryComponentMatchesIgnoringCase) {
     EXPECT_EQ(drives.Fs().FileSize(u"c:\\work\\data\\song.txt"), 1u);
 }
 
+TEST(HostFileSystemCase, EveryLetterOfTheAlphabetIsFoldedBothWays) {
+    TempDrives drives;
+    drives.Write(u"c:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ", "upper");
+    drives.Write(u"c:\\abcdefghijklmnopqrstuvwxyz.txt", "lower");
+    EXPECT_EQ(drives.Fs().ToHost(u"c:\\abcdefghijklmnopqrstuvwxyz"),
+              (drives.DriveDir('c') / "ABCDEFGHIJKLMNOPQRSTUVWXYZ").string());
+    EXPECT_EQ(drives.Fs().ToHost(u"c:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT"),
+              (drives.DriveDir('c') / "abcdefghijklmnopqrstuvwxyz.txt").string());
+}
+
+// Whatever order the creation left in the directory, the choice is the same.
+TEST(HostFileSystemCase, AmongSeveralVariantsOfANameTheSmallestByBytesWins) {
+    std::vector<std::string> variants{"Song.txt", "sONG.TXT", "SONG.txt", "song.Txt"};
+    std::sort(variants.begin(), variants.end());
+    do {
+        SCOPED_TRACE("made in the order " + variants[0] + " " + variants[1] + " " + variants[2] +
+                     " " + variants[3]);
+        TempDrives drives;
+        const fs::path dir = drives.DriveDir('c');
+        for (const std::string& name : variants) testing_support::WriteHostFile(dir / name, name);
+        std::vector<std::string> listed;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            listed.push_back(entry.path().filename().string());
+        }
+        ASSERT_EQ(listed.size(), variants.size());
+        EXPECT_EQ(drives.Fs().ToHost(u"c:\\song.txt"),
+                  (dir / *std::min_element(listed.begin(), listed.end())).string());
+        EXPECT_EQ(drives.Fs().ToHost(u"c:\\SONG.TXT"), (dir / "SONG.txt").string());
+    } while (std::next_permutation(variants.begin(), variants.end()));
+}
+
 TEST(HostFileSystemCase, MissingComponentsKeepTheirLetters) {
     TempDrives drives;
     drives.MakeDir(u"c:\\Work");

@@ -2,10 +2,12 @@
 #include "support/faulty_file_system.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "support/call_names.h"
 #include "support/scripted_ui.h"
 
 namespace testing_support {
@@ -125,13 +127,57 @@ class FaultyInput : public platform::InputFile {
 
 }  // namespace
 
+namespace {
+
+using Op = FaultyFileSystem::Op;
+
+using OpName = CallName<Op>;
+
+constexpr std::array kOpNames{
+    OpName{Op::IsPlainFile, "IsPlainFile"},
+    OpName{Op::FindPlainFiles, "FindPlainFiles"},
+    OpName{Op::FileSize, "FileSize"},
+    OpName{Op::CopyFile, "CopyFile"},
+    OpName{Op::DeleteFile, "DeleteFile"},
+    OpName{Op::RenameFile, "RenameFile"},
+    OpName{Op::ReplaceFile, "ReplaceFile"},
+    OpName{Op::OpenRead, "OpenRead"},
+    OpName{Op::OpenRewrite, "OpenRewrite"},
+    OpName{Op::CreateOrEmpty, "CreateOrEmpty"},
+    OpName{Op::OpenDirectorySync, "OpenDirectorySync"},
+    OpName{Op::SyncDirectory, "SyncDirectory"},
+    OpName{Op::Drives, "Drives"},
+    OpName{Op::CurrentDrive, "CurrentDrive"},
+    OpName{Op::SetCurrentDrive, "SetCurrentDrive"},
+    OpName{Op::CurrentDirectory, "CurrentDirectory"},
+    OpName{Op::SetCurrentDirectory, "SetCurrentDirectory"},
+    OpName{Op::Subdirectories, "Subdirectories"},
+    OpName{Op::ToHost, "ToHost"},
+    OpName{Op::FromHost, "FromHost"},
+};
+
+// The entries of the record that are not calls of an operation.
+constexpr std::array<const char*, 3> kOutcomeNames{"Finish", "FinishUnsynced", "Failed"};
+
+bool IsRecordedName(const std::string& name) {
+    return IsNameIn(kOpNames, name) ||
+           std::any_of(kOutcomeNames.begin(), kOutcomeNames.end(),
+                       [&](const char* outcome) { return name == outcome; });
+}
+
+}  // namespace
+
+std::string FaultyFileSystem::NameOf(Op op) {
+    return NameIn(kOpNames, op);
+}
+
 void FaultyFileSystem::Add(Fault fault) {
     faults_.push_back(Armed{std::move(fault), 0});
 }
 
 namespace {
 
-FaultyFileSystem::Fault MakeFault(const std::string& operation, int nth, ErrorNumber number,
+FaultyFileSystem::Fault MakeFault(FaultyFileSystem::Op operation, int nth, ErrorNumber number,
                                   FaultyFileSystem::Stage stage, std::uint64_t bytes) {
     FaultyFileSystem::Fault fault;
     fault.operation = operation;
@@ -144,31 +190,34 @@ FaultyFileSystem::Fault MakeFault(const std::string& operation, int nth, ErrorNu
 
 }  // namespace
 
-void FaultyFileSystem::FailCall(const std::string& operation, int nth, ErrorNumber number) {
+void FaultyFileSystem::FailCall(Op operation, int nth, ErrorNumber number) {
     Add(MakeFault(operation, nth, number, Stage::Call, 0));
 }
 
-void FaultyFileSystem::FailCallOn(const std::string& operation, const std::u16string& path, int nth,
+void FaultyFileSystem::FailCallOn(Op operation, const std::u16string& path, int nth,
                                   ErrorNumber number) {
     Fault fault = MakeFault(operation, nth, number, Stage::Call, 0);
     fault.path = path;
     Add(fault);
 }
 
-void FaultyFileSystem::FailWrite(const std::string& operation, int nth, std::uint64_t bytesThrough,
+void FaultyFileSystem::FailWrite(Op operation, int nth, std::uint64_t bytesThrough,
                                  ErrorNumber number) {
     Add(MakeFault(operation, nth, number, Stage::Write, bytesThrough));
 }
 
-void FaultyFileSystem::FailFinish(const std::string& operation, int nth, ErrorNumber number) {
+void FaultyFileSystem::FailFinish(Op operation, int nth, ErrorNumber number) {
     Add(MakeFault(operation, nth, number, Stage::Finish, 0));
 }
 
 void FaultyFileSystem::FailRead(int nth, std::uint64_t bytesThrough, ErrorNumber number) {
-    Add(MakeFault("OpenRead", nth, number, Stage::Read, bytesThrough));
+    Add(MakeFault(Op::OpenRead, nth, number, Stage::Read, bytesThrough));
 }
 
 std::vector<std::string> FaultyFileSystem::Only(const std::vector<std::string>& names) const {
+    for (const std::string& name : names) {
+        EXPECT_TRUE(IsRecordedName(name)) << "FaultyFileSystem records no \"" << name << "\"";
+    }
     std::vector<std::string> selected;
     for (const std::string& call : calls) {
         const std::string name = call.substr(0, call.find(':'));
@@ -177,14 +226,14 @@ std::vector<std::string> FaultyFileSystem::Only(const std::vector<std::string>& 
     return selected;
 }
 
-int FaultyFileSystem::CountOf(const std::string& operation) const {
-    return static_cast<int>(Only({operation}).size());
+int FaultyFileSystem::CountOf(Op operation) const {
+    return static_cast<int>(Only({NameOf(operation)}).size());
 }
 
-std::vector<FaultyFileSystem::Fault> FaultyFileSystem::Enter(const std::string& operation,
+std::vector<FaultyFileSystem::Fault> FaultyFileSystem::Enter(Op operation,
                                                              const std::u16string& first,
                                                              const std::u16string& second) {
-    std::string entry = operation;
+    std::string entry = NameOf(operation);
     if (!first.empty() || !second.empty()) entry += ":" + Utf8(first);
     if (!second.empty()) entry += "|" + Utf8(second);
     calls.push_back(entry);
@@ -220,42 +269,42 @@ std::unique_ptr<platform::OutputFile> FaultyFileSystem::WrapOutput(
 }
 
 bool FaultyFileSystem::IsPlainFile(const std::u16string& path) {
-    Enter("IsPlainFile", path);
+    Enter(Op::IsPlainFile, path);
     return inner_.IsPlainFile(path);
 }
 
 std::vector<std::u16string> FaultyFileSystem::FindPlainFiles(const std::u16string& pattern) {
-    Enter("FindPlainFiles", pattern);
+    Enter(Op::FindPlainFiles, pattern);
     return inner_.FindPlainFiles(pattern);
 }
 
 std::uint64_t FaultyFileSystem::FileSize(const std::u16string& path) {
-    Enter("FileSize", path);
+    Enter(Op::FileSize, path);
     return inner_.FileSize(path);
 }
 
 void FaultyFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
-    Enter("CopyFile", from, to);
+    Enter(Op::CopyFile, from, to);
     inner_.CopyFile(from, to);
 }
 
 void FaultyFileSystem::DeleteFile(const std::u16string& path) {
-    Enter("DeleteFile", path);
+    Enter(Op::DeleteFile, path);
     inner_.DeleteFile(path);
 }
 
 void FaultyFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
-    Enter("RenameFile", from, to);
+    Enter(Op::RenameFile, from, to);
     inner_.RenameFile(from, to);
 }
 
 void FaultyFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
-    Enter("ReplaceFile", from, to);
+    Enter(Op::ReplaceFile, from, to);
     inner_.ReplaceFile(from, to);
 }
 
 std::unique_ptr<platform::InputFile> FaultyFileSystem::OpenRead(const std::u16string& path) {
-    const std::vector<Fault> hits = Enter("OpenRead", path);
+    const std::vector<Fault> hits = Enter(Op::OpenRead, path);
     std::unique_ptr<platform::InputFile> input = inner_.OpenRead(path);
     for (const Fault& hit : hits) {
         if (hit.stage == Stage::Read) {
@@ -266,59 +315,59 @@ std::unique_ptr<platform::InputFile> FaultyFileSystem::OpenRead(const std::u16st
 }
 
 std::unique_ptr<platform::OutputFile> FaultyFileSystem::OpenRewrite(const std::u16string& path) {
-    const std::vector<Fault> hits = Enter("OpenRewrite", path);
+    const std::vector<Fault> hits = Enter(Op::OpenRewrite, path);
     return WrapOutput(inner_.OpenRewrite(path), hits, path);
 }
 
 std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateOrEmpty(const std::u16string& path) {
-    const std::vector<Fault> hits = Enter("CreateOrEmpty", path);
+    const std::vector<Fault> hits = Enter(Op::CreateOrEmpty, path);
     return WrapOutput(inner_.CreateOrEmpty(path), hits, path);
 }
 
 std::unique_ptr<platform::DirectorySync> FaultyFileSystem::OpenDirectorySync(
     const std::u16string& dir) {
-    Enter("OpenDirectorySync", dir);
+    Enter(Op::OpenDirectorySync, dir);
     return std::make_unique<FaultySync>(inner_.OpenDirectorySync(dir),
-                                        [this, dir] { Enter("SyncDirectory", dir); });
+                                        [this, dir] { Enter(Op::SyncDirectory, dir); });
 }
 
 std::vector<std::u16string> FaultyFileSystem::Drives() {
-    Enter("Drives", {});
+    Enter(Op::Drives, {});
     return inner_.Drives();
 }
 
 std::u16string FaultyFileSystem::CurrentDrive() {
-    Enter("CurrentDrive", {});
+    Enter(Op::CurrentDrive, {});
     return inner_.CurrentDrive();
 }
 
 void FaultyFileSystem::SetCurrentDrive(const std::u16string& drive) {
-    Enter("SetCurrentDrive", drive);
+    Enter(Op::SetCurrentDrive, drive);
     inner_.SetCurrentDrive(drive);
 }
 
 std::u16string FaultyFileSystem::CurrentDirectory(const std::u16string& drive) {
-    Enter("CurrentDirectory", drive);
+    Enter(Op::CurrentDirectory, drive);
     return inner_.CurrentDirectory(drive);
 }
 
 void FaultyFileSystem::SetCurrentDirectory(const std::u16string& path) {
-    Enter("SetCurrentDirectory", path);
+    Enter(Op::SetCurrentDirectory, path);
     inner_.SetCurrentDirectory(path);
 }
 
 std::vector<std::u16string> FaultyFileSystem::Subdirectories(const std::u16string& path) {
-    Enter("Subdirectories", path);
+    Enter(Op::Subdirectories, path);
     return inner_.Subdirectories(path);
 }
 
 std::string FaultyFileSystem::ToHost(const std::u16string& path) {
-    Enter("ToHost", path);
+    Enter(Op::ToHost, path);
     return inner_.ToHost(path);
 }
 
 std::u16string FaultyFileSystem::FromHost(const std::string& hostPath) {
-    Enter("FromHost", platform::HostNameToText(hostPath));
+    Enter(Op::FromHost, platform::HostNameToText(hostPath));
     return inner_.FromHost(hostPath);
 }
 

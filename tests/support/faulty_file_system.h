@@ -5,15 +5,17 @@
 // order.
 //
 //   FaultyFileSystem faulty(drives.Fs());
-//   faulty.FailCall("CopyFile", 1, ErrorNumber::DiskFull);          // the first CopyFile throws
-//   faulty.FailWrite("OpenRewrite", 1, 10);                         // its output takes 10 bytes
-//   faulty.FailCallOn("DeleteFile", u"c:\\a.bak", 0);                // every delete of that file
+//   using Op = FaultyFileSystem::Op;
+//   faulty.FailCall(Op::CopyFile, 1, ErrorNumber::DiskFull);       // the first CopyFile throws
+//   faulty.FailWrite(Op::OpenRewrite, 1, 10);                      // its output takes 10 bytes
+//   faulty.FailCallOn(Op::DeleteFile, u"c:\\a.bak", 0);             // every delete of that file
 //
 // A failing call throws before it reaches the file system behind, so nothing of it happens. A
 // failing output writes the bytes it lets through and from then on fails every Write and Finish;
 // it is closed without Finish. A failing input returns the bytes it lets through, then throws.
-// The Sync() of an OpenDirectorySync is the call "SyncDirectory" (FailCall("SyncDirectory")
-// makes it throw).
+// The Sync() of an OpenDirectorySync is the call SyncDirectory (FailCall(Op::SyncDirectory) makes
+// it throw). Operations are named by Op, so that a misspelt one cannot arm nothing and let a test
+// of a failure pass without the failure.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,32 @@ namespace testing_support {
 
 class FaultyFileSystem : public platform::FileSystem {
   public:
+    // The calls a fault can hit, one per method of FileSystem, and the Sync of a DirectorySync.
+    enum class Op {
+        IsPlainFile,
+        FindPlainFiles,
+        FileSize,
+        CopyFile,
+        DeleteFile,
+        RenameFile,
+        ReplaceFile,
+        OpenRead,
+        OpenRewrite,
+        CreateOrEmpty,
+        OpenDirectorySync,
+        SyncDirectory,
+        Drives,
+        CurrentDrive,
+        SetCurrentDrive,
+        CurrentDirectory,
+        SetCurrentDirectory,
+        Subdirectories,
+        ToHost,
+        FromHost,
+    };
+    // The name the record gives the call ("CopyFile").
+    static std::string NameOf(Op op);
+
     enum class Stage {
         Call,    // the call itself throws
         Write,   // a Write of the opened output, once `bytes` bytes have got through
@@ -32,9 +60,9 @@ class FaultyFileSystem : public platform::FileSystem {
         Read,    // a Read of the opened input, once `bytes` bytes have got through
     };
     struct Fault {
-        std::string operation;  // "CopyFile", "OpenRead", "IsPlainFile", ... (the method's name)
-        int nth = 1;            // which of the matching calls fails (1 = the first); 0 = all
-        std::u16string path;    // only calls with this path, either of two (letter case ignored)
+        Op operation = Op::IsPlainFile;
+        int nth = 1;          // which of the matching calls fails (1 = the first); 0 = all
+        std::u16string path;  // only calls with this path, either of two (letter case ignored)
         platform::ErrorNumber number = platform::ErrorNumber::DeviceIo;
         Stage stage = Stage::Call;
         std::uint64_t bytes = 0;
@@ -43,18 +71,18 @@ class FaultyFileSystem : public platform::FileSystem {
     explicit FaultyFileSystem(platform::FileSystem& inner) : inner_(inner) {}
 
     void Add(Fault fault);
-    void FailCall(const std::string& operation, int nth = 1,
+    void FailCall(Op operation, int nth = 1,
                   platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
     // Only the calls that name `path` (either path of CopyFile, RenameFile, ReplaceFile; letter
     // case ignored) count.
-    void FailCallOn(const std::string& operation, const std::u16string& path, int nth = 1,
+    void FailCallOn(Op operation, const std::u16string& path, int nth = 1,
                     platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
-    // For "OpenRewrite" and "CreateOrEmpty".
-    void FailWrite(const std::string& operation, int nth, std::uint64_t bytesThrough,
+    // For OpenRewrite and CreateOrEmpty.
+    void FailWrite(Op operation, int nth, std::uint64_t bytesThrough,
                    platform::ErrorNumber number = platform::ErrorNumber::DiskFull);
-    void FailFinish(const std::string& operation, int nth = 1,
+    void FailFinish(Op operation, int nth = 1,
                     platform::ErrorNumber number = platform::ErrorNumber::DiskFull);
-    // For "OpenRead".
+    // For OpenRead.
     void FailRead(int nth, std::uint64_t bytesThrough,
                   platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
     void ClearFaults() { faults_.clear(); }
@@ -65,9 +93,10 @@ class FaultyFileSystem : public platform::FileSystem {
     // every injected failure adds "Failed:<entry>" right after the entry it hit (for Write and
     // Read faults "Failed:Write:<path>" / "Failed:Read:<path>").
     std::vector<std::string> calls;
-    // The recorded entries whose name (the text before ":") is one of `names`.
+    // The recorded entries whose name (the text before ":") is one of `names`: names of Op, or
+    // "Finish", "FinishUnsynced", "Failed". Any other name fails the test.
     std::vector<std::string> Only(const std::vector<std::string>& names) const;
-    int CountOf(const std::string& operation) const;
+    int CountOf(Op operation) const;
 
     bool IsPlainFile(const std::u16string& path) override;
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
@@ -96,7 +125,7 @@ class FaultyFileSystem : public platform::FileSystem {
     };
     // Records the call and returns the fault of any stage that hits this call (the call stage
     // throws here at once).
-    std::vector<Fault> Enter(const std::string& operation, const std::u16string& first,
+    std::vector<Fault> Enter(Op operation, const std::u16string& first,
                              const std::u16string& second = {});
     std::unique_ptr<platform::OutputFile> WrapOutput(std::unique_ptr<platform::OutputFile> inner,
                                                      const std::vector<Fault>& hits,

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "platform/errors.h"
+#include "support/call_names.h"
 
 namespace testing_support {
 
@@ -34,7 +38,37 @@ std::string Utf8(const std::u16string& text) {
     return out;
 }
 
+namespace {
+
+using Call = ScriptedUi::Call;
+
+constexpr std::array kCallNames{
+    CallName<Call>{Call::ShowProgress, "ShowProgress"},
+    CallName<Call>{Call::CloseProgress, "CloseProgress"},
+    CallName<Call>{Call::SetFileLine, "SetFileLine"},
+    CallName<Call>{Call::SetCountLine, "SetCountLine"},
+    CallName<Call>{Call::ResetBar, "ResetBar"},
+    CallName<Call>{Call::SetBar, "SetBar"},
+    CallName<Call>{Call::BarText, "BarText"},
+    CallName<Call>{Call::AskYesNo, "AskYesNo"},
+    CallName<Call>{Call::ShowMessage, "ShowMessage"},
+    CallName<Call>{Call::Beep, "Beep"},
+    CallName<Call>{Call::SetBusy, "SetBusy"},
+    CallName<Call>{Call::KeepBackup, "KeepBackup"},
+    CallName<Call>{Call::RefreshMain, "RefreshMain"},
+    CallName<Call>{Call::ChooseOutDir, "ChooseOutDir"},
+};
+
+}  // namespace
+
+std::string ScriptedUi::NameOf(Call call) {
+    return NameIn(kCallNames, call);
+}
+
 std::vector<std::string> ScriptedUi::Only(const std::set<std::string>& names) const {
+    for (const std::string& name : names) {
+        EXPECT_TRUE(IsNameIn(kCallNames, name)) << "ScriptedUi records no \"" << name << "\"";
+    }
     std::vector<std::string> out;
     for (const auto& call : calls) {
         if (names.count(call.substr(0, call.find(':')))) out.push_back(call);
@@ -50,56 +84,57 @@ std::vector<std::string> ScriptedUi::WithoutBarText() const {
     return out;
 }
 
-void ScriptedUi::Record(const std::string& name, const std::string& args, bool hasArgs) {
+void ScriptedUi::Record(Call call, const std::string& args, bool hasArgs) {
+    const std::string name = NameOf(call);
     calls.push_back(hasArgs ? name + ":" + args : name);
-    if (failing.count(name)) {
+    if (failing.count(call)) {
         throw platform::PlatformError(platform::ErrorNumber::DeviceIo, u"scripted failure");
     }
 }
 
 void ScriptedUi::ShowProgress(const std::u16string& caption) {
-    Record("ShowProgress", Utf8(caption), true);
+    Record(Call::ShowProgress, Utf8(caption), true);
     progressShown = true;
     fileLine = countLine = u":";
     barText = u"0%";
 }
 
 void ScriptedUi::CloseProgress() {
-    Record("CloseProgress");
+    Record(Call::CloseProgress);
     progressShown = false;
 }
 
 void ScriptedUi::SetFileLine(const std::u16string& text) {
-    Record("SetFileLine", Utf8(text), true);
+    Record(Call::SetFileLine, Utf8(text), true);
     EXPECT_TRUE(progressShown) << "SetFileLine outside the progress window's life";
     fileLine = text;
 }
 
 void ScriptedUi::SetCountLine(const std::u16string& text) {
-    Record("SetCountLine", Utf8(text), true);
+    Record(Call::SetCountLine, Utf8(text), true);
     EXPECT_TRUE(progressShown) << "SetCountLine outside the progress window's life";
     countLine = text;
 }
 
 void ScriptedUi::ResetBar() {
-    Record("ResetBar");
+    Record(Call::ResetBar);
     barText = u"0%";
 }
 
 void ScriptedUi::SetBar(std::int16_t percent) {
-    Record("SetBar", std::to_string(percent), true);
+    Record(Call::SetBar, std::to_string(percent), true);
     EXPECT_TRUE(progressShown) << "SetBar outside the progress window's life";
     const std::string digits = std::to_string(percent) + "%";
     barText.assign(digits.begin(), digits.end());
 }
 
 std::u16string ScriptedUi::BarText() {
-    Record("BarText");
+    Record(Call::BarText);
     return barText;
 }
 
 std::int16_t ScriptedUi::AskYesNo(const std::u16string& text) {
-    Record("AskYesNo", Utf8(text), true);
+    Record(Call::AskYesNo, Utf8(text), true);
     if (yesNoAnswers.empty()) {
         ADD_FAILURE() << "unscripted question: " << Utf8(text);
         return core::kAnswerNo;
@@ -111,30 +146,30 @@ std::int16_t ScriptedUi::AskYesNo(const std::u16string& text) {
 
 void ScriptedUi::ShowMessage(const std::u16string& text, std::int16_t style,
                              const std::optional<std::u16string>& title) {
-    Record("ShowMessage",
+    Record(Call::ShowMessage,
            Utf8(text) + "|" + std::to_string(style) + "|" + (title ? Utf8(*title) : ""), true);
 }
 
 void ScriptedUi::Beep() {
-    Record("Beep");
+    Record(Call::Beep);
 }
 
 void ScriptedUi::SetBusy(bool on) {
-    Record("SetBusy", on ? "true" : "false", true);
+    Record(Call::SetBusy, on ? "true" : "false", true);
     busy = on;
 }
 
 bool ScriptedUi::KeepBackup() {
-    Record("KeepBackup");
+    Record(Call::KeepBackup);
     return keepBackup;
 }
 
 void ScriptedUi::RefreshMain() {
-    Record("RefreshMain");
+    Record(Call::RefreshMain);
 }
 
 void ScriptedUi::ChooseOutDir() {
-    Record("ChooseOutDir");
+    Record(Call::ChooseOutDir);
     state_.DirChoice = outDirAnswer.value_or(u"");
 }
 

@@ -17,20 +17,41 @@ std::string Utf8(const std::u16string& text);
 
 class ScriptedUi : public core::UiServices {
   public:
+    // The window services, one per method, to name the ones that fail.
+    enum class Call {
+        ShowProgress,
+        CloseProgress,
+        SetFileLine,
+        SetCountLine,
+        ResetBar,
+        SetBar,
+        BarText,
+        AskYesNo,
+        ShowMessage,
+        Beep,
+        SetBusy,
+        KeepBackup,
+        RefreshMain,
+        ChooseOutDir,
+    };
+    // The name the record gives the call ("SetBar").
+    static std::string NameOf(Call call);
+
     explicit ScriptedUi(core::RunState& state) : state_(state) {}
 
     // --- the script ----------------------------------------------------------------------------
     std::deque<std::int16_t> yesNoAnswers;  // an unscripted question fails the test and answers No
     bool keepBackup = true;
     std::optional<std::u16string> outDirAnswer;  // left in DirChoice by ChooseOutDir; none: ""
-    std::set<std::string> failing;  // names of the calls that throw a PlatformError (DeviceIo)
+    std::set<Call> failing;                      // the calls that throw a PlatformError (DeviceIo)
 
     // --- the record ----------------------------------------------------------------------------
     // One entry per call: the name, then ":" and the arguments joined by "|" when it has any,
     // e.g. "SetCountLine:変更ﾌｧｲﾙ数: 0", "SetBar:47", "ShowMessage:text|16|", "ResetBar".
     std::vector<std::string> calls;
 
-    // The recorded calls whose names are among `names`, in order.
+    // The recorded calls whose names are among `names`, in order; a name that is not one of Call's
+    // fails the test.
     std::vector<std::string> Only(const std::set<std::string>& names) const;
     // The recorded calls without the chatty progress ones (BarText).
     std::vector<std::string> WithoutBarText() const;
@@ -57,7 +78,7 @@ class ScriptedUi : public core::UiServices {
     void ChooseOutDir() override;
 
   private:
-    void Record(const std::string& name, const std::string& args = {}, bool hasArgs = false);
+    void Record(Call call, const std::string& args = {}, bool hasArgs = false);
 
     core::RunState& state_;
 };

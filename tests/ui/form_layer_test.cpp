@@ -66,7 +66,7 @@ TEST(PictureBoxes, HoldControlsInTheAreaInsideTheirBorder) {
     EXPECT_EQ(withBorder.ScaleHeight(), 315.0f);
     EXPECT_EQ(withBorder.ChildArea()->geometry(), QRect(2, 2, 237, 21));
 
-    forms::PictureBox plain(withBorder);
+    forms::PictureBox plain(forms::kInside, withBorder);
     plain.SetBorder(false);
     plain.Move(0, 0, 3555, 375);
     EXPECT_EQ(plain.ScaleWidth(), 3555.0f);

@@ -43,7 +43,8 @@ PictureBox::PictureBox(Container& container)
       frame_(static_cast<Frame*>(widget())),
       inner_(new QWidget(frame_)) {
     inner_->setAutoFillBackground(true);
-    SetBorder(true);
+    MarkBorder(true);
+    PictureBox::ApplyGeometry();
 }
 
 void PictureBox::SetBackColor(const QColor& color) {
@@ -53,12 +54,16 @@ void PictureBox::SetBackColor(const QColor& color) {
 }
 
 void PictureBox::SetBorder(bool on) {
+    MarkBorder(on);
+    ApplyGeometry();
+}
+
+void PictureBox::MarkBorder(bool on) {
     border_ = on;
     frame_->border = on;
     // Opaque where it has a border (its four bands and the inner area cover it), so the window
     // behind is not repainted with it.
     frame_->setAttribute(Qt::WA_OpaquePaintEvent, on);
-    ApplyGeometry();
 }
 
 float PictureBox::BorderTwips() const {

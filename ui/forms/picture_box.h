@@ -10,11 +10,15 @@
 
 namespace forms {
 
+// Picks the constructor that makes a picture box inside another one: a picture box passed alone
+// would read as a copy.
+struct Inside {};
+inline constexpr Inside kInside{};
+
 class PictureBox : public Control, public Container {
   public:
     explicit PictureBox(Container& container);
-    // A picture box inside another (rather than a copy of it).
-    explicit PictureBox(PictureBox& container) : PictureBox(static_cast<Container&>(container)) {}
+    PictureBox(Inside, PictureBox& outer) : PictureBox(static_cast<Container&>(outer)) {}
 
     QWidget* ChildArea() override { return inner_; }
     void SetBackColor(const QColor& color);
@@ -33,6 +37,9 @@ class PictureBox : public Control, public Container {
   private:
     class Frame;
     float BorderTwips() const;
+    // The border's state without the layout that follows it (which the constructor does itself,
+    // since a call of the virtual ApplyGeometry there would not reach an override).
+    void MarkBorder(bool on);
 
     Frame* frame_;
     QWidget* inner_;
