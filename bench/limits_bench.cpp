@@ -9,7 +9,8 @@
 //   floor      header files of a log of 20,000 download screens against the plain floor of making
 //              the same files (exclusive create, write, close, rename; one sync at the end)
 //   memory     peak resident memory of a child process: the WRD fix of a 256 MiB line with one
-//              command, and the header files of a log whose block holds a 256 MiB line
+//              command and of one without any "@", and the header files of a log whose block
+//              holds a 256 MiB line
 //
 // Times are medians of N rounds (default 5) in which the two sides of a ratio run in turn, so a
 // slow moment of the machine lands on both. Files go to a fresh directory under DIR (default: the
@@ -205,6 +206,15 @@ void Memory(const fs::path& root) {
         "  WRD fix, one 256 MiB line with one command  %6.0f MiB = %5.2f x (1.5 x line + 64 MiB)"
         "   (goal <= 1)\n",
         wrd, wrd / wrdGoal);
+
+    fs::create_directories(root / "mem");
+    WriteLong(root / "mem" / "line.wrd", "", size, "text of a WRD file ", "\r\n");
+    const double plain = PeakMib([&] { RunBatch(root, 1, u"c:\\mem\\line.wrd"); }) - idle;
+    fs::remove_all(root / "mem");
+    std::printf(
+        "  WRD fix, one 256 MiB line without an \"@\"    %6.0f MiB = %5.2f x 64 MiB"
+        "                (goal <= 1)\n",
+        plain, plain / 64);
 
     fs::create_directories(root / "mem");
     fs::create_directories(root / "out");

@@ -35,7 +35,7 @@ bool PrefixFollows(std::string_view line, std::size_t at) {
 // the boundaries up to it stay what they were.
 class PrefixSearch {
   public:
-    explicit PrefixSearch(std::string_view line) : line_(line) {}
+    PrefixSearch(std::string_view line, std::size_t start) : line_(line), walked_(start) {}
 
     // The first "@LOCATE(" at or after `from`, as a search of an upper-cased copy of the decoded
     // line would find it.
@@ -51,7 +51,7 @@ class PrefixSearch {
 
   private:
     std::string_view line_;
-    std::size_t walked_ = 0;
+    std::size_t walked_;
 };
 
 // The command at `at` gets the values between its "(" and `comma` and between `comma` and
@@ -69,13 +69,13 @@ void Rebuild(char* line, std::size_t at, std::size_t comma, std::size_t paren) {
 }  // namespace
 
 std::uint64_t LocateFix::Apply(std::string& line, const std::function<void()>& afterEach) {
-    return Apply(line.data(), line.size(), afterEach);
+    return Apply(line.data(), line.size(), 0, afterEach);
 }
 
-std::uint64_t LocateFix::Apply(char* data, std::size_t size,
+std::uint64_t LocateFix::Apply(char* data, std::size_t size, std::size_t start,
                                const std::function<void()>& afterEach) {
     const std::string_view line(data, size);
-    PrefixSearch search(line);
+    PrefixSearch search(line, std::min(start, size));
     std::uint64_t changes = 0;
     // The first "," and ")" found from an earlier position are still the first ones from a later
     // position up to them, as long as no rebuild has moved the bytes.

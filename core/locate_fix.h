@@ -21,7 +21,10 @@ class LocateFix {
     // Rewrites the commands of `line` (its bytes, without line end) in place, calling
     // `afterEach` after every rewritten command. Returns the number of commands rewritten.
     std::uint64_t Apply(std::string& line, const std::function<void()>& afterEach);
-    std::uint64_t Apply(char* line, std::size_t size, const std::function<void()>& afterEach);
+    // The same for the rest of a line whose first part went by unchanged: `start` is 1 when the
+    // first byte is the second of a character that began in that part, 0 otherwise.
+    std::uint64_t Apply(char* line, std::size_t size, std::size_t start,
+                        const std::function<void()>& afterEach);
 };
 
 }  // namespace core

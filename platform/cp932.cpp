@@ -139,6 +139,14 @@ std::string Encode(std::u16string_view text) {
     return bytes;
 }
 
+bool IsLeadByte(unsigned char b) {
+    return kRow[b] != 0;
+}
+
+bool IsPair(unsigned char lead, unsigned char trail) {
+    return kPairs.rows[kRow[lead]][trail] != 0;
+}
+
 std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::size_t target) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();

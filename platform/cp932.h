@@ -55,6 +55,11 @@ void DecodeWithSpans(std::string_view bytes, DecodedLine& out);
 // found in the bytes without decoding, while "@" (0x40) and the letters can be trail bytes.
 inline constexpr unsigned char kLowestTrailByte = 0x40;
 
+// True for a byte that starts a pair when one of its trail bytes follows it.
+bool IsLeadByte(unsigned char b);
+// True when `lead` and `trail` are one character of the table.
+bool IsPair(unsigned char lead, unsigned char trail);
+
 // The first character boundary at or after `target` (at most bytes.size()), found by walking the
 // characters from `boundary`, which must be one and lie at or before `target`. A target that is
 // the second byte of a double-byte character gives the boundary after it. The walk decodes as
