@@ -12,9 +12,9 @@
 //              command and of one without any "@", and the header files of a log whose block
 //              holds a 256 MiB line
 //
-// Times are medians of N rounds (default 5) in which the two sides of a ratio run in turn, so a
-// slow moment of the machine lands on both. Files go to a fresh directory under DIR (default: the
-// system's temporary directory), removed afterwards.
+// Each round runs the sides of a ratio in turn; a ratio is the median of the rounds' ratios
+// (N rounds, default 7), so that a slow moment of the machine lands on both sides. Files go to a
+// fresh directory under DIR (default: the system's temporary directory), removed afterwards.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,6 +45,14 @@ using Clock = std::chrono::steady_clock;
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The median of the ratios of the runs of one round to each other: the machine's drift cancels out
+// within a round.
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -116,11 +124,12 @@ void Numbering(const fs::path& root, int rounds) {
         same2000.push_back(run("same2000.log", "b" + std::to_string(r)));
         distinct2000.push_back(run("distinct2000.log", "c" + std::to_string(r)));
     }
-    const double s1 = Median(same1000), s2 = Median(same2000), d2 = Median(distinct2000);
     std::printf("numbering: 1,000 blocks of one name %.3f s, 2,000 %.3f s, 2,000 distinct %.3f s\n",
-                s1, s2, d2);
-    std::printf("  2,000 of one name / 1,000 of one name      %5.2f x   (goal <= 2.1)\n", s2 / s1);
-    std::printf("  2,000 of one name / 2,000 distinct names   %5.2f x   (goal <= 1.3)\n", s2 / d2);
+                Median(same1000), Median(same2000), Median(distinct2000));
+    std::printf("  2,000 of one name / 1,000 of one name      %5.2f x   (goal <= 2.1)\n",
+                MedianRatio(same2000, same1000));
+    std::printf("  2,000 of one name / 2,000 distinct names   %5.2f x   (goal <= 1.3)\n",
+                MedianRatio(same2000, distinct2000));
 }
 
 // The plain floor of making the files that the extraction made in `made`: in a new directory,
@@ -168,12 +177,13 @@ void Floor(const fs::path& root, int rounds) {
         fs::remove_all(root / ("p" + std::to_string(r)));
     }
     const double p = Median(program), f = Median(floor);
+    const double ratio = MedianRatio(program, floor);
     std::printf("floor: a log of %.1f MB, %ld blocks, %zu files made\n",
                 static_cast<double>(log.size()) / 1e6, blocks, made);
     std::printf(
         "  header files %.3f s (%.1f us per block), plain floor %.3f s (%.1f us per block)\n", p,
         p / blocks * 1e6, f, f / blocks * 1e6);
-    std::printf("  header files / plain floor                  %5.2f x   (goal <= 1.5)\n", p / f);
+    std::printf("  header files / plain floor                  %5.2f x   (goal <= 1.5)\n", ratio);
 }
 
 // Writes `size` bytes of `text` repeated, then `tail`, in blocks of about 1 MiB.
@@ -235,7 +245,7 @@ void Memory(const fs::path& root) {
 
 int main(int argc, char** argv) {
     fs::path base = fs::temp_directory_path();
-    int rounds = 5;
+    int rounds = 7;
     std::vector<std::string> parts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
