@@ -38,9 +38,10 @@ std::u16string NumberedFront(const std::u16string& outDir, const std::u16string&
 
 // False when the rename found a plain file of the name in its way, which appeared after the
 // lookup; any other failure is thrown.
-bool Renamed(platform::FileSystem& fs, const std::u16string& from, const std::u16string& to) {
+bool Renamed(platform::FileSystem& fs, const HeaderNumbering::Rename& rename,
+             const std::u16string& to) {
     try {
-        fs.RenameFile(from, to);
+        rename(to);
         return true;
     } catch (const platform::PlatformError& error) {
         if (error.number() == platform::ErrorNumber::FileExists && fs.IsPlainFile(to)) return false;
@@ -59,24 +60,22 @@ std::u16string ChooseHeaderTarget(platform::FileSystem& fs, const std::u16string
 }
 
 std::u16string HeaderNumbering::Place(platform::FileSystem& fs, const std::u16string& outDir,
-                                      const std::u16string& headerName,
-                                      const std::u16string& temp) {
-    if (headerName.empty()) return PlaceNumbered(fs, outDir, u".doc", temp);
+                                      const std::u16string& headerName, const Rename& rename) {
+    if (headerName.empty()) return PlaceNumbered(fs, outDir, u".doc", rename);
     std::u16string derived = outDir + headerName;
-    if (!fs.IsPlainFile(derived) && Renamed(fs, temp, derived)) return derived;
-    return PlaceNumbered(fs, NumberedFront(outDir, headerName), u"", temp);
+    if (!fs.IsPlainFile(derived) && Renamed(fs, rename, derived)) return derived;
+    return PlaceNumbered(fs, NumberedFront(outDir, headerName), u"", rename);
 }
 
 std::u16string HeaderNumbering::PlaceNumbered(platform::FileSystem& fs, const std::u16string& front,
-                                              std::u16string_view back,
-                                              const std::u16string& temp) {
+                                              std::u16string_view back, const Rename& rename) {
     std::u16string family = front;
     family += u'\0';
     family += back;
     std::int32_t& next = nextFree_.try_emplace(std::move(family), 1).first->second;
     for (; next <= kLastHeaderNumber; ++next) {
         std::u16string candidate = Numbered(front, next, back);
-        if (fs.IsPlainFile(candidate) || !Renamed(fs, temp, candidate)) continue;
+        if (fs.IsPlainFile(candidate) || !Renamed(fs, rename, candidate)) continue;
         ++next;
         return candidate;
     }

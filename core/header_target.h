@@ -8,6 +8,7 @@
 // that cannot be made ends the choice with its failure rather than being taken as "free", and the
 // numbering stops at the largest number the original counted to, so the search always ends.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -40,14 +41,16 @@ class HeaderNumbering {
     // Forgets what was carried forward: files may have gone since.
     void Forget() { nextFree_.clear(); }
 
-    // Renames `temp` to the header file's path in `outDir` and returns that path. Throws
-    // PlatformError as ChooseHeaderTarget and the rename do.
+    // Gives the finished file its header file's path in `outDir` through `rename` (which never
+    // replaces an entry) and returns that path. Throws PlatformError as ChooseHeaderTarget and
+    // the rename do.
+    using Rename = std::function<void(const std::u16string& target)>;
     std::u16string Place(platform::FileSystem& fs, const std::u16string& outDir,
-                         const std::u16string& headerName, const std::u16string& temp);
+                         const std::u16string& headerName, const Rename& rename);
 
   private:
     std::u16string PlaceNumbered(platform::FileSystem& fs, const std::u16string& front,
-                                 std::u16string_view back, const std::u16string& temp);
+                                 std::u16string_view back, const Rename& rename);
 
     // The first number not known to be taken, for each family: its front and back, joined by a
     // character no path holds.

@@ -51,6 +51,7 @@ class frmWPM {
     void Form_Load();
 
   private:
+    void CentrePercentInTrough();
     void SetPercentText(const QString& text);
     // `control` changed; paints it, or leaves it for a later paint, with any other change whose
     // frame has passed.

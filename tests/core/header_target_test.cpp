@@ -156,6 +156,10 @@ class RenamingFs : public LookupOnly {
 
 const std::u16string kTemp = kOut + u"wp_hed.tmp";
 
+core::HeaderNumbering::Rename RenameIn(RenamingFs& fs) {
+    return [&fs](const std::u16string& target) { fs.RenameFile(kTemp, target); };
+}
+
 // The names of a batch are those that a fresh search from 1 would give each block, while the
 // lookups stay a few per block however many blocks share a name.
 TEST(HeaderNumbering, GivesTheNamesOfAFreshSearchWithAFewLookupsPerBlock) {
@@ -174,7 +178,7 @@ TEST(HeaderNumbering, GivesTheNamesOfAFreshSearchWithAFewLookupsPerBlock) {
     for (const auto& name : names) {
         const std::u16string expected = core::ChooseHeaderTarget(fresh, kOut, name);
         fresh.RenameFile(kTemp, expected);
-        ASSERT_EQ(Utf8(numbering.Place(carried, kOut, name, kTemp)), Utf8(expected));
+        ASSERT_EQ(Utf8(numbering.Place(carried, kOut, name, RenameIn(carried))), Utf8(expected));
     }
     EXPECT_EQ(carried.plainFiles, fresh.plainFiles);
     EXPECT_LE(carried.lookups, 3 * static_cast<long>(names.size()));
@@ -188,9 +192,11 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
             if (to == kOut + u"GAME.doc" || to == kOut + u"GAME.1") fs.plainFiles.insert(to);
         };
         core::HeaderNumbering numbering;
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", kTemp)), Utf8(kOut + u"GAME.2"));
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", RenameIn(fs))),
+                  Utf8(kOut + u"GAME.2"));
         fs.beforeRename = {};
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", kTemp)), Utf8(kOut + u"GAME.3"));
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", RenameIn(fs))),
+                  Utf8(kOut + u"GAME.3"));
     }
     {
         // A directory of the name is no plain file: the rename's failure stands, and the next
@@ -200,7 +206,7 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
         core::HeaderNumbering numbering;
         for (int block = 0; block < 2; ++block) {
             try {
-                numbering.Place(fs, kOut, u"", kTemp);
+                numbering.Place(fs, kOut, u"", RenameIn(fs));
                 ADD_FAILURE() << "renamed onto a directory";
             } catch (const PlatformError& error) {
                 EXPECT_EQ(error.number(), ErrorNumber::FileExists);
@@ -210,10 +216,10 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
         // Forgetting starts the search from 1 again, for files that may have gone meanwhile.
         fs.directories.clear();
         fs.plainFiles = {kOut + u"1.doc", kOut + u"2.doc"};
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", kTemp)), Utf8(kOut + u"3.doc"));
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", RenameIn(fs))), Utf8(kOut + u"3.doc"));
         fs.plainFiles.erase(kOut + u"1.doc");
         numbering.Forget();
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", kTemp)), Utf8(kOut + u"1.doc"));
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", RenameIn(fs))), Utf8(kOut + u"1.doc"));
     }
 }
 
