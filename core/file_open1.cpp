@@ -9,6 +9,7 @@
 #include "core/locate_fix.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
+#include "platform/cp932.h"
 
 namespace core {
 
@@ -23,8 +24,20 @@ std::u16string CountLine(const RunState& state, std::uint64_t changes) {
     return CountPrefix(state) + Decimal(static_cast<std::int64_t>(changes));
 }
 
-// A line that may hold a command is taken whole, since the fix needs its characters; the count
-// line follows every rewrite.
+// The lead byte that ends `piece` as a character of its own, whose trail byte (if it is one) is
+// the first byte of the next piece; -1 when the piece ends with a whole character. `start` is where
+// the piece's first character begins.
+int WaitingLead(std::string_view piece, std::size_t start) {
+    if (piece.size() <= start) return -1;
+    const std::size_t last = piece.size() - 1;
+    if (platform::cp932::BoundaryAtOrAfter(piece, start, last) != last) return -1;
+    const auto b = static_cast<unsigned char>(piece[last]);
+    return platform::cp932::IsLeadByte(b) ? b : -1;
+}
+
+// The bytes of a line before its first "@" never change, so they go through as they are read;
+// the line is gathered only from the part that holds that "@" on, since a command's comma and
+// parenthesis may lie anywhere after it. The count line follows every rewrite.
 class LocateLines : public LineHandler {
   public:
     // The file count stays as it is while the file is worked on, so only the change count at the
@@ -36,23 +49,36 @@ class LocateLines : public LineHandler {
         std::string_view piece;
         bool endsLine = false;
         if (!in.ReadPiece(piece, endsLine)) return false;
-        if (endsLine && piece.find('@') == std::string_view::npos) {
-            // No command can start in a line without an "@": it goes through without a copy.
+        std::size_t start = 0;  // where the first character of `piece` begins
+        while (piece.find('@') == std::string_view::npos) {
             metric.AddLine(piece.size());
             out.WritePiece(piece);
-            out.EndLine();
-            return true;
+            if (endsLine) {
+                out.EndLine();
+                return true;
+            }
+            const int lead = WaitingLead(piece, start);
+            if (!in.ReadPiece(piece, endsLine)) {
+                piece = {};
+                endsLine = true;
+            }
+            start = lead >= 0 && !piece.empty() &&
+                            platform::cp932::IsPair(static_cast<unsigned char>(lead),
+                                                    static_cast<unsigned char>(piece[0]))
+                        ? 1
+                        : 0;
         }
-        line_.assign(piece);
+        line_.clear();
+        line_.append(piece);
         while (!endsLine && in.ReadPiece(piece, endsLine)) line_.append(piece);
         metric.AddLine(line_.size());
-        fix_.Apply(line_, [&] {
+        fix_.Apply(line_.data(), line_.size(), start, [&] {
             ++changes_;
             countLine_.assign(countPrefix_);
             AppendDecimal(countLine_, changes_);
             platform::ContinueOnError(ctx_.Error, [&] { ctx_.Ui.SetCountLine(countLine_); });
         });
-        out.WriteLine(line_);
+        out.WriteLine(line_.view());
         return true;
     }
 
@@ -84,7 +110,7 @@ class LocateLines : public LineHandler {
 
     BatchContext& ctx_;
     LocateFix fix_;
-    std::string line_;
+    platform::LineBuffer line_;
     std::uint64_t changes_ = 0;
     std::u16string countPrefix_;
     std::u16string countLine_;

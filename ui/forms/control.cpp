@@ -99,6 +99,7 @@ void Control::SetFocus() {
     widget_->setFocus(Qt::OtherFocusReason);
 }
 void Control::Refresh() {
+    BeforeRefresh();
     widget_->repaint();
 }
 
