@@ -120,9 +120,34 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
         for (const std::string& name : resolved.names) texts.push_back(HostNameToText(name));
         found.assign(resolved.names.size(), true);
     }
+    // The directory part of a rooted path of plain names is what a batch repeats for every file
+    // it writes, so its resolution is kept (see ResolvedDirectories).
+    const std::size_t dirCount = parsed.components.empty() ? 0 : parsed.components.size() - 1;
+    const bool keepable =
+        parsed.rooted && dirCount > 0 &&
+        std::none_of(parsed.components.begin(), parsed.components.end(),
+                     [](const std::u16string& c) { return c == u"." || c == u".."; });
+    std::u16string key;
+    bool parentIsDirectory = false;
+    std::size_t first = 0;
+    if (keepable) {
+        key.push_back(resolved.drive);
+        for (std::size_t i = 0; i < dirCount; ++i) key += u'\\' + parsed.components[i];
+        if (std::optional<std::vector<std::string>> names = directories_.Take(key, root)) {
+            resolved.names = std::move(*names);
+            texts.assign(parsed.components.begin(),
+                         parsed.components.begin() + static_cast<std::ptrdiff_t>(dirCount));
+            found.assign(dirCount, true);
+            parentIsDirectory = true;
+            first = dirCount;
+        }
+    }
     try {
         bool chainFound = true;
-        for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+        for (std::size_t i = first; i < parsed.components.size(); ++i) {
+            if (keepable && i == dirCount && first == 0 && chainFound) {
+                directories_.Keep(key, root, resolved.names);
+            }
             const std::u16string& component = parsed.components[i];
             if (component == u".") continue;
             if (component == u"..") {
@@ -156,9 +181,10 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
         resolved.name = resolved.names.back();
         resolved.lastText = texts.back();
         resolved.exists = std::find(found.begin(), found.end(), false) == found.end();
-        resolved.parentExists = resolved.exists || (std::find(found.begin(), found.end() - 1,
-                                                              false) == found.end() - 1 &&
-                                                    IsDirectory(resolved.parent));
+        resolved.parentExists =
+            resolved.exists ||
+            (std::find(found.begin(), found.end() - 1, false) == found.end() - 1 &&
+             (parentIsDirectory || IsDirectory(resolved.parent)));
     } catch (const HostErrno& e) {
         throw FromErrno(e.err, resolved.shown);
     } catch (const AmbiguousName&) {

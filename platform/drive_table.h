@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/directory_index.h"
+#include "platform/resolved_directories.h"
 
 namespace platform {
 
@@ -60,6 +61,7 @@ class DriveTable {
     std::map<char16_t, std::vector<std::string>> currentDirs_;
     char16_t current_ = u'c';
     DirectoryIndex index_;
+    ResolvedDirectories directories_;
 };
 
 // Lexically normalised absolute host path split into names ("/a/./b/../c" → {a, c}); none for a

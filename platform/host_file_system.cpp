@@ -180,6 +180,14 @@ void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string
 
     DirectoryIndex& index = impl_->table.Index();
     Guarded(to, [&] {
+        // Within one directory, as a batch renames its temporary file, that directory's listing
+        // takes both names in one step.
+        if (source.parent == target.parent) {
+            index.BeforeChange(source.parent);
+            RenameNoReplace(source.host, target.host);
+            index.AfterChange(source.parent, target.name, source.name);
+            return;
+        }
         index.BeforeChange(source.parent);
         index.BeforeChange(target.parent);
         RenameNoReplace(source.host, target.host);
