@@ -96,14 +96,21 @@ std::vector<char16_t> DriveTable::Letters() const {
     return letters;
 }
 
-const std::string& DriveTable::ReadyRoot(char16_t drive, std::u16string_view shown) const {
+const std::string& DriveTable::Root(char16_t drive, std::u16string_view shown) const {
     const auto found = roots_.find(FoldAscii(drive));
     if (found == roots_.end())
         throw PlatformError(ErrorNumber::PathNotFound, std::u16string(shown));
-    if (!IsDirectory(found->second)) {
-        throw PlatformError(ErrorNumber::DiskNotReady, std::u16string(shown));
-    }
     return found->second;
+}
+
+void DriveTable::RequireReady(const std::string& root, std::u16string_view shown) {
+    if (!IsDirectory(root)) throw PlatformError(ErrorNumber::DiskNotReady, std::u16string(shown));
+}
+
+const std::string& DriveTable::ReadyRoot(char16_t drive, std::u16string_view shown) const {
+    const std::string& root = Root(drive, shown);
+    RequireReady(root, shown);
+    return root;
 }
 
 ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
@@ -111,7 +118,7 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     ResolvedPath resolved;
     resolved.shown = std::u16string(path);
     resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
-    const std::string& root = ReadyRoot(resolved.drive, path);
+    const std::string& root = Root(resolved.drive, path);
 
     std::vector<std::u16string> texts;
     std::vector<bool> found;
@@ -142,6 +149,8 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             first = dirCount;
         }
     }
+    // A kept directory that is still there shows that its drive is ready.
+    if (first == 0) RequireReady(root, path);
     try {
         bool chainFound = true;
         for (std::size_t i = first; i < parsed.components.size(); ++i) {

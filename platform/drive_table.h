@@ -54,6 +54,8 @@ class DriveTable {
     DirectoryIndex& Index() { return index_; }
 
   private:
+    const std::string& Root(char16_t drive, std::u16string_view shown) const;
+    static void RequireReady(const std::string& root, std::u16string_view shown);
     const std::string& ReadyRoot(char16_t drive, std::u16string_view shown) const;
 
     std::map<char16_t, std::string> roots_;
