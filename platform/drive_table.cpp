@@ -170,9 +170,12 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             }
             std::string host = TextToHostName(component);
             std::optional<std::string> match;
-            if (chainFound && (lookUpLast || i + 1 < parsed.components.size())) {
-                match =
-                    index_.Find(JoinHostNames(root, resolved.names, resolved.names.size()), host);
+            const bool last = i + 1 == parsed.components.size();
+            if (chainFound && (lookUpLast || !last)) {
+                struct stat entry {};
+                match = index_.Find(JoinHostNames(root, resolved.names, resolved.names.size()),
+                                    host, &entry);
+                if (match && last) resolved.entry = entry;
             }
             chainFound = match.has_value();
             resolved.names.push_back(match ? *match : host);

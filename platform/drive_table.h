@@ -6,6 +6,8 @@
 // drive live here, as the original platform kept them for the process. Resolving a path matches
 // each name to the entry of its directory ignoring letter case and handles "." and ".." by name,
 // so no path ever leaves its drive's directory.
+#include <sys/stat.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -26,7 +28,10 @@ struct ResolvedPath {
     std::u16string lastText;         // the last name as the caller wrote it
     bool exists = false;             // the entry itself was found (any kind; the root always)
     bool parentExists = false;       // its directory exists
-    std::u16string shown;            // the caller's path, for error messages
+    // The lstat of the last name, made when the walk found it; the status of what it leads to
+    // when it is no link (see StatOfTarget).
+    std::optional<struct stat> entry;
+    std::u16string shown;  // the caller's path, for error messages
     bool IsRoot() const { return names.empty(); }
 };
 

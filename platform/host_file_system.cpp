@@ -83,6 +83,8 @@ HostFileSystem::~HostFileSystem() = default;
 bool HostFileSystem::IsPlainFile(const std::u16string& path) {
     const ResolvedPath resolved = impl_->table.Resolve(path);
     if (!resolved.exists || resolved.IsRoot()) return false;
+    if (resolved.entry && !S_ISLNK(resolved.entry->st_mode))
+        return S_ISREG(resolved.entry->st_mode);
     struct stat st {};
     if (::stat(resolved.host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
     // A dangling link or a loop of links is there but is no plain file.
