@@ -272,7 +272,8 @@ std::unique_ptr<OutputFile> HostFileSystem::CreateOrEmpty(const std::u16string& 
             if (existed && (now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
                 Fail(ErrorNumber::PathFileAccess, resolved);
             }
-            if (::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
+            // A file this call created exclusively is empty already.
+            if (existed && ::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
             MakeBlocking(fd.Get());
         } catch (...) {
             if (!existed) {
