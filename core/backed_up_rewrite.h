@@ -52,8 +52,8 @@ struct RewriteResult {
     std::u16string backup;
 };
 
-// Steps 4 to 11 of the rewrite: progress metric, backup name, overwrite question, copy, the lines,
-// the bar at 100, both files closed.
+// The rewrite, from after the operation's first progress lines to the closing of both files: the
+// progress metric, the backup name, the overwrite question, the copy, the lines, the bar at 100.
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler);
 

@@ -18,7 +18,7 @@ class ProgressMetric {
     ProgressMetric(BatchContext& ctx, std::uint64_t sizeMark);
 
     void AddLine(std::uint64_t bytes) { bytesSoFar_ += bytes; }
-    void Update();  // metric step 3, after the line has been handled
+    void Update();  // the percentage shown if it changed, once the line has been handled
     void Finish();  // SetBar(100)
 
     // The percentage of `bytesSoFar` against `sizeMark`, rounded to nearest with ties to even.

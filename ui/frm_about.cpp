@@ -8,7 +8,7 @@
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/forms/twips.h"
-#include "ui/frm_wp.h"
+#include "ui/program_icon.h"
 
 namespace ui {
 

@@ -10,6 +10,7 @@
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
+#include "ui/program_icon.h"
 #include "ui/scale_layout.h"
 
 namespace ui {

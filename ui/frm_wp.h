@@ -7,7 +7,6 @@
 // batch driver and reports the result from RunState::FileCount. The window provides the message
 // boxes, beep, pointer, check box and repaint of the window services; the progress window and the
 // two dialogs are other classes (WindowServices puts them together).
-#include <QIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,16 +63,18 @@ class frmWP {
 
     // --- the window and its controls --------------------------------------------------------
     forms::Form Me;
+    // One frame per operation: WRD fix, newline conversion, header files.
     forms::Frame Frame1[3]{forms::Frame(Me), forms::Frame(Me), forms::Frame(Me)};
+    // The description of the operation, inside its frame.
     forms::Label Label1[3]{forms::Label(Frame1[0]), forms::Label(Frame1[1]),
                            forms::Label(Frame1[2])};
-    forms::CommandButton Command1{Frame1[0]};
-    forms::CommandButton Command2{Frame1[1]};
-    forms::CommandButton Command3{Frame1[2]};
-    forms::CommandButton Command4{Me};
-    forms::CommandButton Command5{Me};
-    forms::CheckBox Check1{Me};
-    CommonDialog CommonDialog1;
+    forms::CommandButton Command1{Frame1[0]};  // run the WRD fix
+    forms::CommandButton Command2{Frame1[1]};  // run the newline conversion
+    forms::CommandButton Command3{Frame1[2]};  // run the header file creation
+    forms::CommandButton Command4{Me};         // exit the program
+    forms::CommandButton Command5{Me};         // show the About box
+    forms::CheckBox Check1{Me};                // keep the backups of rewritten files
+    CommonDialog CommonDialog1;                // the file-open dialog of all three run buttons
 
     void Form_Load();
     void Command1_Click();
@@ -97,8 +98,5 @@ class frmWP {
     std::unique_ptr<WindowServices> services_;
     bool loaded_ = false;
 };
-
-// The program's icon, drawn for it in 32 x 32 and 16 x 16.
-QIcon ProgramIcon();
 
 }  // namespace ui
