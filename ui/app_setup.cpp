@@ -36,6 +36,8 @@ void InstallAppDefaults(QApplication& app) {
     }
 }
 
-Program::Program() : main_({state_, fs_, error_, picker_, AppMessageBoxes(), {}, {}}) {}
+Program::Program()
+    : picker_(fs_, AppMessageBoxes()),
+      main_({state_, fs_, error_, picker_, AppMessageBoxes(), {}, {}}) {}
 
 }  // namespace ui

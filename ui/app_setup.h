@@ -20,8 +20,8 @@ void PrepareWindowSystem();
 void InstallAppDefaults(QApplication& app);
 
 // What lives as long as the program: the run state, the pending error, the host's file-system
-// view, Qt's file-open dialog and message boxes, and the main window over them. Made after the
-// application object and its defaults; the main window is made, not yet shown, so that a caller
+// view, the file-open dialog over it, Qt's message boxes, and the main window over them. Made after
+// the application object and its defaults; the main window is made, not yet shown, so that a caller
 // can watch its native window before the first expose.
 class Program {
   public:
@@ -38,7 +38,7 @@ class Program {
     core::RunState state_;
     platform::PendingError error_;
     platform::HostFileSystem fs_;
-    QtFilePicker picker_;
+    ViewFilePicker picker_;
     frmWP main_;  // last: it holds references to all of the above
 };
 

@@ -1,68 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "ui/common_dialog.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "platform/errors.h"
 #include "ui/file_filter.h"
+#include "ui/selection_string.h"
 
 namespace ui {
 
-namespace {
-std::string HostBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-}  // namespace
-
-QString CommonDialog::HostDirectory() {
-    if (InitDir.empty()) return {};
-    try {
-        return QFile::decodeName(QByteArray::fromStdString(fs_.ToHost(InitDir)));
-    } catch (const platform::PlatformError&) {
-        // A directory that cannot be mapped (its drive has gone) is no reason to refuse the
-        // dialog; it opens in its default place instead.
-        return {};
-    }
-}
-
 void CommonDialog::ShowOpen(QWidget* parent) {
     FilePickRequest request;
-    request.title = QString::fromStdU16String(DialogTitle);
-    request.nameFilters = NameFiltersFromPipes(Filter);
-    request.selectedFilter = FilterIndex > 0 ? FilterIndex - 1 : 0;
-    request.directory = HostDirectory();
-    request.defaultSuffix = QString::fromStdU16String(DefaultExt);
+    request.title = DialogTitle;
+    request.filters = FiltersFromPipes(Filter);
+    request.selectedFilter = FilterIndex > 0 ? static_cast<std::size_t>(FilterIndex - 1) : 0;
+    request.directory = InitDir;
+    request.defaultExt = DefaultExt;
     request.multiSelect = (Flags & kOfnAllowMultiSelect) != 0;
 
-    const std::optional<QStringList> chosen = picker_.PickExistingFiles(parent, request);
-    if (!chosen || chosen->isEmpty()) {
+    const std::optional<FileSelection> chosen = picker_.PickFiles(parent, request);
+    if (!chosen || chosen->names.empty()) {
         if (CancelError) throw platform::PlatformError(platform::ErrorNumber::Cancel);
         FileName.clear();
         return;
     }
-    FileName = SelectionString(*chosen);
+    FileName = LimitedSelectionString(*chosen);
 }
 
-std::u16string CommonDialog::SelectionString(const QStringList& hostPaths) {
-    std::u16string result;
-    if (hostPaths.size() == 1) {
-        result = fs_.FromHost(HostBytes(QFileInfo(hostPaths.front()).absoluteFilePath()));
-    } else {
-        const QString directory = QFileInfo(hostPaths.front()).absolutePath();
-        result = fs_.FromHost(HostBytes(directory));
-        for (const QString& path : hostPaths) {
-            const QFileInfo info(path);
-            result += u'\0';
-            // The batch driver also takes a name that is a full path: a file from another
-            // directory keeps its own.
-            if (info.absolutePath() == directory) {
-                result += platform::HostNameToText(HostBytes(info.fileName()));
-            } else {
-                result += fs_.FromHost(HostBytes(info.absoluteFilePath()));
-            }
-        }
-    }
+std::u16string CommonDialog::LimitedSelectionString(const FileSelection& selection) const {
+    std::u16string result = SelectionString(selection);
     if (result.size() > static_cast<std::size_t>(MaxFileSize)) {
         throw platform::PlatformError(platform::ErrorNumber::NameTooLong);
     }

@@ -4,14 +4,13 @@
 // hands to the batch driver.
 //
 // For one file the string is its full path in drive-letter form; for several it is their
-// directory, then each name after a character 0. Cancelling raises ErrorNumber::Cancel when
-// CancelError is set; a string longer than MaxFileSize is a failure (ErrorNumber::NameTooLong),
-// so that no batch runs on a cut-off list.
+// directory, then each name after a character 0 (SelectionString). Cancelling raises
+// ErrorNumber::Cancel when CancelError is set; a string longer than MaxFileSize is a failure
+// (ErrorNumber::NameTooLong), so that no batch runs on a cut-off list.
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
-#include "platform/file_system.h"
 #include "ui/file_picker.h"
 
 namespace ui {
@@ -21,7 +20,7 @@ inline constexpr std::int32_t kOfnAllowMultiSelect = 0x200;
 
 class CommonDialog {
   public:
-    CommonDialog(FilePicker& picker, platform::FileSystem& fs) : picker_(picker), fs_(fs) {}
+    explicit CommonDialog(FilePicker& picker) : picker_(picker) {}
 
     bool CancelError = false;
     std::int32_t MaxFileSize = 256;
@@ -36,15 +35,11 @@ class CommonDialog {
     // Shows the dialog modally; on OK, FileName holds the string. Throws PlatformError.
     void ShowOpen(QWidget* parent);
 
-    // The string of a selection (absolute host paths, all in one directory as the dialog gives
-    // them). Throws when a path lies on no drive or the string is too long.
-    std::u16string SelectionString(const QStringList& hostPaths);
+    // The string of a selection; throws when it is longer than MaxFileSize.
+    std::u16string LimitedSelectionString(const FileSelection& selection) const;
 
   private:
-    QString HostDirectory();
-
     FilePicker& picker_;
-    platform::FileSystem& fs_;
 };
 
 }  // namespace ui

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Filter lists of the file-open dialog: "description|pattern|description|pattern..." with
-// patterns separated by semicolons, turned into Qt name filters that match whatever the letter
-// case of the file names (on a POSIX host song.WRD and song.wrd are both WRD files).
-#include <QString>
-#include <QStringList>
+// Filter lists of the file-open dialog: "description|pattern|description|pattern..." with the
+// patterns of one entry separated by semicolons. A pattern matches a file name with * and ?,
+// whatever the letter case of either (on a POSIX host song.WRD and song.wrd are both WRD files).
 #include <string>
+#include <vector>
 
 namespace ui {
 
-// "*.wrd" becomes "*.[wW][rR][dD]"; characters that are not Latin letters stay as they are.
-QString CaseInsensitivePattern(const QString& pattern);
+struct FileFilter {
+    std::u16string description;
+    std::vector<std::u16string> patterns;
 
-// One name filter per description and pattern pair: the description, then the patterns in
-// parentheses, as Qt's file dialog reads them. A description without a pattern is left out.
-QStringList NameFiltersFromPipes(const std::u16string& filter);
+    bool Matches(const std::u16string& name) const;
+    bool operator==(const FileFilter&) const = default;
+};
+
+// One filter per description and pattern pair, in the list's order. A description without a
+// pattern after it is left out.
+std::vector<FileFilter> FiltersFromPipes(const std::u16string& filter);
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "ui/forms/mouse_pointer.h"
 #include "ui/program_icon.h"
 #include "ui/scale_layout.h"
+#include "ui/selection_string.h"
 
 namespace ui {
 
@@ -51,7 +52,7 @@ const std::u16string kChanged = u"個のファイルを変更しました。";
 }  // namespace
 
 frmWP::frmWP(const Setup& setup)
-    : CommonDialog1(setup.picker, setup.fs),
+    : CommonDialog1(setup.picker),
       state_(setup.state),
       fs_(setup.fs),
       error_(setup.error),
@@ -105,6 +106,12 @@ frmWP::frmWP(const Setup& setup)
     Command4.Click = [this] { Command4_Click(); };
     Command5.Click = [this] { Command5_Click(); };
     Me.Unloaded = [this] { Form_Unload(); };
+    drops_ = std::make_unique<FrameDrops>(
+        std::vector<QWidget*>{Frame1[0].widget(), Frame1[1].widget(), Frame1[2].widget()},
+        [this] { return !running_; },
+        [this](int frame, const std::vector<std::string>& paths) {
+            Frame1_DropFiles(frame, paths);
+        });
 }
 
 frmWP::~frmWP() {
@@ -151,39 +158,30 @@ void frmWP::Form_Load() {
     ReportPendingError(error_, boxes_, Me.window());
 }
 
+const frmWP::RunButton& frmWP::RowOf(int frame) {
+    static const RunButton rows[3] = {
+        {1, u"WRDﾌｧｲﾙの修正", u"wrd", u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
+         u"変更が必要なファイルはありませんでした。", kChanged, true},
+        {2, u"改行ｺｰﾄﾞの変更", u"",
+         u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|ﾃｷｽﾄﾌｧｲﾙ (*.TXT)|*.txt|"
+         u"ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC)|*.doc|ﾍｯﾀﾞﾌｧｲﾙ (*.HED)|*.hed|すべてのﾌｧｲﾙ (*.*)|*.*",
+         u"改行ｺｰﾄﾞの変更をしませんでした。", kChanged, true},
+        {3, u"ﾍｯﾀﾞﾌｧｲﾙ作成", u"log", u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
+         u"ヘッダファイルが見つかりませんでした。", u"個のヘッダファイルを作成しました。", false},
+    };
+    return rows[frame];
+}
+
 void frmWP::Command1_Click() {
-    static const RunButton row{1,
-                               u"WRDﾌｧｲﾙの修正",
-                               u"wrd",
-                               u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
-                               u"変更が必要なファイルはありませんでした。",
-                               kChanged,
-                               true};
-    Run(row);
+    Run(RowOf(0));
 }
 
 void frmWP::Command2_Click() {
-    static const RunButton row{
-        2,
-        u"改行ｺｰﾄﾞの変更",
-        u"",
-        u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|ﾃｷｽﾄﾌｧｲﾙ (*.TXT)|*.txt|"
-        u"ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC)|*.doc|ﾍｯﾀﾞﾌｧｲﾙ (*.HED)|*.hed|すべてのﾌｧｲﾙ (*.*)|*.*",
-        u"改行ｺｰﾄﾞの変更をしませんでした。",
-        kChanged,
-        true};
-    Run(row);
+    Run(RowOf(1));
 }
 
 void frmWP::Command3_Click() {
-    static const RunButton row{3,
-                               u"ﾍｯﾀﾞﾌｧｲﾙ作成",
-                               u"log",
-                               u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
-                               u"ヘッダファイルが見つかりませんでした。",
-                               u"個のヘッダファイルを作成しました。",
-                               false};
-    Run(row);
+    Run(RowOf(2));
 }
 
 void frmWP::Run(const RunButton& button) {
@@ -205,10 +203,35 @@ void frmWP::Run(const RunButton& button) {
         return;
     }
 
+    RunBatch(button, CommonDialog1.FileName);
+}
+
+void frmWP::Frame1_DropFiles(int frame, const std::vector<std::string>& hostPaths) {
+    if (frame < 0 || frame > 2 || hostPaths.empty() || running_) return;
+    // As the run button clears it before its dialog: what the batch reports is its own.
+    error_.Clear();
+    std::u16string fileName;
+    platform::ContinueOnError(
+        error_, [&] { fileName = SelectionString(SelectionOfHostPaths(fs_, hostPaths)); });
+    if (error_.IsPending()) {
+        ReportPendingError(error_, boxes_, Me.window());
+        return;
+    }
+    RunBatch(RowOf(frame), std::move(fileName));
+}
+
+void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
+    auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
     state_.Mode = button.mode;
-    std::u16string fileName = CommonDialog1.FileName;
     core::BatchContext ctx{state_, *services_, fs_, error_};
-    step([&] { runBatch_(ctx, fileName); });
+    {
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running(running_);
+        step([&] { runBatch_(ctx, fileName); });
+    }
     step([&] { ShowMessage(ResultMessage(button), core::style::Exclamation, std::nullopt); });
 }
 

@@ -4,9 +4,10 @@
 // button; the keep-backup check box; exit and About buttons.
 //
 // A run button sets up the file-open dialog for its operation, hands the dialog's string to the
-// batch driver and reports the result from RunState::FileCount. The window provides the message
-// boxes, beep, pointer, check box and repaint of the window services; the progress window and the
-// two dialogs are other classes (WindowServices puts them together).
+// batch driver and reports the result from RunState::FileCount. Files dropped on a frame run that
+// frame's batch the same way, with the string of the dropped files and no limit on its length. The
+// window provides the message boxes, beep, pointer, check box and repaint of the window services;
+// the progress window and the two dialogs are other classes (WindowServices puts them together).
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ui/forms/form.h"
 #include "ui/forms/frame.h"
 #include "ui/forms/label.h"
+#include "ui/frame_drops.h"
 #include "ui/message_boxes.h"
 #include "ui/window_services.h"
 
@@ -83,10 +85,14 @@ class frmWP {
     void Command4_Click();
     void Command5_Click();
     void Form_Unload();
+    // Files dropped on Frame1(frame) or what it holds, as absolute host paths.
+    void Frame1_DropFiles(int frame, const std::vector<std::string>& hostPaths);
 
   private:
     struct RunButton;
+    static const RunButton& RowOf(int frame);
     void Run(const RunButton& button);
+    void RunBatch(const RunButton& button, std::u16string fileName);
     std::u16string ResultMessage(const RunButton& button) const;
 
     core::RunState& state_;
@@ -96,7 +102,9 @@ class frmWP {
     BatchRunner runBatch_;
     std::function<void()> endProgram_;
     std::unique_ptr<WindowServices> services_;
+    std::unique_ptr<FrameDrops> drops_;
     bool loaded_ = false;
+    bool running_ = false;  // a batch is under way: no drop is taken meanwhile
 };
 
 }  // namespace ui

@@ -36,8 +36,7 @@ struct HeaderBatch {
         drives.MakeDir(u"c:\\Work\\Out");
         drives.Fs().SetCurrentDirectory(u"c:\\Work");
         drives.Fs().SetCurrentDrive(u"c:");
-        picker.answers = {QStringList{
-            QString::fromStdString((drives.DriveDir('c') / "Selected" / "a.log").string())}};
+        picker.answers = {ui::FileSelection{u"c:\\Selected", {u"a.log"}}};
         window = std::make_unique<ui::frmWP>(
             ui::frmWP::Setup{state, drives.Fs(), error, picker, boxes, {}, [] {}});
         window->Load();

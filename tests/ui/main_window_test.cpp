@@ -165,9 +165,9 @@ struct ButtonCase {
     const char* name;
     void (ui::frmWP::*click)();
     std::int16_t mode;
-    QString title;
-    QString defaultSuffix;
-    QStringList filters;
+    std::u16string title;
+    std::u16string defaultExt;
+    std::vector<ui::FileFilter> filters;
     std::u16string none;
     std::u16string three;        // Check1 checked
     std::u16string threeNoKeep;  // Check1 unchecked
@@ -179,33 +179,31 @@ const ButtonCase kButtons[] = {
     {"Command1",
      &ui::frmWP::Command1_Click,
      1,
-     QStringLiteral("WRDﾌｧｲﾙの修正"),
-     QStringLiteral("wrd"),
-     {QStringLiteral("WRDﾌｧｲﾙ (*.WRD) (*.[wW][rR][dD])"),
-      QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
+     u"WRDﾌｧｲﾙの修正",
+     u"wrd",
+     {{u"WRDﾌｧｲﾙ (*.WRD)", {u"*.wrd"}}, {u"すべてのﾌｧｲﾙ (*.*)", {u"*.*"}}},
      u"変更が必要なファイルはありませんでした。",
      u"3個のファイルを変更しました。" + kKept,
      u"3個のファイルを変更しました。"},
     {"Command2",
      &ui::frmWP::Command2_Click,
      2,
-     QStringLiteral("改行ｺｰﾄﾞの変更"),
-     QString(),
-     {QStringLiteral("ﾌｧｲﾙ (*.TXT;*.DOC;*.HED) (*.[tT][xX][tT] *.[dD][oO][cC] *.[hH][eE][dD])"),
-      QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.TXT) (*.[tT][xX][tT])"),
-      QStringLiteral("ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC) (*.[dD][oO][cC])"),
-      QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ (*.HED) (*.[hH][eE][dD])"),
-      QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
+     u"改行ｺｰﾄﾞの変更",
+     u"",
+     {{u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)", {u"*.txt", u"*.doc", u"*.hed"}},
+      {u"ﾃｷｽﾄﾌｧｲﾙ (*.TXT)", {u"*.txt"}},
+      {u"ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC)", {u"*.doc"}},
+      {u"ﾍｯﾀﾞﾌｧｲﾙ (*.HED)", {u"*.hed"}},
+      {u"すべてのﾌｧｲﾙ (*.*)", {u"*.*"}}},
      u"改行ｺｰﾄﾞの変更をしませんでした。",
      u"3個のファイルを変更しました。" + kKept,
      u"3個のファイルを変更しました。"},
     {"Command3",
      &ui::frmWP::Command3_Click,
      3,
-     QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成"),
-     QStringLiteral("log"),
-     {QStringLiteral("ﾛｸﾞﾌｧｲﾙ (*.LOG) (*.[lL][oO][gG])"),
-      QStringLiteral("すべてのﾌｧｲﾙ (*.*) (*.*)")},
+     u"ﾍｯﾀﾞﾌｧｲﾙ作成",
+     u"log",
+     {{u"ﾛｸﾞﾌｧｲﾙ (*.LOG)", {u"*.log"}}, {u"すべてのﾌｧｲﾙ (*.*)", {u"*.*"}}},
      u"ヘッダファイルが見つかりませんでした。",
      u"3個のヘッダファイルを作成しました。\nなお重複ファイルは拡張子を数字に変更してあります。",
      u"3個のヘッダファイルを作成しました。\nなお重複ファイルは拡張子を数字に変更してあります。"},
@@ -224,13 +222,13 @@ TEST(RunButtons, SetUpTheDialogForTheirOperation) {
         ASSERT_EQ(m.picker.requests.size(), 2u);
         for (const ui::FilePickRequest& r : m.picker.requests) {
             EXPECT_EQ(r.title, b.title);
-            EXPECT_EQ(r.nameFilters, b.filters);
-            EXPECT_EQ(r.selectedFilter, 0);
-            EXPECT_EQ(r.defaultSuffix, b.defaultSuffix);
+            EXPECT_EQ(r.filters, b.filters);
+            EXPECT_EQ(r.selectedFilter, 0u);
+            EXPECT_EQ(r.defaultExt, b.defaultExt);
             EXPECT_TRUE(r.multiSelect);
         }
-        EXPECT_EQ(m.picker.requests[0].directory, QString()) << "no selection yet: default place";
-        EXPECT_EQ(m.picker.requests[1].directory, m.HostC("Work"));
+        EXPECT_EQ(m.picker.requests[0].directory, u"") << "no selection yet: default place";
+        EXPECT_EQ(m.picker.requests[1].directory, u"c:\\work");
         EXPECT_TRUE(m.batches.empty());
         EXPECT_TRUE(m.boxes.shown.empty());
     }
@@ -241,7 +239,7 @@ TEST(RunButtons, CancelShowsNothingAndRunsNoBatch) {
     m.window->Load();
     m.state.LastDir = u"c:\\work";
     m.error.Set(platform::PlatformError(platform::ErrorNumber::DeviceIo));
-    m.picker.answers = {QStringList{}};
+    m.picker.answers = {std::nullopt};
     m.window->Command2_Click();
     EXPECT_TRUE(m.batches.empty());
     EXPECT_TRUE(m.boxes.shown.empty());
@@ -253,36 +251,25 @@ TEST(RunButtons, CancelShowsNothingAndRunsNoBatch) {
 TEST(RunButtons, ADialogFailureShowsItsDescriptionAndRunsNoBatch) {
     struct Case {
         const char* name;
-        std::function<QStringList(MainWindow&)> selection;
+        ui::FileSelection selection;
         std::u16string description;
     };
+    ui::FileSelection tooLong{u"c:\\", {}};
+    for (int i = 0; i < 30; ++i) {
+        tooLong.names.push_back(std::u16string(40, u'n') + std::u16string(1, u'a' + i) + u".txt");
+    }
     const Case cases[] = {
-        {"names that do not fit in 1280 characters",
-         [](MainWindow& m) {
-             QStringList paths;
-             for (int i = 0; i < 30; ++i) {
-                 paths << m.HostC(
-                     QStringLiteral("%1%2.txt").arg(QString(40, u'n')).arg(i).toUtf8().constData());
-             }
-             return paths;
-         },
-         u"選択したファイル名が長すぎます。"},
-        {"a file on no drive",
-         [](MainWindow&) { return QStringList{QStringLiteral("/a.txt")}; },
-         {}},
+        {"names that do not fit in 1280 characters", tooLong, u"選択したファイル名が長すぎます。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindow m;
         m.window->Load();
-        m.picker.answers = {c.selection(m)};
+        m.picker.answers = {c.selection};
         m.window->Command2_Click();
         EXPECT_TRUE(m.batches.empty());
         ASSERT_EQ(m.boxes.shown.size(), 1u);
-        if (!c.description.empty()) {
-            EXPECT_EQ(m.boxes.shown[0].text, c.description);
-        }
-        EXPECT_FALSE(m.boxes.shown[0].text.empty());
+        EXPECT_EQ(m.boxes.shown[0].text, c.description);
         EXPECT_EQ(m.boxes.shown[0].style, 0);
         EXPECT_FALSE(m.error.IsPending());
     }
@@ -303,7 +290,7 @@ TEST(RunButtons, RunTheBatchWithTheirModeAndReportTheCount) {
             m.window->Load();
             m.window->Check1.SetValue(c.check);
             m.countToLeave = c.files;
-            m.picker.answers = {QStringList{m.HostC("a.txt")}};
+            m.picker.answers = {ui::FileSelection{u"c:\\", {u"a.txt"}}};
             (m.window.get()->*b.click)();
             ASSERT_EQ(m.batches.size(), 1u);
             EXPECT_EQ(m.batches[0].mode, b.mode);
@@ -322,28 +309,27 @@ TEST(RunButtons, RunTheBatchWithTheirModeAndReportTheCount) {
 TEST(FileOpenDialog, GivesOnePathOrTheDirectoryAndNamesAfterCharacterZero) {
     struct Case {
         const char* name;
-        std::vector<const char*> files;  // host paths under drive c
+        ui::FileSelection chosen;
         std::u16string expected;
     };
     const Case cases[] = {
-        {"one file", {"Work/A.txt"}, u"c:\\Work\\A.txt"},
-        {"two files", {"Work/a.txt", "Work/b c.txt"}, u"c:\\Work\0a.txt\0b c.txt"s},
-        {"two files in the root", {"a.txt", "b.txt"}, u"c:\\\0a.txt\0b.txt"s},
-        {"names with several dots and Japanese",
-         {"Work/a.b.c.txt", "Work/歌詞.TXT"},
-         u"c:\\Work\0a.b.c.txt\0歌詞.TXT"s},
+        {"one file", {u"c:\\Work", {u"A.txt"}}, u"c:\\Work\\A.txt"},
+        {"one file in the root", {u"c:\\", {u"a.txt"}}, u"c:\\a.txt"},
+        {"two files", {u"c:\\Work", {u"a.txt", u"b c.txt"}}, u"c:\\Work\0a.txt\0b c.txt"s},
+        {"two files in the root", {u"c:\\", {u"a.txt", u"b.txt"}}, u"c:\\\0a.txt\0b.txt"s},
+        {"a file of another folder keeps its full path",
+         {u"c:\\Work", {u"a.txt", u"d:\\x\\b.txt"}},
+         u"c:\\Work\0a.txt\0d:\\x\\b.txt"s},
+        {"a pattern", {u"c:\\Work", {u"*.txt"}}, u"c:\\Work\\*.txt"},
+        {"a Shift_JIS name in the view's escapes, handed on as they are",
+         {u"c:\\Work", {u"\xDC83\xDC5C\xDC83\xDC74.txt"}},
+         u"c:\\Work\\\xDC83\xDC5C\xDC83\xDC74.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindow m;
         m.window->Load();
-        QStringList paths;
-        for (const char* f : c.files) {
-            m.drives.Write(u"c:\\" + QString::fromUtf8(f).replace(u'/', u'\\').toStdU16String(),
-                           "x");
-            paths << QString::fromUtf8((m.drives.DriveDir('c') / f).string());
-        }
-        m.picker.answers = {paths};
+        m.picker.answers = {c.chosen};
         m.window->Command2_Click();
         ASSERT_EQ(m.batches.size(), 1u);
         EXPECT_EQ(m.batches[0].fileName, c.expected);
@@ -353,17 +339,16 @@ TEST(FileOpenDialog, GivesOnePathOrTheDirectoryAndNamesAfterCharacterZero) {
 TEST(FileOpenDialog, AcceptsExactly1280Characters) {
     MainWindow m;
     m.window->Load();
-    ui::CommonDialog& dialog = m.window->CommonDialog1;
+    const ui::CommonDialog& dialog = m.window->CommonDialog1;
     const std::u16string head = u"c:\\";
     // c:\ plus the name: 1280 characters fit, 1281 do not.
     for (std::size_t length : {std::size_t{1280}, std::size_t{1281}}) {
-        const std::string name(length - head.size(), 'a');
-        const QStringList path{m.HostC(name.c_str())};
+        const ui::FileSelection chosen{head, {std::u16string(length - head.size(), u'a')}};
         if (length <= 1280) {
-            EXPECT_EQ(dialog.SelectionString(path).size(), length);
+            EXPECT_EQ(dialog.LimitedSelectionString(chosen).size(), length);
         } else {
             try {
-                dialog.SelectionString(path);
+                dialog.LimitedSelectionString(chosen);
                 ADD_FAILURE() << "a string of " << length << " characters was accepted";
             } catch (const platform::PlatformError& e) {
                 EXPECT_EQ(e.number(), platform::ErrorNumber::NameTooLong);

@@ -19,20 +19,19 @@
 
 namespace ui_testing {
 
-// Answers each dialog with the next scripted selection (an empty one, or none left: cancelled)
-// and keeps the requests.
+// Answers each dialog with the next scripted selection (nothing, or none left: cancelled) and
+// keeps the requests.
 class ScriptedPicker : public ui::FilePicker {
   public:
-    std::deque<QStringList> answers;
+    std::deque<std::optional<ui::FileSelection>> answers;
     std::vector<ui::FilePickRequest> requests;
 
-    std::optional<QStringList> PickExistingFiles(QWidget*,
-                                                 const ui::FilePickRequest& request) override {
+    std::optional<ui::FileSelection> PickFiles(QWidget*,
+                                               const ui::FilePickRequest& request) override {
         requests.push_back(request);
         if (answers.empty()) return std::nullopt;
-        QStringList answer = std::move(answers.front());
+        std::optional<ui::FileSelection> answer = std::move(answers.front());
         answers.pop_front();
-        if (answer.isEmpty()) return std::nullopt;
         return answer;
     }
 };

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Opening the file-open dialog on a folder of many files: makes the folder (a tenth of the names
+// in Shift_JIS bytes), then opens the dialog on it several times, each time until the window
+// system has exposed it and it has been painted, and prints each opening and their median.
+// Usage: file_dialog_bench [FILES] [OPENINGS]   (defaults 10000 and 9; run it on a display)
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "ui/app_setup.h"
+#include "ui/file_filter.h"
+#include "ui/file_open_dialog.h"
+#include "ui/message_boxes.h"
+
+namespace {
+
+std::filesystem::path MakeFolder(int files) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "devezar-dialog-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    const std::filesystem::path folder(pattern);
+    for (int i = 0; i < files; ++i) {
+        const std::string number = std::to_string(100000 + i);
+        // ソフト + number: Shift_JIS bytes, as archives of the period unpack them.
+        const std::string name = i % 10 == 0 ? "\x83\x5c\x83\x74\x83\x67" + number + ".txt"
+                                             : "file" + number + (i % 3 == 0 ? ".doc" : ".txt");
+        std::ofstream(folder / name) << "x";
+    }
+    return folder;
+}
+
+double OpenOnceMs(platform::FileSystem& fs, ui::MessageBoxes& boxes,
+                  const ui::FilePickRequest& request) {
+    const auto start = std::chrono::steady_clock::now();
+    ui::FileOpenDialog dialog(fs, boxes, request, nullptr);
+    dialog.show();
+    while (dialog.windowHandle() == nullptr || !dialog.windowHandle()->isExposed()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    QApplication::processEvents();  // the paint that the expose asked for
+    const auto end = std::chrono::steady_clock::now();
+    dialog.close();
+    QApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int files = argc > 1 ? std::stoi(argv[1]) : 10000;
+    const int openings = argc > 2 ? std::stoi(argv[2]) : 9;
+    ui::PrepareWindowSystem();
+    QApplication app(argc, argv);
+    ui::InstallAppDefaults(app);
+
+    const std::filesystem::path folder = MakeFolder(files);
+    platform::HostFileSystem fs;
+    ui::QtMessageBoxes boxes;
+    ui::FilePickRequest request;
+    request.title = u"改行ｺｰﾄﾞの変更";
+    request.filters =
+        ui::FiltersFromPipes(u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|すべてのﾌｧｲﾙ (*.*)|*.*");
+    request.directory = fs.FromHost(folder.string());
+    request.multiSelect = true;
+
+    std::vector<double> ms;
+    for (int i = 0; i < openings; ++i) ms.push_back(OpenOnceMs(fs, boxes, request));
+    std::filesystem::remove_all(folder);
+
+    std::printf("file-open dialog on a folder of %d files, %d openings (ms):", files, openings);
+    for (double m : ms) std::printf(" %.1f", m);
+    std::sort(ms.begin(), ms.end());
+    std::printf("\nmedian %.1f ms (target 300 ms; median/target %.2f)\n", ms[ms.size() / 2],
+                ms[ms.size() / 2] / 300.0);
+    return 0;
+}

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// The program's file-open dialog over the drive-letter view: what it lists (Shift_JIS names
+// among them) through which filter, what it hands back for the list's selection and for typed
+// names and patterns, cancel, the limit on the string's length, and the keyboard.
+#include "ui/file_open_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <string>
+
+#include "platform/file_system.h"
+#include "support/temp_drives.h"
+#include "ui/common_dialog.h"
+#include "ui/selection_string.h"
+#include "ui/view_paths.h"
+#include "window_fakes.h"
+
+namespace {
+
+using namespace std::string_literals;
+using ui_testing::ScriptedBoxes;
+
+// ソフト.txt and the folder 資料 as an archive of the period unpacks them: Shift_JIS bytes. The
+// second byte of ソ is a backslash.
+const std::string kSjisFile = "\x83\x5c\x83\x74\x83\x67.txt";
+const std::string kSjisFolder = "\x8e\x91\x97\xbf";
+
+// c:\Work holds folders and files of every kind the list must tell apart.
+struct Folder {
+    testing_support::TempDrives drives;
+    ScriptedBoxes boxes;
+
+    Folder() {
+        for (const char16_t* file :
+             {u"c:\\Work\\b.TXT", u"c:\\Work\\c.doc", u"c:\\Work\\d.bin", u"c:\\Work\\歌詞.txt",
+              u"c:\\Work\\Sub\\deep.txt", u"c:\\top.txt"}) {
+            drives.Write(file, "x");
+        }
+        std::ofstream(drives.Host(u"c:\\Work") / kSjisFile) << "x";
+        std::filesystem::create_directory(drives.Host(u"c:\\Work") / kSjisFolder);
+    }
+
+    ui::FilePickRequest Request(const std::u16string& directory = u"c:\\work") const {
+        ui::FilePickRequest r;
+        r.title = u"改行ｺｰﾄﾞの変更";
+        r.filters = ui::FiltersFromPipes(
+            u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|すべてのﾌｧｲﾙ (*.*)|*.*");
+        r.directory = directory;
+        r.defaultExt = u"doc";
+        r.multiSelect = true;
+        return r;
+    }
+};
+
+std::u16string View(const std::string& hostName) {
+    return platform::HostNameToText(hostName);
+}
+
+template <typename W>
+W* Child(QDialog& dialog, const char* name) {
+    W* w = dialog.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QStringList ListedTexts(QDialog& dialog) {
+    QStringList texts;
+    auto* list = Child<QListWidget>(dialog, "files");
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+}
+
+int RowOf(QDialog& dialog, const QString& text) {
+    auto* list = Child<QListWidget>(dialog, "files");
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == text) return i;
+    }
+    ADD_FAILURE() << "not listed: " << text.toStdString();
+    return -1;
+}
+
+void TypeAndOpen(ui::FileOpenDialog& dialog, const std::u16string& text) {
+    Child<QLineEdit>(dialog, "fileName")->setText(QString::fromStdU16String(text));
+    dialog.OpenPressed();
+}
+
+TEST(FileOpenDialogList, ShowsFoldersThenFilteredFilesWithShiftJisNamesDecoded) {
+    Folder f;
+    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("改行ｺｰﾄﾞの変更"));
+    // Opened on the folder asked for, with the host's letters.
+    EXPECT_EQ(dialog.Folder(), u"c:\\Work");
+    // The first filter, matched whatever the letter case: d.bin is left out.
+    EXPECT_EQ(ListedTexts(dialog),
+              (QStringList{QStringLiteral("Sub"), QStringLiteral("資料"), QStringLiteral("b.TXT"),
+                           QStringLiteral("c.doc"), QStringLiteral("ソフト.txt"),
+                           QStringLiteral("歌詞.txt")}));
+    Child<QComboBox>(dialog, "fileType")->setCurrentIndex(1);
+    EXPECT_TRUE(ListedTexts(dialog).contains(QStringLiteral("d.bin")));
+    EXPECT_TRUE(f.boxes.shown.empty());
+}
+
+TEST(FileOpenDialogList, HandsBackTheHostBytesOfAShiftJisNameSoTheFileOpens) {
+    Folder f;
+    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    auto* list = Child<QListWidget>(dialog, "files");
+    list->setCurrentRow(RowOf(dialog, QStringLiteral("ソフト.txt")));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "fileName")->text(), QStringLiteral("ソフト.txt"));
+    dialog.OpenPressed();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const std::u16string chosen = ui::SelectionString(dialog.Selection());
+    EXPECT_EQ(chosen, u"c:\\Work\\" + View(kSjisFile));
+    EXPECT_TRUE(f.drives.Fs().IsPlainFile(chosen));
+    EXPECT_EQ(f.drives.Fs().ToHost(chosen), (f.drives.Host(u"c:\\Work") / kSjisFile).string());
+}
+
+TEST(FileOpenDialogList, SeveralSelectedFilesComeBackInListOrder) {
+    Folder f;
+    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    auto* list = Child<QListWidget>(dialog, "files");
+    for (const QString& name : {QStringLiteral("ソフト.txt"), QStringLiteral("b.TXT")}) {
+        list->item(RowOf(dialog, name))->setSelected(true);
+    }
+    EXPECT_EQ(Child<QLineEdit>(dialog, "fileName")->text(),
+              QStringLiteral("\"b.TXT\" \"ソフト.txt\""));
+    dialog.OpenPressed();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ui::SelectionString(dialog.Selection()), u"c:\\Work\0b.TXT\0"s + View(kSjisFile));
+}
+
+TEST(FileOpenDialogList, OpensFoldersAndTheDriveSelectorWithoutMovingTheCurrentDirectory) {
+    Folder f;
+    platform::FileSystem& fs = f.drives.Fs();
+    const std::u16string currentBefore = fs.CurrentDirectory(u"c:");
+    ui::FileOpenDialog dialog(fs, f.boxes, f.Request(), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = Child<QListWidget>(dialog, "files");
+
+    // A Shift_JIS folder opens under its own bytes.
+    const QPoint folderAt =
+        list->visualItemRect(list->item(RowOf(dialog, QStringLiteral("資料")))).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, folderAt);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, folderAt);
+    EXPECT_EQ(dialog.Folder(), u"c:\\Work\\" + View(kSjisFolder));
+    // The selector shows the drives and the way down to the folder, the last one chosen.
+    auto* lookIn = Child<QComboBox>(dialog, "lookIn");
+    EXPECT_EQ(lookIn->currentText().trimmed(), QStringLiteral("資料"));
+    EXPECT_EQ(lookIn->itemText(0), QStringLiteral("c:\\"));
+    EXPECT_EQ(lookIn->itemText(1).trimmed(), QStringLiteral("Work"));
+    EXPECT_TRUE(lookIn->findText(QStringLiteral("d:\\")) >= 0);
+
+    // Backspace in the list goes up; the selector goes to any folder on the way.
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.Folder(), u"c:\\Work");
+    lookIn->setCurrentIndex(0);
+    emit lookIn->activated(0);
+    EXPECT_EQ(dialog.Folder(), u"c:\\");
+    EXPECT_TRUE(ListedTexts(dialog).contains(QStringLiteral("top.txt")));
+    // A drive that is not ready is refused with its reason; the dialog stays where it was.
+    EXPECT_FALSE(dialog.OpenFolder(u"z:\\"));
+    EXPECT_EQ(dialog.Folder(), u"c:\\");
+    ASSERT_EQ(f.boxes.shown.size(), 1u);
+    EXPECT_EQ(f.boxes.shown[0].style, 48);
+
+    EXPECT_EQ(fs.CurrentDirectory(u"c:"), currentBefore);
+    EXPECT_EQ(fs.CurrentDrive(), u"c:");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+TEST(FileOpenDialogNames, ATypedNameOrPatternStandsForTheFilesItNames) {
+    struct Case {
+        const char* name;
+        std::u16string typed;
+        std::u16string expected;  // the batch string; empty: the dialog stays open
+        std::u16string folderAfter = u"c:\\Work";
+    };
+    const std::u16string sjis = View(kSjisFile);
+    const Case cases[] = {
+        {"a name in other letters: the host's letters", u"B.txt", u"c:\\Work\\b.TXT"},
+        {"a Shift_JIS name typed as it is shown", u"ソフト.txt", u"c:\\Work\\" + sjis},
+        {"several in quotes", u"\"c.doc\" \"b.txt\"", u"c:\\Work\0c.doc\0b.TXT"s},
+        {"several, one of another folder", u"\"c.doc\" \"..\\top.txt\"",
+         u"c:\\Work\0c.doc\0c:\\top.txt"s},
+        {"a relative path", u"..\\top.txt", u"c:\\top.txt"},
+        {"an absolute path", u"c:\\work\\sub\\deep.txt", u"c:\\Work\\Sub\\deep.txt"},
+        {"slashes from the drive's root", u"/Work/Sub/deep.txt", u"c:\\Work\\Sub\\deep.txt"},
+        {"the default extension", u"c", u"c:\\Work\\c.doc"},
+        {"a pattern with * is handed on as a pattern", u"*.txt", u"c:\\Work\\*.txt"},
+        {"a pattern with ? alone: the files it matches", u"?.doc", u"c:\\Work\\c.doc"},
+        {"a folder opens", u"sub", u"", u"c:\\Work\\Sub"},
+        {"a name that is no file", u"missing.txt", u""},
+        {"a pattern that matches nothing", u"*.xyz", u""},
+        {"several, one missing", u"\"c.doc\" \"missing.txt\"", u""},
+        {"a drive that is not ready", u"z:\\a.txt", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        TypeAndOpen(dialog, c.typed);
+        if (c.expected.empty()) {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Folder(), c.folderAfter);
+            if (c.folderAfter == u"c:\\Work") {
+                ASSERT_EQ(f.boxes.shown.size(), 1u) << "the user is told why";
+                EXPECT_EQ(f.boxes.shown[0].style, 48);
+                EXPECT_EQ(f.boxes.shown[0].title, u"改行ｺｰﾄﾞの変更");
+            }
+        } else {
+            ASSERT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(ui::SelectionString(dialog.Selection()), c.expected);
+            EXPECT_TRUE(f.boxes.shown.empty());
+        }
+    }
+}
+
+TEST(FileOpenDialogNames, AMissingFolderOpensTheCurrentDirectoryInstead) {
+    Folder f;
+    f.drives.Fs().SetCurrentDirectory(u"c:\\Work\\Sub");
+    ui::FileOpenDialog gone(f.drives.Fs(), f.boxes, f.Request(u"c:\\gone"), nullptr);
+    EXPECT_EQ(gone.Folder(), u"c:\\Work\\Sub");
+    ui::FileOpenDialog none(f.drives.Fs(), f.boxes, f.Request(u""), nullptr);
+    EXPECT_EQ(none.Folder(), u"c:\\Work\\Sub");
+    EXPECT_TRUE(f.boxes.shown.empty());
+}
+
+TEST(FileOpenDialogKeys, NameBoxFirstEnterOpensEscCancels) {
+    Folder f;
+    {
+        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* name = Child<QLineEdit>(dialog, "fileName");
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        // Enter on a folder of the list opens it; typing and Enter in the name box chooses.
+        auto* list = Child<QListWidget>(dialog, "files");
+        list->setFocus();
+        list->setCurrentRow(RowOf(dialog, QStringLiteral("Sub")));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(dialog.Folder(), u"c:\\Work\\Sub");
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClicks(name, QStringLiteral("deep.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(ui::SelectionString(dialog.Selection()), u"c:\\Work\\Sub\\deep.txt");
+    }
+    {
+        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(Child<QLineEdit>(dialog, "fileName"), Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(FileOpenDialogLook, LabelsReadInJapaneseAndHoldTheirWholeText) {
+    Folder f;
+    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        texts << label->text();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        texts << button->text();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    texts.sort();
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("キャンセル"), QStringLiteral("ファイルの場所(&I):"),
+                           QStringLiteral("ファイルの種類(&T):"), QStringLiteral("ファイル名(&N):"),
+                           QStringLiteral("開く(&O)")}));
+    ui::FilePickRequest untitled = f.Request();
+    untitled.title.clear();
+    EXPECT_EQ(ui::FileOpenDialog(f.drives.Fs(), f.boxes, untitled, nullptr).windowTitle(),
+              QStringLiteral("ファイルを開く"));
+}
+
+// The whole way through CommonDialog as the main window sets it up, the dialog answered from
+// inside its own event loop.
+struct ModalRun {
+    Folder f;
+    ui::ViewFilePicker picker{f.drives.Fs(), f.boxes};
+    ui::CommonDialog dialog{picker};
+
+    ModalRun() {
+        dialog.CancelError = true;
+        dialog.MaxFileSize = 1280;
+        dialog.FilterIndex = 1;
+        dialog.Flags = 2628108;
+        dialog.Filter = u"ﾃｷｽﾄﾌｧｲﾙ (*.TXT)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*";
+        dialog.DialogTitle = u"改行ｺｰﾄﾞの変更";
+        dialog.InitDir = u"c:\\work";
+    }
+
+    // Runs the dialog; `act` answers it once it is up. The number of a failure, 0 for none.
+    int Show(const std::function<void(ui::FileOpenDialog&)>& act) {
+        QTimer::singleShot(0, [act] {
+            auto* d = dynamic_cast<ui::FileOpenDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            act(*d);
+        });
+        try {
+            dialog.ShowOpen(nullptr);
+        } catch (const platform::PlatformError& e) {
+            return static_cast<int>(e.number());
+        }
+        return 0;
+    }
+};
+
+TEST(FileOpenDialogModal, CancelIsReportedApartAndAcceptGivesTheString) {
+    ModalRun run;
+    EXPECT_EQ(run.Show([](ui::FileOpenDialog& d) { Child<QPushButton>(d, "cancel")->click(); }),
+              32755);
+    EXPECT_EQ(run.Show([](ui::FileOpenDialog& d) { TypeAndOpen(d, u"\"b.txt\" \"歌詞.txt\""); }),
+              0);
+    EXPECT_EQ(run.dialog.FileName, u"c:\\Work\0b.TXT\0歌詞.txt"s);
+}
+
+TEST(FileOpenDialogModal, MoreThan1280CharactersOfNamesAreAFailureNotACutList) {
+    ModalRun run;
+    // 140 names of 10 characters: 3 + 140 x 11 = 1543 characters.
+    for (int i = 0; i < 140; ++i) {
+        std::string name = std::to_string(1000 + i) + "__.txt";
+        run.f.drives.Write(u"c:\\Many\\" + std::u16string(name.begin(), name.end()), "x");
+    }
+    run.dialog.InitDir = u"c:\\many";
+    EXPECT_EQ(run.Show([](ui::FileOpenDialog& d) {
+        auto* list = Child<QListWidget>(d, "files");
+        list->selectAll();
+        d.OpenPressed();
+    }),
+              32756);
+}
+
+}  // namespace

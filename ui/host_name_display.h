@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// How the file-open dialog shows a name of the file-system view to the user.
+//
+// The view holds a host name as text in which every byte that is not valid UTF-8 stands as an
+// escape. A name without such bytes is shown as it is; any other name is shown as its bytes read
+// as code page 932, since names unpacked from the period's archives are Shift_JIS. Showing never
+// changes which file a name stands for: the dialog hands back the view's text, not what it showed.
+#include <QString>
+#include <string>
+
+namespace ui {
+
+QString DisplayName(const std::u16string& viewName);
+
+// Letters folded for comparing what the user typed with what the dialog shows: ASCII letters only,
+// as the view ignores their case and no other.
+QString FoldForMatching(const QString& text);
+
+}  // namespace ui
