@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/drive_path.h"
+#include "core/operations.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
 
@@ -22,39 +23,10 @@ bool Step(BatchContext& ctx, const std::function<void()>& step) {
     return platform::ContinueOnError(ctx.Error, step);
 }
 
-bool IsOperationMode(std::int16_t mode) {
-    return mode >= 1 && mode <= 3;
-}
-
-std::u16string CaptionOf(std::int16_t mode) {
-    switch (mode) {
-        case 1:
-            return u"WRDﾌｧｲﾙの修正";
-        case 2:
-            return u"改行ｺｰﾄﾞの変更";
-        case 3:
-            return u"ﾍｯﾀﾞﾌｧｲﾙ作成";
-        default:
-            return {};
-    }
-}
-
 // The operation gets its own copy: it takes the path by reference, and the driver's names must
 // not change under it.
 void Operate(BatchContext& ctx, std::u16string path) {
-    switch (ctx.State.Mode) {
-        case 1:
-            FileOpen1(ctx, path);
-            break;
-        case 2:
-            FileOpen2(ctx, path);
-            break;
-        case 3:
-            FileOpen3(ctx, path);
-            break;
-        default:
-            break;
-    }
+    if (const Operation* operation = OperationOf(ctx.State.Mode)) operation->run(ctx, path);
 }
 
 void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
@@ -136,7 +108,7 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     // LastDir becomes the next dialog's initial directory, so only a drive's directory goes there.
     if (IsDrivePath(directory)) state.LastDir = directory;
 
-    if (!IsOperationMode(state.Mode)) return;
+    if (OperationOf(state.Mode) == nullptr) return;
     const bool prepared = Step(ctx, [&] { xyz(ctx); });
     if (state.DirChoice.empty()) {
         // Cancelled: nothing more is shown. A dialog that failed is not a cancel the user chose.
@@ -159,7 +131,8 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
 
 void xyz(BatchContext& ctx) {
     RunState& state = ctx.State;
-    if (state.Mode == 3) {
+    const Operation* operation = OperationOf(state.Mode);
+    if (operation != nullptr && operation->needsOutDir) {
         // The dialog leaves its choice here only on OK; a dialog that fails before that must not
         // leave the previous batch's choice behind.
         state.DirChoice.clear();
@@ -171,7 +144,7 @@ void xyz(BatchContext& ctx) {
         state.DirChoice = std::u16string(1, u'G');
     }
     ctx.Ui.SetBusy(true);
-    ctx.Ui.ShowProgress(CaptionOf(state.Mode));
+    ctx.Ui.ShowProgress(operation != nullptr ? std::u16string(operation->title) : std::u16string());
     ctx.Ui.RefreshMain();
 }
 

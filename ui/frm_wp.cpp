@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/file_open.h"
+#include "core/operations.h"
 #include "ui/app_title.h"
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
@@ -34,10 +35,11 @@ std::u16string Decimal(std::int16_t n) {
 
 }  // namespace
 
-// One row per run button: what it sets up in the dialog and how it words its result.
+// One row per run button: what it sets up in the dialog and how it words its result. The
+// operation's title is the dialog's title, and with the access key the frame's caption.
 struct frmWP::RunButton {
-    std::int16_t mode;
-    std::u16string title;
+    const core::Operation& operation;
+    char16_t accessKey;
     std::u16string defaultExt;
     std::u16string filter;
     std::u16string noneMessage;
@@ -48,6 +50,14 @@ struct frmWP::RunButton {
 namespace {
 
 const std::u16string kChanged = u"個のファイルを変更しました。";
+
+QString FrameCaption(std::u16string_view title, char16_t accessKey) {
+    std::u16string caption(title);
+    caption += u"(&";
+    caption += accessKey;
+    caption += u')';
+    return QString::fromStdU16String(caption);
+}
 
 }  // namespace
 
@@ -66,9 +76,6 @@ frmWP::frmWP(const Setup& setup)
     Me.SetIcon(ProgramIcon());
     Me.Move(0, 0, 7560, 3090);
 
-    const QString frameCaptions[3] = {QStringLiteral("WRDﾌｧｲﾙの修正(&W)"),
-                                      QStringLiteral("改行ｺｰﾄﾞの変更(&E)"),
-                                      QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成(&H)")};
     const QString descriptions[3] = {
         QStringLiteral("CMPLAY Ver3.30以前 etc で文字の位置が X,Y逆になってしまうのを修正します。"),
         QStringLiteral("メモ帳などで開いたときにすべて１行で表示されてしまう文章を修正します。"),
@@ -78,7 +85,7 @@ frmWP::frmWP(const Setup& setup)
     const float frameTops[3] = {120, 960, 1800};
     forms::CommandButton* runButtons[3] = {&Command1, &Command2, &Command3};
     for (int i = 0; i < 3; ++i) {
-        Frame1[i].SetCaption(frameCaptions[i]);
+        Frame1[i].SetCaption(FrameCaption(RowOf(i).operation.title, RowOf(i).accessKey));
         Frame1[i].Move(120, frameTops[i], 7335, 735);
         Label1[i].SetCaption(descriptions[i]);
         Label1[i].Move(840, 300, descriptionWidths[i], 195);
@@ -159,14 +166,15 @@ void frmWP::Form_Load() {
 }
 
 const frmWP::RunButton& frmWP::RowOf(int frame) {
+    const std::span<const core::Operation> operations = core::Operations();
     static const RunButton rows[3] = {
-        {1, u"WRDﾌｧｲﾙの修正", u"wrd", u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
+        {operations[0], u'W', u"wrd", u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
          u"変更が必要なファイルはありませんでした。", kChanged, true},
-        {2, u"改行ｺｰﾄﾞの変更", u"",
+        {operations[1], u'E', u"",
          u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|ﾃｷｽﾄﾌｧｲﾙ (*.TXT)|*.txt|"
          u"ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC)|*.doc|ﾍｯﾀﾞﾌｧｲﾙ (*.HED)|*.hed|すべてのﾌｧｲﾙ (*.*)|*.*",
          u"改行ｺｰﾄﾞの変更をしませんでした。", kChanged, true},
-        {3, u"ﾍｯﾀﾞﾌｧｲﾙ作成", u"log", u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
+        {operations[2], u'H', u"log", u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
          u"ヘッダファイルが見つかりませんでした。", u"個のヘッダファイルを作成しました。", false},
     };
     return rows[frame];
@@ -187,7 +195,7 @@ void frmWP::Command3_Click() {
 void frmWP::Run(const RunButton& button) {
     auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
     step([&] { CommonDialog1.Filter = button.filter; });
-    step([&] { CommonDialog1.DialogTitle = button.title; });
+    step([&] { CommonDialog1.DialogTitle = button.operation.title; });
     step([&] { CommonDialog1.FileName.clear(); });
     step([&] { CommonDialog1.InitDir = state_.LastDir; });
     step([&] { CommonDialog1.DefaultExt = button.defaultExt; });
@@ -222,7 +230,7 @@ void frmWP::Frame1_DropFiles(int frame, const std::vector<std::string>& hostPath
 
 void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
     auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
-    state_.Mode = button.mode;
+    state_.Mode = button.operation.mode;
     core::BatchContext ctx{state_, *services_, fs_, error_};
     {
         struct Running {

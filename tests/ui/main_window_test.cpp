@@ -129,6 +129,22 @@ TEST(MainWindowLayout, ScalesByTheWindowFontOverNinePointsAndCentres) {
     }
 }
 
+// --- captions ---------------------------------------------------------------------------------
+
+TEST(MainWindowCaptions, EachFrameNamesItsOperationWithItsAccessKey) {
+    MainWindow m;
+    const ui::frmWP& w = *m.window;
+    const char* const frames[] = {"WRDﾌｧｲﾙの修正(&W)", "改行ｺｰﾄﾞの変更(&E)", "ﾍｯﾀﾞﾌｧｲﾙ作成(&H)"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.Frame1[i].Caption().toStdString(), frames[i]) << i;
+    }
+    for (const forms::CommandButton* run : {&w.Command1, &w.Command2, &w.Command3}) {
+        EXPECT_EQ(run->Caption().toStdString(), "実行");
+    }
+    EXPECT_EQ(w.Command4.Caption().toStdString(), "終了(&N)");
+    EXPECT_EQ(w.Command5.Caption().toStdString(), "ﾊﾞｰｼﾞｮﾝ情報(&A)");
+}
+
 // --- load -------------------------------------------------------------------------------------
 
 TEST(MainWindowLoad, HourglassAroundTheSetUpThenTheErrorReport) {
