@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/frm_wp.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <string>
 
@@ -69,7 +68,7 @@ frmWP::frmWP(const Setup& setup)
       boxes_(setup.boxes),
       runBatch_(setup.runBatch ? setup.runBatch : BatchRunner(core::FileOpen)),
       endProgram_(setup.endProgram ? setup.endProgram : [] { QCoreApplication::exit(0); }),
-      services_(std::make_unique<WindowServices>(*this, setup.state, setup.fs, setup.error,
+      services_(std::make_unique<WindowServices>(Me, Check1, setup.state, setup.fs, setup.error,
                                                  setup.boxes)) {
     // The design: positions in twips relative to each control's container.
     Me.SetBorder(forms::BorderStyle::FixedSingle, true, false, true);
@@ -240,7 +239,9 @@ void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
         } running(running_);
         step([&] { runBatch_(ctx, fileName); });
     }
-    step([&] { ShowMessage(ResultMessage(button), core::style::Exclamation, std::nullopt); });
+    step([&] {
+        boxes_.Show(Me.window(), ResultMessage(button), core::style::Exclamation, std::nullopt);
+    });
 }
 
 std::u16string frmWP::ResultMessage(const RunButton& button) const {
@@ -256,36 +257,15 @@ void frmWP::Command4_Click() {
 }
 
 void frmWP::Command5_Click() {
-    RunAboutBox(Me.window());
+    RunAboutBox(boxes_, Me.window());
 }
 
 void frmWP::Form_Unload() {
     endProgram_();
 }
 
-void frmWP::ShowMessage(const std::u16string& text, std::int16_t style,
-                        const std::optional<std::u16string>& title) {
-    boxes_.Show(Me.window(), text, style, title);
-}
-
-std::int16_t frmWP::AskYesNo(const std::u16string& text) {
-    return boxes_.Show(Me.window(), text, core::style::YesNoQuestion, std::nullopt);
-}
-
-void frmWP::Beep() {
-    QApplication::beep();
-}
-
-void frmWP::SetBusy(bool on) {
-    forms::SetMousePointer(on ? forms::kPointerHourglass : forms::kPointerDefault);
-}
-
 bool frmWP::KeepBackup() const {
     return Check1.Value() != 0;
-}
-
-void frmWP::RefreshMain() {
-    Me.Refresh();
 }
 
 }  // namespace ui

@@ -6,8 +6,8 @@
 // A run button sets up the file-open dialog for its operation, hands the dialog's string to the
 // batch driver and reports the result from RunState::FileCount. Files dropped on a frame run that
 // frame's batch the same way, with the string of the dropped files and no limit on its length. The
-// window provides the message boxes, beep, pointer, check box and repaint of the window services;
-// the progress window and the two dialogs are other classes (WindowServices puts them together).
+// window owns the window services of its batches (WindowServices), which show their boxes over it,
+// read its check box and repaint it; the progress window and the two dialogs are other classes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,14 +54,8 @@ class frmWP {
 
     core::UiServices& Services() { return *services_; }
 
-    // --- what the window services ask of the main window -----------------------------------
-    void ShowMessage(const std::u16string& text, std::int16_t style,
-                     const std::optional<std::u16string>& title);
-    std::int16_t AskYesNo(const std::u16string& text);
-    void Beep();
-    void SetBusy(bool on);
+    // Whether Check1 asks for the backups of rewritten files to stay.
     bool KeepBackup() const;
-    void RefreshMain();
 
     // --- the window and its controls --------------------------------------------------------
     forms::Form Me;

@@ -29,7 +29,8 @@ class QtMessageBoxes : public MessageBoxes {
                       const std::optional<std::u16string>& title) override;
 };
 
-// The message boxes the windows use: Qt's, unless a test has put its own in place.
+// The message boxes the program hands to its windows at start-up: Qt's, unless a test has put its
+// own in place.
 MessageBoxes& AppMessageBoxes();
 // Puts `boxes` in place of the current ones for the lifetime of this object.
 class ScopedMessageBoxes {
