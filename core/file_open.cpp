@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/drive_path.h"
 #include "core/operations.h"
+#include "core/path_shape.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
 

@@ -141,10 +141,10 @@ void frmWP::Form_Load() {
     auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
     step([] { forms::SetMousePointer(forms::kPointerHourglass); });
     step([this] { Me.SetCaption(kAppTitle); });
-    step([this] { CommonDialog1.CancelError = true; });
-    step([this] { CommonDialog1.MaxFileSize = kMaxFileName; });
-    step([this] { CommonDialog1.FilterIndex = 1; });
-    step([this] { CommonDialog1.Flags = kDialogFlags; });
+    CommonDialog1.CancelError = true;
+    CommonDialog1.MaxFileSize = kMaxFileName;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.Flags = kDialogFlags;
 
     using P = Prop;
     ScaleTable table;
@@ -192,15 +192,14 @@ void frmWP::Command3_Click() {
 }
 
 void frmWP::Run(const RunButton& button) {
-    auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
-    step([&] { CommonDialog1.Filter = button.filter; });
-    step([&] { CommonDialog1.DialogTitle = button.operation.title; });
-    step([&] { CommonDialog1.FileName.clear(); });
-    step([&] { CommonDialog1.InitDir = state_.LastDir; });
-    step([&] { CommonDialog1.DefaultExt = button.defaultExt; });
+    CommonDialog1.Filter = button.filter;
+    CommonDialog1.DialogTitle = button.operation.title;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.InitDir = state_.LastDir;
+    CommonDialog1.DefaultExt = button.defaultExt;
 
     error_.Clear();
-    step([&] { CommonDialog1.ShowOpen(Me.window()); });
+    platform::ContinueOnError(error_, [&] { CommonDialog1.ShowOpen(Me.window()); });
     if (error_.IsPending() && error_.Number() == platform::ErrorNumber::Cancel) {
         error_.Clear();
         return;
