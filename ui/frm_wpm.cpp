@@ -61,8 +61,18 @@ void frmWPM::Form_Load() {
                  ScaleEntry::ForControl(Picture4, {P::Top, P::Left, P::Width, P::Height}),
                  ScaleEntry::ForWindow(Me, {P::Height, P::Width})},
                 error_);
+    platform::ContinueOnError(error_, [this] { CentrePercentInTrough(); });
     platform::ContinueOnError(error_, [this] { CenterOnScreen(Me); });
     ReportPendingError(error_, boxes_, Me.window());
+}
+
+void frmWPM::CentrePercentInTrough() {
+    // The font's line is taller than the 195 twips the design was drawn for; at the scaled Top the
+    // text would sit on the trough's bottom border. Both labels keep one Top, so that the white
+    // text on the fill lies exactly over the blue.
+    const float top = (Picture3.ScaleHeight() - Label3.Height()) / 2;
+    Label3.SetTop(top);
+    Label4.SetTop(top);
 }
 
 void frmWPM::ShowProgress(const std::u16string& caption) {

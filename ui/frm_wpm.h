@@ -45,6 +45,7 @@ class frmWPM {
     void Form_Load();
 
   private:
+    void CentrePercentInTrough();
     void SetPercentText(const QString& text);
 
     platform::PendingError& error_;

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/message_boxes.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 
 #include "ui/app_title.h"
 
@@ -24,6 +28,36 @@ QMessageBox::Icon IconOf(std::int16_t style) {
             return QMessageBox::NoIcon;
     }
 }
+
+// Room for the window manager's icon and buttons beside the title, in lines of the box's font: an
+// icon and three buttons of about a line's height each, their padding, and a margin for a title
+// face wider than the one measured.
+constexpr int kTitleBarRoomLines = 8;
+
+// The width of a title as a title bar draws it. Window managers draw titles in bold in a
+// sans-serif face of their own, often wider than the program's; the wider of the two is taken.
+int TitleAdvance(const QString& title, const QFont& boxFont) {
+    QFont own = boxFont;
+    own.setBold(true);
+    QFont sans(QStringLiteral("sans-serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    sans.setPointSizeF(boxFont.pointSizeF());
+    sans.setBold(true);
+    return std::max(QFontMetrics(own).horizontalAdvance(title),
+                    QFontMetrics(sans).horizontalAdvance(title));
+}
+
+// A window manager cuts a title that does not fit in the title bar ("Deveza…Windows"); a box with
+// a short text is widened until its title fits beside the frame's icon and buttons.
+void FitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    const int lineHeight = QFontMetrics(box.font()).height();
+    const int width = TitleAdvance(box.windowTitle(), box.font()) + kTitleBarRoomLines * lineHeight;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, std::int16_t style,
@@ -37,9 +71,11 @@ std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, s
         // Yes and No without Cancel: closing the box through its title bar is not an answer Qt
         // offers, so Esc is made to mean No.
         box.setEscapeButton(QMessageBox::No);
+        FitTitle(box);
         return box.exec() == QMessageBox::Yes ? std::int16_t{6} : std::int16_t{7};
     }
     box.setStandardButtons(QMessageBox::Ok);
+    FitTitle(box);
     box.exec();
     return kAnswerOk;
 }

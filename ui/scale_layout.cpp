@@ -83,13 +83,16 @@ void ScaleLayout(forms::Form& form, float designFontSize, const ScaleTable& tabl
 
 void CenterOnScreen(forms::Form& form) {
     CenterOnScreen(form, form.ScreenSize());
+    // A window manager adds its frame once the window is mapped; it is centred again at the outer
+    // size it then has.
+    form.FollowFrame([&form] { CenterOnScreen(form); });
 }
 
 void CenterOnScreen(forms::Form& form, QSizeF screenTwips) {
     form.SetTop(
-        static_cast<float>(screenTwips.height() / 2 - static_cast<double>(form.Height()) / 2));
+        static_cast<float>(screenTwips.height() / 2 - static_cast<double>(form.OuterHeight()) / 2));
     form.SetLeft(
-        static_cast<float>(screenTwips.width() / 2 - static_cast<double>(form.Width()) / 2));
+        static_cast<float>(screenTwips.width() / 2 - static_cast<double>(form.OuterWidth()) / 2));
 }
 
 }  // namespace ui

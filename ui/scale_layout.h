@@ -46,7 +46,7 @@ struct ScaleEntry {
                                  Step extra = {});
     // A line: its end points in the order X1, X2, Y1, Y2.
     static ScaleEntry ForLine(forms::Line& line);
-    // The window's outer size, in the listed order (Height, Width or Width, Height).
+    // The window's inner size, in the listed order (Height, Width or Width, Height).
     static ScaleEntry ForWindow(forms::Form& form, std::initializer_list<Prop> props);
     // Any other step, in its place in the table (a font size, a line rebuilt from another).
     static ScaleEntry Extra(Step step);
@@ -57,8 +57,9 @@ using ScaleTable = std::vector<ScaleEntry>;
 // Applies `table` to `form` with F read from the window's font.
 void ScaleLayout(forms::Form& form, float designFontSize, const ScaleTable& table,
                  platform::PendingError& error);
-// Centres the window on the screen it is on, from its current (scaled) outer size; the result is
-// not clamped, so a window larger than the screen gets a negative Top or Left.
+// Centres the window on the screen it is on, from its outer size (the scaled inner size and the
+// frame the window system reports) and again whenever that frame changes; the result is not
+// clamped, so a window larger than the screen gets a negative Top or Left.
 void CenterOnScreen(forms::Form& form);
 void CenterOnScreen(forms::Form& form, QSizeF screenTwips);
 

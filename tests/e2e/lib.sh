@@ -3,9 +3,10 @@
 # its windows, answer the result message and end it by its exit button in every test; a test
 # keeps only its own files, keys and checks.
 #
-# Outside the display: e2e_require, e2e_make_work, e2e_run_on_display. Inside it (in the script
-# that e2e_run_on_display runs, after sourcing this file again through $E2E_LIB): wait_window,
-# start_program, pick_files, answer_message, exit_program.
+# Outside the display: e2e_require, e2e_make_work, e2e_run_on_display (which runs e2e_session on
+# the display to start the window manager). Inside it (in the script that e2e_run_on_display runs,
+# after sourcing this file again through $E2E_LIB): wait_window, start_program, pick_files,
+# answer_message, exit_program.
 
 E2E_LIB="$(realpath "${BASH_SOURCE[0]}")"
 export E2E_LIB
@@ -30,17 +31,46 @@ e2e_make_work() {
 }
 
 # Runs the script $work/drive.sh on a virtual display with the program and $work as its
-# arguments, then shows what the program printed; fails the test when the script failed.
+# arguments, then shows what the program printed; fails the test when the script failed. With
+# E2E_WM=openbox the session runs under that window manager, which frames every window as a
+# desktop does; without it, on the bare X server.
 e2e_run_on_display() {
     local status=0
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh" "$program" "$work" || status=$?
+    if [ -n "${E2E_WM:-}" ]; then e2e_require "$E2E_WM" xprop; fi
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+        bash -c 'source "$E2E_LIB"; e2e_session "$@"' e2e_session "$program" "$work" || status=$?
     if [ -s "$work/program.log" ]; then
         sed 's/^/program: /' "$work/program.log"
     fi
     if [ "$status" -ne 0 ]; then
-        echo "FAIL: the session on the virtual display ended with $status"
+        echo "FAIL: the session on the virtual display ended with $status${E2E_WM:+ (under $E2E_WM)}"
         exit 1
     fi
+}
+
+# Inside the display: starts the window manager that $E2E_WM names, if any, and waits until it
+# manages the screen, then runs $work/drive.sh; the window manager is ended with the session.
+e2e_session() {
+    local program="$1" work="$2" wm_pid="" status=0
+    if [ -n "${E2E_WM:-}" ]; then
+        case "$E2E_WM" in
+            openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & wm_pid=$! ;;
+            *) echo "unknown window manager '$E2E_WM'" >&2; return 1 ;;
+        esac
+        # A window manager announces itself on the root window once it manages the screen.
+        for _ in $(seq 1 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+        if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            echo "$E2E_WM did not start:" >&2
+            cat "$work/wm.log" >&2
+            return 1
+        fi
+    fi
+    bash "$work/drive.sh" "$program" "$work" || status=$?
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+    return "$status"
 }
 
 # Waits until a window named $1 exists ($2 of them at least) and prints the newest one's id.

@@ -76,11 +76,7 @@ TEST_F(AboutBox, ScalesItsDesignByFontOverNineAndThreeQuartersPoints) {
         EXPECT_EQ(a.Line2.X2(), 5280 * k + 15);
         EXPECT_EQ(a.Line2.Y1(), 1320 * k + 15);
         EXPECT_EQ(a.Line2.Y2(), 1320 * k + 15);
-        EXPECT_EQ(a.Me.Width(), 5550 * k);
-        EXPECT_EQ(a.Me.Height(), 2190 * k);
-        const QSizeF screen = a.Me.ScreenSize();
-        EXPECT_EQ(a.Me.Left(), static_cast<float>(screen.width() / 2 - 5550 * k / 2.0));
-        EXPECT_EQ(a.Me.Top(), static_cast<float>(screen.height() / 2 - 2190 * k / 2.0));
+        ui_testing::ExpectInnerSizeAndCentred(a.Me, 5550 * k, 2190 * k);
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
         box.reset();

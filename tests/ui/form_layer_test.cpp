@@ -74,15 +74,25 @@ TEST(PictureBoxes, HoldControlsInTheAreaInsideTheirBorder) {
     EXPECT_EQ(plain.widget()->parentWidget(), withBorder.ChildArea());
 }
 
-TEST(Forms, MapTheOuterSizeOntoTheWindowAndKeepItExact) {
+TEST(Forms, KeepTheirInnerSizeWhenTheWindowSystemAddsAFrame) {
     forms::Form form;
     form.SetBorder(forms::BorderStyle::FixedSingle, true, false, true);
     form.Move(3600, 1440, 4095.5f, 1095);
-    EXPECT_EQ(form.Width(), 4095.5f);
-    // Offscreen there is no window manager and so no frame: the inner area is the outer size.
     EXPECT_EQ(form.window()->size(), QSize(273, 73));
+    EXPECT_EQ(form.OuterWidth(), 4095.5f) << "no frame before the window is shown";
+    // The offscreen platform frames a shown window, as a window manager does; the frame comes on
+    // top of the inner size, which stays what the twips say.
+    form.Show();
+    QCoreApplication::processEvents();
+    const QRect frame = form.window()->frameGeometry();
+    ASSERT_GT(frame.width(), 273);
+    EXPECT_EQ(form.window()->size(), QSize(273, 73));
+    EXPECT_EQ(form.Width(), 4095.5f);
     EXPECT_EQ(form.ScaleWidth(), 4095.5f);
     EXPECT_EQ(form.ScaleHeight(), 1095.0f);
+    EXPECT_EQ(form.OuterWidth(), 4095.5f + forms::ToTwips(frame.width() - 273));
+    EXPECT_EQ(form.OuterHeight(), 1095.0f + forms::ToTwips(frame.height() - 73));
+    EXPECT_EQ(frame.topLeft(), QPoint(240, 96)) << "Left and Top place the frame";
 }
 
 TEST(Forms, UnloadingEndsAModalShowingAndRunsTheHandlerOnce) {

@@ -122,11 +122,9 @@ TEST(MainWindowLayout, ScalesByTheWindowFontOverNinePointsAndCentres) {
             EXPECT_GE(label.Width(), forms::ToTwips(advance));
             EXPECT_LE(label.Width(), forms::ToTwips(advance + 1));
         }
-        EXPECT_EQ(w.Me.Width(), c.width);
-        EXPECT_EQ(w.Me.Height(), c.height);
-        const QSizeF screen = w.Me.ScreenSize();
-        EXPECT_EQ(w.Me.Left(), static_cast<float>(screen.width() / 2 - c.width / 2.0));
-        EXPECT_EQ(w.Me.Top(), static_cast<float>(screen.height() / 2 - c.height / 2.0));
+        w.Me.Show();
+        QCoreApplication::processEvents();
+        ui_testing::ExpectInnerSizeAndCentred(w.Me, c.width, c.height);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -16,6 +17,7 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString title, text;
+    int width = 0;
 };
 
 // Reads the box that comes up next, then presses the button whose text starts with `press`.
@@ -26,6 +28,7 @@ void AnswerNextBox(Seen& seen, const QString& press) {
         seen.icon = box->icon();
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.width = box->width();
         for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
         seen.buttons.sort();
         for (QAbstractButton* b : box->buttons()) {
@@ -82,6 +85,23 @@ TEST(MessageBoxes, ShowTheirOwnTitleWhenGivenOne) {
     AnswerNextBox(seen, QStringLiteral("OK"));
     boxes.Show(nullptr, u"お問い合わせ等は、電子メールでお願いします。", 64, u"Razeduz Tool");
     EXPECT_EQ(seen.title, QStringLiteral("Razeduz Tool"));
+}
+
+// A window manager cuts a title that does not fit beside its icon and buttons; a box with a short
+// text is still wide enough for its title in bold and room for an icon and three buttons of a
+// line's height each.
+TEST(MessageBoxes, AreWideEnoughForTheirTitleInATitleBar) {
+    ui::QtMessageBoxes boxes;
+    for (const std::int16_t style : {std::int16_t{0}, std::int16_t{36}}) {
+        SCOPED_TRACE(style);
+        Seen seen;
+        AnswerNextBox(seen, style == 36 ? QStringLiteral("はい") : QStringLiteral("OK"));
+        boxes.Show(nullptr, u"a", style, std::nullopt);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GE(seen.width, metrics.horizontalAdvance(seen.title) + 4 * metrics.height());
+    }
 }
 
 }  // namespace

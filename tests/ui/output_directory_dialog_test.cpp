@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -85,11 +87,7 @@ TEST_F(OutputDirectoryDialog, ScalesItsDesignByFontOverNineAndThreeQuartersPoint
         EXPECT_EQ(d.Command1.Height(), 375 * k);
         EXPECT_EQ(d.Command2.Top(), 720 * k);
         EXPECT_EQ(d.Command2.Height(), 375 * k);
-        EXPECT_EQ(d.Me.Width(), 3855 * k);
-        EXPECT_EQ(d.Me.Height(), 3150 * k);
-        const QSizeF screen = d.Me.ScreenSize();
-        EXPECT_EQ(d.Me.Left(), static_cast<float>(screen.width() / 2 - 3855 * k / 2.0));
-        EXPECT_EQ(d.Me.Top(), static_cast<float>(screen.height() / 2 - 3150 * k / 2.0));
+        ui_testing::ExpectInnerSizeAndCentred(d.Me, 3855 * k, 3150 * k);
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(forms::MousePointer(), forms::kPointerDefault);
         dialog.reset();
@@ -324,3 +322,35 @@ TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList)
 }
 
 }  // namespace
+
+// Keyboard users see where they are: while the directory list has the focus, its highlighted
+// entry is outlined in the colour of highlighted text, which stands out on the highlight (the
+// style's own mark is a shade of the highlight itself), also when no key has moved the focus yet,
+// as when the dialog opens.
+TEST_F(OutputDirectoryDialog, TheDirectoryListShowsWhenItHasTheFocus) {
+    ui::frmDir& d = Open();
+    QWidget* window = d.Me.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QListWidget* list = d.Dir1.list();
+    const QColor outline = list->palette().color(QPalette::HighlightedText);
+    // Pixels of the outline's colour along the top edge of the entry's right half, where neither
+    // its indent nor its text reaches.
+    auto outlinedPixels = [&] {
+        QCoreApplication::processEvents();
+        const QRect entry = list->visualItemRect(list->currentItem());
+        const QImage drawn = list->viewport()->grab(entry).toImage();
+        int count = 0;
+        for (int x = drawn.width() / 2; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, 0) == outline) ++count;
+        }
+        return count;
+    };
+    d.Command1.widget()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(outlinedPixels(), 0);
+    list->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_GT(outlinedPixels(), 5) << "no outline while the list has the focus";
+    d.Drive1.widget()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(outlinedPixels(), 0);
+}

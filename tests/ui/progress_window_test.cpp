@@ -50,24 +50,23 @@ void PrintTo(const Box& b, std::ostream* os) {
 TEST(ProgressWindowLayout, ScalesByTheWindowFontOverNineAndThreeQuarterPoints) {
     struct Case {
         double points;
-        float label1Left, label1Top, label2Top, percentLeft, percentTop;
+        float label1Left, label1Top, label2Top, percentLeft;
         Box picture3, picture4;
         float width, height;
     };
     const Case cases[] = {
-        {9.75, 240, 120, 360, 1680, 90, {240, 600, 3615, 375}, {0, 0, 15, 375}, 4095, 1095},
+        {9.75, 240, 120, 360, 1680, {240, 600, 3615, 375}, {0, 0, 15, 375}, 4095, 1095},
         // 9 / 9.75 = 12 / 13, rounded to single precision.
         {9.0,
          221.538467f,
          110.769234f,
          332.307678f,
          1550.76929f,
-         83.0769196f,
          {221.538467f, 553.84613f, 3336.9231f, 346.153839f},
          {0, 0, 13.8461542f, 346.153839f},
          3780,
          1010.76923f},
-        {19.5, 480, 240, 720, 3360, 180, {480, 1200, 7230, 750}, {0, 0, 30, 750}, 8190, 2190},
+        {19.5, 480, 240, 720, 3360, {480, 1200, 7230, 750}, {0, 0, 30, 750}, 8190, 2190},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
@@ -82,17 +81,16 @@ TEST(ProgressWindowLayout, ScalesByTheWindowFontOverNineAndThreeQuarterPoints) {
         EXPECT_EQ(w.Label2.Top(), c.label2Top);
         for (const forms::Label* label : {&w.Label3, &w.Label4}) {
             EXPECT_EQ(label->Left(), c.percentLeft);
-            EXPECT_EQ(label->Top(), c.percentTop);
+            // The percentage is centred in the trough's inner area, clear of its border: the
+            // font's line is taller than the design's 195 twips, and at the scaled Top of 90 the
+            // text sat on the bottom border.
+            EXPECT_EQ(label->Top(), (w.Picture3.ScaleHeight() - label->Height()) / 2);
+            EXPECT_GE(label->Top(), 0.0f);
             EXPECT_TRUE(label->AutoSize());
         }
         EXPECT_EQ(BoxOf(w.Picture3), c.picture3);
         EXPECT_EQ(BoxOf(w.Picture4), c.picture4);
-        EXPECT_EQ(w.Me.Width(), c.width);
-        EXPECT_EQ(w.Me.Height(), c.height);
-        const QSizeF screen = w.Me.ScreenSize();
-        EXPECT_EQ(w.Me.Top(), static_cast<float>(screen.height() / 2 - c.height / 2.0));
-        EXPECT_EQ(w.Me.Left(), static_cast<float>(screen.width() / 2 - c.width / 2.0));
-        EXPECT_TRUE(w.Me.window()->isVisible());
+        ui_testing::ExpectInnerSizeAndCentred(w.Me, c.width, c.height);
         b.ui().CloseProgress();
     }
 }

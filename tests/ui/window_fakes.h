@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Scripted stand-ins for what the user answers: the file-open dialog and the message boxes; a
-// scope that gives new windows a font of a chosen size; keys typed on a widget; a guard that
-// closes message boxes which were meant to be scripted but came up as Qt's own.
+// scope that gives new windows a font of a chosen size; keys typed on a widget; the check that a
+// shown window holds its controls inside its frame; a guard that closes message boxes which were
+// meant to be scripted but came up as Qt's own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "ui/file_picker.h"
+#include "ui/forms/form.h"
 #include "ui/forms/mouse_pointer.h"
+#include "ui/forms/twips.h"
 #include "ui/message_boxes.h"
 
 namespace ui_testing {
@@ -95,6 +98,32 @@ inline void AtTheDesignFontAndTwice(const std::function<void(float k)>& check) {
             check(c.k);
         }
     }
+}
+
+// A shown window's design size, scaled to `width` x `height` twips, is its inner area: the frame
+// that the window system adds lies outside it (the offscreen platform draws a frame of its own
+// around every shown window, as a window manager does), every control lies inside it, and the
+// window is centred by its outer size as the window system reports it.
+inline void ExpectInnerSizeAndCentred(const forms::Form& form, float width, float height) {
+    const QWidget* window = form.window();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(form.Width(), width);
+    EXPECT_EQ(form.Height(), height);
+    EXPECT_EQ(window->size(), QSize(forms::ToPixels(width), forms::ToPixels(height)));
+    const QRect frame = window->frameGeometry();
+    EXPECT_GT(frame.height(), window->height()) << "a frame to lie outside the inner area";
+    EXPECT_TRUE(frame.contains(window->geometry()));
+    for (const QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow() || control->isHidden()) continue;
+        EXPECT_TRUE(window->rect().contains(control->geometry()))
+            << control->metaObject()->className() << " " << control->objectName().toStdString()
+            << " at " << control->y() << "+" << control->height() << " px";
+    }
+    EXPECT_EQ(form.OuterWidth(), width + forms::ToTwips(frame.width() - window->width()));
+    EXPECT_EQ(form.OuterHeight(), height + forms::ToTwips(frame.height() - window->height()));
+    const QSizeF screen = form.ScreenSize();
+    EXPECT_EQ(form.Left(), static_cast<float>(screen.width() / 2 - form.OuterWidth() / 2.0));
+    EXPECT_EQ(form.Top(), static_cast<float>(screen.height() / 2 - form.OuterHeight() / 2.0));
 }
 
 // A key as the user types it on a widget; what the widget does not take goes on to its window.

@@ -2,6 +2,7 @@
 #include "ui/forms/dir_list_box.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -23,6 +24,18 @@ class DirListBox::IndentDelegate : public QStyledItemDelegate {
         QStyleOptionViewItem shifted(option);
         shifted.rect.setLeft(option.rect.left() + index.data(kIndentRole).toInt() * kIndentPixels);
         QStyledItemDelegate::paint(painter, shifted, index);
+        // The style marks no focus on a list entry, so keyboard users could not tell whether the
+        // list had it; the entry under the keyboard gets a dotted rectangle while it has.
+        if (option.state.testFlag(QStyle::State_HasFocus)) {
+            const QPalette::ColorRole role = option.state.testFlag(QStyle::State_Selected)
+                                                 ? QPalette::HighlightedText
+                                                 : QPalette::Text;
+            painter->save();
+            painter->setPen(QPen(option.palette.color(role), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(shifted.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -38,11 +38,14 @@ class Form::Window : public QWidget {
             QWidget::keyPressEvent(event);
     }
 
-    // The window manager reports its frame only after the window is mapped; the inner size is
-    // adjusted then, so that the outer size stays what the twips say.
+    // The window manager reports its frame only after the window is mapped, and the client area
+    // moves inside it then; whatever was placed by the outer size is placed again.
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
-        if (FrameMargins() != lastMargins) form_.ApplyGeometry();
+        if (FrameMargins() != lastMargins) {
+            lastMargins = FrameMargins();
+            form_.FrameChanged();
+        }
     }
 
   public:
@@ -73,10 +76,12 @@ QWidget* Form::window() const {
 }
 
 void Form::SetLeft(float twips) {
+    followFrame_ = nullptr;
     left_ = twips;
     ApplyGeometry();
 }
 void Form::SetTop(float twips) {
+    followFrame_ = nullptr;
     top_ = twips;
     ApplyGeometry();
 }
@@ -89,6 +94,7 @@ void Form::SetHeight(float twips) {
     ApplyGeometry();
 }
 void Form::Move(float left, float top, float width, float height) {
+    followFrame_ = nullptr;
     left_ = left;
     top_ = top;
     width_ = width;
@@ -97,10 +103,9 @@ void Form::Move(float left, float top, float width, float height) {
 }
 
 void Form::ApplyGeometry() {
-    const QMargins m = window_->FrameMargins();
-    window_->lastMargins = m;
-    const QSize inner(std::max(1, ToPixels(width_) - m.left() - m.right()),
-                      std::max(1, ToPixels(height_) - m.top() - m.bottom()));
+    // The frame lies outside the inner size, so the window system's frame never takes room from
+    // the controls.
+    const QSize inner(std::max(1, ToPixels(width_)), std::max(1, ToPixels(height_)));
     if (border_ == BorderStyle::Sizable) {
         window_->resize(inner);
     } else {
@@ -110,14 +115,26 @@ void Form::ApplyGeometry() {
     window_->move(ToPixels(left_), ToPixels(top_));
 }
 
-float Form::ScaleWidth() const {
+float Form::OuterWidth() const {
     const QMargins m = window_->FrameMargins();
-    return width_ - ToTwips(m.left() + m.right());
+    return width_ + ToTwips(m.left() + m.right());
 }
 
-float Form::ScaleHeight() const {
+float Form::OuterHeight() const {
     const QMargins m = window_->FrameMargins();
-    return height_ - ToTwips(m.top() + m.bottom());
+    return height_ + ToTwips(m.top() + m.bottom());
+}
+
+void Form::FollowFrame(std::function<void()> place) {
+    followFrame_ = std::move(place);
+}
+
+void Form::FrameChanged() {
+    if (!followFrame_) return;
+    // The step sets Left and Top, which ends following; it asks again if it wants to go on.
+    std::function<void()> place = std::move(followFrame_);
+    followFrame_ = nullptr;
+    place();
 }
 
 QSizeF Form::ScreenSize() const {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A top-level window whose outer position and size are kept in twips.
+// A top-level window whose position and size are kept in twips.
 //
-// The outer size includes the title bar and the border, as the layout rule expects; it is mapped
-// onto Qt's frame geometry: the frame's position is the window's Left and Top, and the inner area
-// is the outer size less the frame that the window system reports (nothing before the window is
-// first shown, nothing where no window manager draws frames). A window class owns one Form,
-// builds its controls on ChildArea(), and receives the window's events through the handlers
-// below. Unloading hides the window and ends a modal showing; deleting the window class then
-// frees everything.
+// Width and Height are the inner size, the area the controls live in: the designs were drawn so
+// that their controls end just inside it, and the frame and title bar that the window system adds
+// lie outside it. Left and Top place the frame's outer corner. The outer size is the inner size
+// plus the frame as the window system reports it: nothing before the window is first mapped,
+// nothing where no window manager draws frames. A window class owns one Form, builds its controls
+// on ChildArea(), and receives the window's events through the handlers below. Unloading hides
+// the window and ends a modal showing; deleting the window class then frees everything.
 #include <QIcon>
 #include <QSizeF>
 #include <QString>
@@ -40,7 +40,7 @@ class Form : public Container {
     QWidget* ChildArea() override;
     QWidget* window() const;
 
-    // --- outer geometry in twips (title bar and border included) -------------------------------
+    // --- geometry in twips: the frame's position, the inner size -------------------------------
     float Left() const { return left_; }
     float Top() const { return top_; }
     float Width() const { return width_; }
@@ -50,9 +50,16 @@ class Form : public Container {
     void SetWidth(float twips);
     void SetHeight(float twips);
     void Move(float left, float top, float width, float height);
-    // The inner area (outer size less the frame), in twips.
-    float ScaleWidth() const;
-    float ScaleHeight() const;
+    // The inner area, which is what Width and Height hold.
+    float ScaleWidth() const { return width_; }
+    float ScaleHeight() const { return height_; }
+    // The outer size: the inner size and the frame that the window system reports now.
+    float OuterWidth() const;
+    float OuterHeight() const;
+    // Runs `place` once, the next time the window system reports a different frame, so that a
+    // position worked out from the outer size (centring) follows the frame that a window manager
+    // adds once the window is mapped; `place` may ask again. Setting Left or Top first cancels it.
+    void FollowFrame(std::function<void()> place);
     // The size of the screen the window is on, in twips.
     QSizeF ScreenSize() const;
 
@@ -89,6 +96,7 @@ class Form : public Container {
     class Window;
     friend class Window;
     void ApplyGeometry();
+    void FrameChanged();
     void HandleKey(std::int16_t& KeyAscii);
 
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -98,6 +106,7 @@ class Form : public Container {
     CommandButton* cancelButton_ = nullptr;
     Window* window_;  // owned: deleted with the Form
     std::function<void()> endModal_;
+    std::function<void()> followFrame_;
 };
 
 }  // namespace forms
