@@ -3,9 +3,11 @@
 // the program; the main window offers the batches.
 #include <QApplication>
 
+#include "platform/process_setup.h"
 #include "ui/app_setup.h"
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Figures for the backed-up rewrite: the newline conversion against the plain cost of its two
-// copies, the WRD fix against the newline conversion, and the memory that one enormous line costs.
+// copies, a batch of many small files against the same cost per file, the WRD fix against the
+// newline conversion, and the memory that one enormous line costs.
 //
 //   rewrite_bench [MiB of the timing files, default 32] [MiB of the single-line file, default 1024]
+//                 [files of the batch, default 10000]
 //
 // Everything happens in a fresh directory under the system's temporary directory, which is
 // removed at the end. The peak memory is measured in a child process that runs the conversion
@@ -29,6 +31,7 @@
 #include "core/file_open.h"
 #include "core/null_ui.h"
 #include "platform/file_system.h"
+#include "platform/process_setup.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 constexpr int kRounds = 3;
+constexpr int kBatchRounds = 2;
 
 void Check(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -188,10 +192,12 @@ void Report(const char* what, const Timing& t, std::uint64_t bytes) {
 }
 
 int Main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     if (argc == 4 && std::string(argv[1]) == "--convert-child")
         return ChildConvert(argv[2], argv[3]);
     const std::uint64_t timingMiB = argc > 1 ? std::stoull(argv[1]) : 32;
     const std::uint64_t lineMiB = argc > 2 ? std::stoull(argv[2]) : 1024;
+    const int files = argc > 3 ? std::stoi(argv[3]) : 10000;
 
     std::string pattern = (fs::temp_directory_path() / "rewrite_bench.XXXXXX").string();
     Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
@@ -218,10 +224,55 @@ int Main(int argc, char** argv) {
         makeText, [&] { Batch(dir).Run(core::FileOpen2, u"text.txt"); });
     Report("two plain copies with fsync", plain, 2 * timingBytes);
     Report("FileOpen2 (backup, rewrite, backup deleted)", mode2, 2 * timingBytes);
-    std::printf("  ratio FileOpen2 / plain copies: %.2f wall (target <= 1.5), %.2f processor\n\n",
+    std::printf("  ratio FileOpen2 / plain copies: %.2f wall (target <= 1.35), %.2f processor\n\n",
                 mode2.wall / plain.wall, mode2.cpu / plain.cpu);
 
-    // 2. The WRD fix against the newline conversion of the same file, each on a fresh copy of it
+    // 2. A batch of many small files through the driver, per file, against the same two plain
+    //    copies of each file: what the batch adds is the lookups, the identity checks and the
+    //    deleted backup.
+    const fs::path many = dir / "many";
+    const std::string small = "first line\rsecond line\rthird\r";
+    auto makeMany = [&] {
+        fs::remove_all(many);
+        fs::create_directory(many);
+        for (int i = 0; i < files; ++i) {
+            const int fd = ::open((many / ("f" + std::to_string(i) + ".txt")).c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL, 0644);
+            Check(fd >= 0 &&
+                      ::write(fd, small.data(), small.size()) == static_cast<ssize_t>(small.size()),
+                  "write");
+            Check(::close(fd) == 0, "close");
+        }
+        ::sync();
+    };
+    std::printf("newline conversion, batch of %d files of %zu bytes (best of %d)\n", files,
+                small.size(), kBatchRounds);
+    const auto [plainEach, batchEach] = BestInTurns(
+        kBatchRounds, makeMany,
+        [&] {
+            for (int i = 0; i < files; ++i) {
+                const fs::path file = many / ("f" + std::to_string(i) + ".txt");
+                CopyPlain(file, scratch, O_CREAT | O_EXCL);
+                CopyPlain(scratch, file, O_TRUNC);
+                fs::remove(scratch);
+            }
+        },
+        makeMany,
+        [&] {
+            Batch batch(many);
+            batch.state.Mode = 2;
+            std::u16string selection = u"c:\\*.txt";
+            core::FileOpen(batch.ctx, selection);
+            if (batch.state.FileCount != files) throw std::runtime_error("not all converted");
+        });
+    std::printf("  two plain copies with fsync      %8.1f us per file\n",
+                plainEach.wall / files * 1e6);
+    std::printf("  FileOpen over *.txt              %8.1f us per file\n",
+                batchEach.wall / files * 1e6);
+    std::printf("  ratio batch / plain copies: %.2f wall (target <= 1.25), %.2f processor\n\n",
+                batchEach.wall / plainEach.wall, batchEach.cpu / plainEach.cpu);
+
+    // 3. The WRD fix against the newline conversion of the same file, each on a fresh copy of it
     //    (the fix changes the commands it rewrites).
     const fs::path wrd = dir / "song.wrd";
     auto makeWrd = [&] { WriteGenerated(wrd, timingBytes, TextLines("\r\n", true)); };
@@ -235,7 +286,7 @@ int Main(int argc, char** argv) {
     std::printf("  ratio FileOpen1 / FileOpen2: %.2f wall (target <= 2), %.2f processor\n\n",
                 mode1.wall / mode2Wrd.wall, mode1.cpu / mode2Wrd.cpu);
 
-    // 3. Peak memory of the conversion of one enormous line (LF-only line ends are text).
+    // 4. Peak memory of the conversion of one enormous line (LF-only line ends are text).
     const fs::path empty = dir / "empty.txt";
     WriteGenerated(empty, 0, TextLines("\n", false));
     const fs::path single = dir / "single.txt";

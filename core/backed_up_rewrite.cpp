@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/backup_name.h"
+#include "core/exception_error.h"
 #include "core/overwrite_question.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
@@ -13,13 +14,28 @@ namespace core {
 namespace {
 
 using platform::ContinueOnError;
+using platform::ErrorNumber;
 using platform::PlatformError;
 
-// The view matches names ignoring ASCII case, so a name that differs from its backup name only
-// in those letters is the same file.
-bool IsOwnBackup(const std::u16string& FName, const std::u16string& backup) {
-    return AsciiLower(FName) == AsciiLower(backup);
+// A file whose backup would be the file itself, by its name (x.bak) or because the backup name
+// leads to it (a link, a hard link), would have no copy left to read from once it is overwritten.
+// A lookup that cannot tell keeps the file as it is too.
+bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                 const std::u16string& backup) {
+    bool same = AsciiLower(FName) == AsciiLower(backup);
+    if (!same && !ContinueOnError(ctx.Error, [&] { same = file.IsSameFileAs(backup); })) {
+        return true;
+    }
+    if (same) {
+        ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
+                                    u"バックアップファイルと同じ名前のファイルは変更できません。",
+                                    FName));
+    }
+    return same;
 }
+
+constexpr std::u16string_view kReplacedMeanwhile =
+    u"変更中に別のファイルがこの名前に置かれました。その内容は変えていません。";
 
 }  // namespace
 
@@ -43,36 +59,50 @@ bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& 
 
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler) {
+    RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
+                         nullptr};
+    const std::u16string& backup = result.backup;
+    if (!ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenFile(FName); })) return result;
+    platform::OpenedFile& file = *result.file;
+
     std::uint64_t sizeMark = 0;
-    ContinueOnError(ctx.Error, [&] { sizeMark = ctx.Fs.FileSize(FName); });
+    ContinueOnError(ctx.Error, [&] { sizeMark = file.Size(); });
     ProgressMetric metric(ctx, sizeMark);
 
-    RewriteResult result{RewriteOutcome::LeftAlone, BackupName(FName)};
-    const std::u16string& backup = result.backup;
-    if (IsOwnBackup(FName, backup)) {
-        // Copying the file onto itself would leave no copy to read from once it is emptied.
-        ctx.Error.Set(PlatformError(platform::ErrorNumber::PathFileAccess,
-                                    u"バックアップファイルと同じ名前のファイルは変更できません。",
-                                    FName));
+    if (IsOwnBackup(ctx, file, FName, backup)) return result;
+    // The question comes first, as for every file: the user decides about the old backup before
+    // anything is read, whether or not this file then needs a change.
+    if (!MakeRoomForBackup(ctx, backup)) return result;
+    bool changes = true;
+    if (!ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
+        return result;
+    if (!changes) {
+        metric.Finish();
+        result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
-    if (!MakeRoomForBackup(ctx, backup)) return result;
-    if (!ContinueOnError(ctx.Error, [&] { ctx.Fs.CopyFile(FName, backup); })) return result;
+    // The rewrite reads the file again from its start; the bar stays where the first reading left
+    // it until the rewrite has passed that point.
+    metric.Rewind();
+    if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
+    platform::OpenedFile& copy = *result.copy;
 
     // From here on the backup exists and is never deleted because of a failure.
     result.outcome = RewriteOutcome::Failed;
     std::unique_ptr<platform::InputFile> input;
     std::unique_ptr<platform::OutputFile> output;
     try {
-        input = ctx.Fs.OpenRead(backup);
-        output = ctx.Fs.OpenRewrite(FName);
+        input = copy.ReadFromStart();
+        output = file.RewriteInPlace();
     } catch (const PlatformError& error) {
         ctx.Error.Set(WithNote(
             error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
         return result;
     }
 
-    // The file is empty now; its content lives in the backup until the rewrite is on disk.
+    // The file is overwritten from here; its content lives in the backup until the rewrite is on
+    // disk. Whatever ends the rewrite early ends this file only: it is put back, and the batch
+    // goes on.
     try {
         platform::LineReader reader(*input);
         platform::LineWriter writer(*output);
@@ -82,23 +112,32 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     } catch (const PlatformError& error) {
         output.reset();
         input.reset();
-        PutBackFromBackup(ctx, FName, backup, error);
+        PutBackFromBackup(ctx, file, copy, error);
         return result;
     } catch (...) {
         output.reset();
         input.reset();
-        PutBackFromBackup(ctx, FName, backup,
-                          PlatformError(platform::ErrorNumber::Unexpected, FName));
-        throw;
+        PutBackFromBackup(ctx, file, copy, ErrorOfCurrentException(FName));
+        return result;
+    }
+    // A file renamed over it or a link put at its name meanwhile took the name: what is there now
+    // is another program's and stays as it is, and the backup is all that holds the old content.
+    bool stillThere = false;
+    if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return result;
+    if (!stillThere) {
+        ctx.Error.Set(
+            PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
+                          FName + u"\n元の内容はバックアップファイルに残っています: " + backup));
+        return result;
     }
     result.outcome = RewriteOutcome::Rewritten;
     return result;
 }
 
-void DropBackupUnlessKept(BatchContext& ctx, const std::u16string& backup) {
+void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {
     bool keep = true;
     ContinueOnError(ctx.Error, [&] { keep = ctx.Ui.KeepBackup(); });
-    if (!keep) ContinueOnError(ctx.Error, [&] { ctx.Fs.DeleteFile(backup); });
+    if (!keep) ContinueOnError(ctx.Error, [&] { result.copy->Delete(); });
 }
 
 }  // namespace core

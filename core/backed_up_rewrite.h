@@ -2,13 +2,16 @@
 #pragma once
 // The backed-up rewrite of one file in place, shared by the newline conversion and the WRD fix.
 //
-// The file is copied to its backup name first, and the rewrite reads its lines from that copy
+// The file is opened once; from then on every step acts on that file, whatever its name leads to
+// meanwhile. It is copied to its backup name first, and the rewrite reads its lines from that copy
 // while it writes the file itself anew; what each line becomes is the LineHandler's business. The
-// engine owns the order of the steps and the safety of the user's data: the file is emptied only
-// once a complete copy of it is on disk, and when anything fails after that the file is put back
-// from the backup and the backup stays. What happens to the backup after a successful rewrite
-// (kept, deleted, moved back) is left to the operation.
+// engine owns the order of the steps and the safety of the user's data: the file is overwritten
+// only once a complete copy of it is on disk, bytes that stay the same are not written at all, and
+// when anything fails after that (an exception of any kind included) the file is put back from
+// the backup and the backup stays. What happens to the backup after a successful rewrite (kept,
+// deleted, moved back) is left to the operation.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/batch_context.h"
@@ -26,6 +29,13 @@ class LineHandler {
     // no further line. Read and write failures are thrown as PlatformError.
     virtual bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                           ProgressMetric& metric) = 0;
+    // Whether the rewrite would change `file` in a way that counts; a handler that says no spares
+    // the file its backup and its rewrite. A handler that reads the file to tell shows that
+    // reading on `metric` (lines added and updated), so a file that turns out unchanged has had
+    // its bar run as if it had been rewritten. Read failures are thrown.
+    virtual bool Changes(platform::OpenedFile& /*file*/, ProgressMetric& /*metric*/) {
+        return true;
+    }
 };
 
 // Every line written back exactly as it was read, whatever its bytes, only its line end new. A
@@ -37,9 +47,12 @@ class PassThroughLines : public LineHandler {
 };
 
 enum class RewriteOutcome {
-    // The file was not touched: the answer was No, the name is its own backup name, or the backup
+    // The file was not touched: the answer was No, the file is its own backup, or the backup
     // could not be made. No backup of this run exists.
     LeftAlone,
+    // The handler found nothing to change: the file was only read, no backup was made (an old
+    // backup that the user agreed to overwrite is gone, as it would be after a put-back).
+    Unchanged,
     // The file keeps its content, or has been put back to it, and the backup is kept; the failure
     // is pending and its description says where the content is.
     Failed,
@@ -50,15 +63,19 @@ enum class RewriteOutcome {
 struct RewriteResult {
     RewriteOutcome outcome;
     std::u16string backup;
+    std::unique_ptr<platform::OpenedFile> file;  // the file itself, once it was opened
+    std::unique_ptr<platform::OpenedFile> copy;  // its backup, once that was made
 };
 
 // The rewrite, from after the operation's first progress lines to the closing of both files: the
 // progress metric, the backup name, the overwrite question, the copy, the lines, the bar at 100.
+// The backup name is made from the name as shown (lower case), while `FName` is the entry the
+// user chose.
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler);
 
 // After a successful rewrite: deletes the backup unless the keep-backup box says otherwise. A box
 // that cannot be asked keeps it.
-void DropBackupUnlessKept(BatchContext& ctx, const std::u16string& backup);
+void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exception_error.h"
 #include "core/operations.h"
 #include "core/path_shape.h"
 #include "core/selection.h"
@@ -24,9 +25,16 @@ bool Step(BatchContext& ctx, const std::function<void()>& step) {
 }
 
 // The operation gets its own copy: it takes the path by reference, and the driver's names must
-// not change under it.
+// not change under it. Whatever ends an operation early ends that file only: its own steps keep
+// the user's data, and the batch goes on to the next file with the failure pending.
 void Operate(BatchContext& ctx, std::u16string path) {
-    if (const Operation* operation = OperationOf(ctx.State.Mode)) operation->run(ctx, path);
+    try {
+        if (const Operation* operation = OperationOf(ctx.State.Mode)) operation->run(ctx, path);
+    } catch (const PlatformError&) {
+        throw;
+    } catch (...) {
+        ctx.Error.Set(ErrorOfCurrentException(AsciiLower(path)));
+    }
 }
 
 void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
@@ -38,7 +46,8 @@ void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
 }
 
 // A path that is not a plain drive path, or a name that would leave its head, is not looked up at
-// all: the user hears of it as of any file that is not there.
+// all: the user hears of it as of any file that is not there. The path keeps the letters the user
+// chose; the message shows it as the batch shows every name, in lower case.
 void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
     bool exists = false;
     const bool looked =
@@ -46,7 +55,7 @@ void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
     if (looked && exists) {
         Step(ctx, [&] { Operate(ctx, path); });
     } else {
-        ReportNotFound(ctx, path);
+        ReportNotFound(ctx, AsciiLower(path));
     }
 }
 
@@ -71,9 +80,11 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
     }
     std::vector<std::u16string> names;
     if (!Step(ctx, [&] { names = ctx.Fs.FindPlainFiles(pattern); })) return;
+    // Each entry once, under the name the directory gives it: two names that differ only in
+    // letter case are two files here.
     const std::u16string head = WithBackslash(directory);
     for (const std::u16string& name : names) {
-        Step(ctx, [&] { Operate(ctx, head + AsciiLower(name)); });
+        Step(ctx, [&] { Operate(ctx, head + name); });
     }
 }
 
@@ -82,7 +93,8 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
 void ReportPending(BatchContext& ctx) {
     if (!ctx.Error.IsPending()) return;
     const std::u16string description = ctx.Error.Description();
-    if (Step(ctx, [&] { ctx.Ui.ShowMessage(description, style::Plain, std::nullopt); })) {
+    const std::vector<std::u16string> failures = ctx.Error.All();
+    if (Step(ctx, [&] { ctx.Ui.ShowReport(description, failures); })) {
         ctx.Error.Clear();
     }
 }
@@ -95,8 +107,12 @@ void EndBatch(BatchContext& ctx) {
 
 }  // namespace
 
+// FName is lower-cased for all that the batch shows and remembers, as the original platform, which
+// ignored letter case, could afford; the files are looked up by the names as they were chosen, so
+// that of two names that differ only in case each is the file it names.
 void FileOpen(BatchContext& ctx, std::u16string& FName) {
     RunState& state = ctx.State;
+    const std::u16string chosen = FName;
     FName = AsciiLower(FName);
     state.FileCount = 0;
 
@@ -116,15 +132,24 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
         return;
     }
 
-    if (oneFile) {
-        if (FName.find(u'*') != std::u16string::npos) {
-            PatternStep(ctx, FName, directory);
-        } else if (!FName.empty()) {
-            FileStep(ctx, FName, true);
+    // Lower-casing keeps every character where it was, so the positions found in FName hold in
+    // the chosen text too. The batch ends properly (progress window closed, pointer restored,
+    // report shown) whatever stops it.
+    try {
+        if (oneFile) {
+            if (chosen.find(u'*') != std::u16string::npos) {
+                PatternStep(ctx, chosen, OneFileDirectory(chosen));
+            } else if (!chosen.empty()) {
+                FileStep(ctx, chosen, true);
+            }
+        } else {
+            const std::u16string fullHead = WithBackslash(chosen.substr(0, p));
+            for (const std::u16string& name : SelectedNames(chosen, p)) {
+                NameStep(ctx, fullHead, name);
+            }
         }
-    } else {
-        const std::u16string fullHead = WithBackslash(head);
-        for (const std::u16string& name : SelectedNames(FName, p)) NameStep(ctx, fullHead, name);
+    } catch (...) {
+        ctx.Error.Set(ErrorOfCurrentException(FName));
     }
     EndBatch(ctx);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // FileOpen1, the WRD position fix: the backed-up rewrite with every line passed through the
-// @LOCATE fix. Only a file in which a command was rewritten counts; any other file is put back
-// from its backup exactly as it was, line ends included.
+// @LOCATE fix. Only a file in which a command was rewritten counts; any other file keeps its bytes
+// exactly as they were, line ends included. A file is read once first to see whether it holds a
+// command to rewrite at all, so that one without any is neither copied nor written.
 #include "core/backed_up_rewrite.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
@@ -55,6 +56,19 @@ class LocateLines : public LineHandler {
         return true;
     }
 
+    bool Changes(platform::OpenedFile& file, ProgressMetric& metric) override {
+        const auto input = file.ReadFromStart();
+        platform::LineReader reader(*input);
+        LocateFix fix;
+        std::string line;
+        while (reader.ReadLine(line)) {
+            metric.AddLine(line.size());
+            if (line.find('@') != std::string::npos && fix.Apply(line, [] {}) > 0) return true;
+            metric.Update();
+        }
+        return false;
+    }
+
     std::uint64_t changes() const { return changes_; }
 
   private:
@@ -80,19 +94,20 @@ class LocateLines : public LineHandler {
 
 void FileOpen1(BatchContext& ctx, std::u16string& FName) {
     using platform::ContinueOnError;
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + FName); });
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State, 0)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
 
     LocateLines lines(ctx);
-    const RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
+    // The first reading found a command, but another program may have changed the file since.
     if (lines.changes() == 0) {
-        PutBackUnchanged(ctx, FName, result.backup);
+        PutBackUnchanged(ctx, *result.file, *result.copy);
         return;
     }
-    DropBackupUnlessKept(ctx, result.backup);
+    DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State, lines.changes())); });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // FileOpen2, the newline conversion: every line of the file is written back as it was read, with
-// CR LF as its line end. Lines are never decoded, so no byte of their text can change.
+// CR LF as its line end. Lines are never decoded, so no byte of their text can change. A file
+// that has CR LF everywhere already counts as converted, but its bytes are not written again.
 #include "core/backed_up_rewrite.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
@@ -18,15 +19,15 @@ std::u16string CountLine(const RunState& state) {
 
 void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     using platform::ContinueOnError;
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + FName); });
+    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
 
     PassThroughLines lines;
-    const RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
-    DropBackupUnlessKept(ctx, result.backup);
+    DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State)); });
 }

@@ -49,7 +49,7 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
         return;
     }
     platform::ContinueOnError(ctx.Error, [&] {
-        ctx.Fs.RenameFile(temp.Path(), ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
+        temp.RenameTo(ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
     });
 }
 
@@ -62,15 +62,29 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
     ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
 
+    // The log is opened once: it is the file read to the end, whatever its name leads to meanwhile.
+    std::unique_ptr<platform::OpenedFile> opened;
+    if (!ContinueOnError(ctx.Error, [&] { opened = ctx.Fs.OpenFile(FName); })) return;
     std::uint64_t size = 0;
-    ContinueOnError(ctx.Error, [&] { size = ctx.Fs.FileSize(FName); });
+    ContinueOnError(ctx.Error, [&] { size = opened->Size(); });
     ProgressMetric metric(ctx, size);
     ScanState state = ScanState::Seeking;
 
-    std::unique_ptr<platform::InputFile> log;
-    if (!ContinueOnError(ctx.Error, [&] { log = ctx.Fs.OpenRead(FName); })) return;
+    // A log that is the temporary file itself (the output directory's wp_hed.tmp chosen as a log,
+    // or a link to it) would be emptied by its first start line: it is only read, never scanned.
+    bool isTemp = false;
+    const std::u16string tempPath = ctx.State.OutDir + std::u16string(kTempName);
+    if (!ContinueOnError(ctx.Error, [&] { isTemp = opened->IsSameFileAs(tempPath); })) return;
+    if (isTemp) {
+        ctx.Error.Set(platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                              std::u16string(kLogIsTempFile), AsciiLower(FName)));
+        return;
+    }
 
-    HeaderTempFile temp(ctx, ctx.State.OutDir, kTempName);
+    std::unique_ptr<platform::InputFile> log;
+    if (!ContinueOnError(ctx.Error, [&] { log = opened->ReadFromStart(); })) return;
+
+    HeaderTempFile temp(ctx, ctx.State.OutDir, kTempName, *opened);
     std::u16string headerName;
     platform::LineReader reader(*log);
     std::string bytes;

@@ -13,8 +13,8 @@ constexpr std::size_t kBufferSize = std::size_t{16} << 10;
 }  // namespace
 
 HeaderTempFile::HeaderTempFile(BatchContext& ctx, const std::u16string& dir,
-                               std::u16string_view name)
-    : ctx_(ctx), dir_(dir), path_(dir + std::u16string(name)) {}
+                               std::u16string_view name, platform::OpenedFile& log)
+    : ctx_(ctx), dir_(dir), path_(dir + std::u16string(name)), log_(log) {}
 
 HeaderTempFile::~HeaderTempFile() {
     Drop();
@@ -32,8 +32,15 @@ void HeaderTempFile::Begin() {
             // with the one sync. A directory that is missing fails the file's creation below.
         }
     }
+    written_.reset();
     try {
+        // Emptying the temporary file must never empty the log that is being read.
+        if (log_.IsSameFileAs(path_)) {
+            throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                          std::u16string(kLogIsTempFile), path_);
+        }
         file_ = ctx_.Fs.CreateOrEmpty(path_);
+        written_ = ctx_.Fs.OpenFile(path_);
         writer_ = std::make_unique<platform::LineWriter>(*file_, kBufferSize);
     } catch (const platform::PlatformError& error) {
         Fail(error);
@@ -59,6 +66,14 @@ std::optional<platform::PlatformError> HeaderTempFile::End() {
         Drop();
     }
     return std::exchange(failure_, std::nullopt);
+}
+
+void HeaderTempFile::RenameTo(const std::u16string& target) {
+    if (!written_ || !written_->IsSameFileAs(path_)) {
+        throw platform::PlatformError(platform::ErrorNumber::PathFileAccess, path_);
+    }
+    ctx_.Fs.RenameFile(path_, target);
+    written_.reset();
 }
 
 void HeaderTempFile::EndOfLog() {
@@ -87,6 +102,7 @@ void HeaderTempFile::FinishFile() {
 void HeaderTempFile::Fail(const platform::PlatformError& error) {
     ctx_.Error.Set(error);
     failure_ = error;
+    written_.reset();
     Drop();
 }
 

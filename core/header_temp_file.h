@@ -11,6 +11,10 @@
 // system at the end of the log puts them and their new names on stable storage together. The log
 // is only read, so a crash before that sync costs nothing that a second run cannot make again.
 // Where that sync cannot be opened, each file is synced as it is closed.
+//
+// The file written is the one renamed: its name is renamed only while it still leads to the file
+// that received the block. The log being read is never the file emptied: a start line whose
+// temporary file would be the log fails the block instead.
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +26,16 @@
 
 namespace core {
 
+// The description of the failure when the log and the temporary file are one file.
+inline constexpr std::u16string_view kLogIsTempFile =
+    u"ログがヘッダファイルの一時ファイルと同じファイルなので、ヘッダファイルを作れません。";
+
 class HeaderTempFile {
   public:
-    // The file `name` in the directory `dir` (which ends with a backslash).
-    HeaderTempFile(BatchContext& ctx, const std::u16string& dir, std::u16string_view name);
+    // The file `name` in the directory `dir` (which ends with a backslash), for the blocks of
+    // `log`.
+    HeaderTempFile(BatchContext& ctx, const std::u16string& dir, std::u16string_view name,
+                   platform::OpenedFile& log);
     ~HeaderTempFile();
     HeaderTempFile(const HeaderTempFile&) = delete;
     HeaderTempFile& operator=(const HeaderTempFile&) = delete;
@@ -39,6 +49,9 @@ class HeaderTempFile {
     // At an end line: closes the file. Returns the failure that kept the block from being written
     // completely (the close included), if there was one.
     std::optional<platform::PlatformError> End();
+    // After End() without a failure: gives the file written the name `target` (which the rename
+    // never replaces). Throws PlatformError, also when the temporary name leads elsewhere by now.
+    void RenameTo(const std::u16string& target);
     // At the end of a log: closes a file that is still open (what it holds stays in it), then
     // syncs what the log left in the directory; a failing sync becomes the pending error.
     void EndOfLog();
@@ -52,7 +65,9 @@ class HeaderTempFile {
     BatchContext& ctx_;
     std::u16string dir_;
     std::u16string path_;
+    platform::OpenedFile& log_;
     std::unique_ptr<platform::OutputFile> file_;
+    std::unique_ptr<platform::OpenedFile> written_;  // the file of the current block
     std::unique_ptr<platform::LineWriter> writer_;
     std::optional<platform::PlatformError> failure_;
     // Opened before the log's first file is written, so that it sees every write failure of that

@@ -23,7 +23,19 @@ std::int16_t ProgressMetric::Percentage(std::uint64_t bytesSoFar, std::uint64_t 
     return static_cast<std::int16_t>(rounded);
 }
 
+void ProgressMetric::Rewind() {
+    held_ = true;
+    holdUntil_ = updatedBytes_;
+    bytesSoFar_ = 0;
+    updatedBytes_ = 0;
+}
+
 void ProgressMetric::Update() {
+    if (held_) {
+        if (bytesSoFar_ <= holdUntil_) return;
+        held_ = false;
+    }
+    updatedBytes_ = bytesSoFar_;
     const std::int16_t percent = Percentage(bytesSoFar_, sizeMark_);
     // Only the bar's own calls change its text, so once the bar is known to show this percentage
     // there is nothing to compare until the percentage moves: most lines cost no window call.

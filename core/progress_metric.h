@@ -20,6 +20,9 @@ class ProgressMetric {
     void AddLine(std::uint64_t bytes) { bytesSoFar_ += bytes; }
     void Update();  // the percentage shown if it changed, once the line has been handled
     void Finish();  // SetBar(100)
+    // Starts counting the file's bytes again from 0 for a second reading of it; the bar is left as
+    // the first reading showed it until the count passes the bytes that it showed.
+    void Rewind();
 
     // The percentage of `bytesSoFar` against `sizeMark`, rounded to nearest with ties to even.
     // A size mark of 0 gives 100; the result is held to the 16-bit range.
@@ -29,7 +32,10 @@ class ProgressMetric {
     BatchContext& ctx_;
     std::uint64_t sizeMark_;
     std::uint64_t bytesSoFar_ = 0;
-    bool shownKnown_ = false;  // the bar is known to show `shown_`
+    bool shownKnown_ = false;         // the bar is known to show `shown_`
+    std::uint64_t updatedBytes_ = 0;  // bytes so far at the last Update
+    bool held_ = false;               // rewound: Update waits until `holdUntil_` is passed
+    std::uint64_t holdUntil_ = 0;
     std::int16_t shown_ = 0;
 };
 

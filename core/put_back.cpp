@@ -7,11 +7,11 @@ namespace core {
 
 namespace {
 
-// Rewrites the file in place from the backup's bytes, so that it keeps its inode, owner and mode.
-void RewriteFromBackup(platform::FileSystem& fs, const std::u16string& FName,
-                       const std::u16string& backup) {
-    const auto input = fs.OpenRead(backup);
-    const auto output = fs.OpenRewrite(FName);
+// Rewrites the file in place from the backup's bytes, so that it keeps its inode, owner and mode;
+// only the bytes that differ are written, and the file gets its old modification time back.
+void RewriteFromBackup(platform::OpenedFile& file, platform::OpenedFile& backup) {
+    const auto input = backup.ReadFromStart();
+    const auto output = file.RewriteInPlace(true);
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
         const std::size_t got = input->Read(buffer.data(), buffer.size());
@@ -23,48 +23,49 @@ void RewriteFromBackup(platform::FileSystem& fs, const std::u16string& FName,
 
 }  // namespace
 
-void PutBackUnchanged(BatchContext& ctx, const std::u16string& FName,
-                      const std::u16string& backup) {
+void PutBackUnchanged(BatchContext& ctx, platform::OpenedFile& file, platform::OpenedFile& backup) {
     try {
-        RewriteFromBackup(ctx.Fs, FName, backup);
+        RewriteFromBackup(file, backup);
     } catch (const platform::PlatformError& error) {
-        PutBackFromBackup(ctx, FName, backup, error);
+        PutBackFromBackup(ctx, file, backup, error);
         return;
     }
-    platform::ContinueOnError(ctx.Error, [&] { ctx.Fs.DeleteFile(backup); });
+    platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); });
 }
 
 platform::PlatformError WithNote(const platform::PlatformError& cause, const std::u16string& note) {
     return platform::PlatformError(cause.number(), cause.description(), note);
 }
 
-void PutBackFromBackup(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+void PutBackFromBackup(BatchContext& ctx, platform::OpenedFile& file, platform::OpenedFile& backup,
                        const platform::PlatformError& cause) {
+    const std::u16string backupName = backup.Path();
     try {
-        RewriteFromBackup(ctx.Fs, FName, backup);
+        RewriteFromBackup(file, backup);
         ctx.Error.Set(WithNote(
-            cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backup));
+            cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backupName));
         return;
     } catch (const platform::PlatformError&) {
         // The same fault may strike again while writing in place; one rename of the complete copy
         // over the file needs neither a read nor any space.
     }
     try {
-        ctx.Fs.ReplaceFile(backup, FName);
+        backup.ReplaceOriginal(file);
     } catch (const platform::PlatformError&) {
-        ctx.Error.Set(WithNote(cause, u"元の内容はバックアップファイルに残っています: " + backup));
+        ctx.Error.Set(
+            WithNote(cause, u"元の内容はバックアップファイルに残っています: " + backupName));
         return;
     }
     // The content is whole under its own name again; a fresh backup beside it is only a courtesy.
     try {
-        ctx.Fs.CopyFile(FName, backup);
+        backup.CopyTo(backupName);
     } catch (const platform::PlatformError&) {
         ctx.Error.Set(
             WithNote(cause, u"ファイルは元の内容に戻しました（バックアップは作れませんでした）。"));
         return;
     }
     ctx.Error.Set(WithNote(
-        cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backup));
+        cause, u"ファイルは元の内容に戻しました。バックアップも残してあります: " + backupName));
 }
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -49,6 +50,13 @@ class UiServices {
     // Without a title the box shows the application title.
     virtual void ShowMessage(const std::u16string& text, std::int16_t style,
                              const std::optional<std::u16string>& title = std::nullopt) = 0;
+    // The end-of-batch report of the pending error: `text` is its description, `failures` every
+    // failure of the batch, oldest first (the last is the pending one). Windows that can show more
+    // than one line of detail offer the whole list with the report; the text stays as it is.
+    virtual void ShowReport(const std::u16string& text,
+                            const std::vector<std::u16string>& /*failures*/) {
+        ShowMessage(text, style::Plain, std::nullopt);
+    }
     virtual void Beep() = 0;
     virtual void SetBusy(bool on) = 0;
     virtual bool KeepBackup() = 0;

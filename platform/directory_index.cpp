@@ -79,13 +79,13 @@ const DirectoryIndex::Listing* DirectoryIndex::Current(const std::string& dir, b
     return &stored;
 }
 
-std::optional<std::string> DirectoryIndex::Lookup(const std::string& dir, const std::string& name,
-                                                  bool rescan) {
+std::vector<std::string> DirectoryIndex::Lookup(const std::string& dir, const std::string& name,
+                                                bool rescan) {
     const Listing* listing = Current(dir, rescan);
-    if (listing == nullptr) return std::nullopt;
+    if (listing == nullptr) return {};
     const auto found = listing->byFolded.find(FoldAscii(name));
-    if (found == listing->byFolded.end() || found->second.empty()) return std::nullopt;
-    return *std::min_element(found->second.begin(), found->second.end());
+    if (found == listing->byFolded.end()) return {};
+    return found->second;
 }
 
 std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const std::string& name) {
@@ -96,9 +96,20 @@ std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const st
     if (!HasAsciiLetter(name)) return std::nullopt;
 
     for (bool rescan : {false, true}) {
-        std::optional<std::string> candidate = Lookup(dir, name, rescan);
-        if (!candidate) return std::nullopt;
-        if (::lstat(JoinHost(dir, *candidate).c_str(), &st) == 0) return candidate;
+        std::vector<std::string> candidates = Lookup(dir, name, rescan);
+        // A name the listing does not hold is absent: a listing is read again only when a name it
+        // holds has gone.
+        if (candidates.empty()) return std::nullopt;
+        std::vector<std::string> standing;
+        for (std::string& candidate : candidates) {
+            if (::lstat(JoinHost(dir, candidate).c_str(), &st) == 0) {
+                standing.push_back(std::move(candidate));
+            }
+        }
+        // Names that differ only in letter case are different files on this host; which of them
+        // the user meant cannot be told, and a guess could act on the wrong one.
+        if (standing.size() > 1) throw AmbiguousName{};
+        if (standing.size() == 1) return standing.front();
     }
     return std::nullopt;
 }

@@ -20,10 +20,14 @@
 
 namespace platform {
 
+// Thrown by DirectoryIndex::Find when no entry has the exact name and several match it ignoring
+// case.
+struct AmbiguousName {};
+
 class DirectoryIndex {
   public:
-    // The name of the entry of `dir` that matches `name` (exactly, else ignoring case; among
-    // several that differ only in case the smallest by bytes), or none. An absent or unreadable
+    // The name of the entry of `dir` that matches `name` (exactly, else ignoring case), or none;
+    // AmbiguousName when several match ignoring case and none exactly. An absent or unreadable
     // directory has no entries; other failures throw HostErrno.
     std::optional<std::string> Find(const std::string& dir, const std::string& name);
 
@@ -47,7 +51,7 @@ class DirectoryIndex {
 
     static std::optional<Stamp> StampOf(const std::string& dir);
     const Listing* Current(const std::string& dir, bool rescan);
-    std::optional<std::string> Lookup(const std::string& dir, const std::string& name, bool rescan);
+    std::vector<std::string> Lookup(const std::string& dir, const std::string& name, bool rescan);
 
     std::unordered_map<std::string, Listing> listings_;
 };

@@ -161,6 +161,11 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
                                                     IsDirectory(resolved.parent));
     } catch (const HostErrno& e) {
         throw FromErrno(e.err, resolved.shown);
+    } catch (const AmbiguousName&) {
+        throw PlatformError(
+            ErrorNumber::PathFileAccess,
+            u"大文字と小文字の違いしかない名前が複数あり、どれのことか決められません。",
+            resolved.shown);
     }
     return resolved;
 }

@@ -9,6 +9,8 @@ std::u16string DescriptionOf(ErrorNumber number) {
     switch (number) {
         case ErrorNumber::Overflow:
             return u"オーバーフローしました。";
+        case ErrorNumber::OutOfMemory:
+            return u"メモリが不足しています。";
         case ErrorNumber::BadFileName:
             return u"ファイル名または番号が不正です。";
         case ErrorNumber::FileNotFound:
@@ -23,6 +25,8 @@ std::u16string DescriptionOf(ErrorNumber number) {
             return u"ディスクの空き容量が不足しています。";
         case ErrorNumber::InputPastEnd:
             return u"ファイルの終わりを越えて読み込もうとしました。";
+        case ErrorNumber::TooManyFiles:
+            return u"ファイルが多すぎます。";
         case ErrorNumber::PermissionDenied:
             return u"書き込みが禁止されています。";
         case ErrorNumber::DiskNotReady:
@@ -63,17 +67,32 @@ PlatformError FromErrno(int err, const std::u16string& detail) {
             return PlatformError(ErrorNumber::FileExists, detail);
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
             return PlatformError(ErrorNumber::DiskFull, detail);
+        // The file-size limit of the process (or of the file system) stops a write part way, as a
+        // full disk does; the words say that this file could not be written in full.
+        case EFBIG:
+            return PlatformError(
+                ErrorNumber::DiskFull,
+                u"ファイルを最後まで書き込めませんでした（ファイルの大きさの上限を超えます）。",
+                detail);
         // The original had no number of its own for a write-protected disk: the number is that of
         // a refused write, and the words say why.
         case EROFS:
             return PlatformError(ErrorNumber::PermissionDenied,
                                  u"ディスクが書き込み禁止になっています。", detail);
+        // A refused read or open is as much "permission denied" as a refused write, so the words
+        // do not speak of writing.
         case EACCES:
         case EPERM:
+            return PlatformError(ErrorNumber::PermissionDenied, u"アクセスが拒否されました。",
+                                 detail);
         case ETXTBSY:
             return PlatformError(ErrorNumber::PermissionDenied, detail);
+        case EMFILE:
+        case ENFILE:
+            return PlatformError(ErrorNumber::TooManyFiles, detail);
+        case ENOMEM:
+            return PlatformError(ErrorNumber::OutOfMemory, detail);
         case EISDIR:
         case ELOOP:
         case ENAMETOOLONG:
@@ -93,12 +112,16 @@ void PendingError::Set(const PlatformError& error) {
     pending_ = true;
     number_ = error.number();
     description_ = error.description();
+    // One failure set again on its way up (a step that records it, its caller that passes it on)
+    // is still one failure.
+    if (all_.empty() || all_.back() != description_) all_.push_back(description_);
 }
 
 void PendingError::Clear() {
     pending_ = false;
     number_ = ErrorNumber::Unexpected;
     description_.clear();
+    all_.clear();
 }
 
 bool ContinueOnError(PendingError& pending, const std::function<void()>& step) {

@@ -11,12 +11,14 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // Error numbers, as the original platform numbered its run-time errors.
 enum class ErrorNumber : int32_t {
     Overflow = 6,
+    OutOfMemory = 7,
     BadFileName = 52,
     FileNotFound = 53,
     FileAlreadyOpen = 55,
@@ -24,6 +26,7 @@ enum class ErrorNumber : int32_t {
     FileExists = 58,
     DiskFull = 61,
     InputPastEnd = 62,
+    TooManyFiles = 67,
     PermissionDenied = 70,
     DiskNotReady = 71,
     PathFileAccess = 75,
@@ -54,13 +57,18 @@ class PlatformError : public std::exception {
 // Maps an errno value of the host to the error the original platform would have reported.
 PlatformError FromErrno(int err, const std::u16string& detail = {});
 
+// The one pending error, and beside it every failure since the last Clear(): a new failure
+// replaces the pending one, as the original platform kept only the last, but none is forgotten,
+// so that a report can tell the user of each.
 class PendingError {
   public:
     bool IsPending() const { return pending_; }
     ErrorNumber Number() const { return number_; }
     const std::u16string& Description() const { return description_; }
+    // The descriptions of all failures since the last Clear(), oldest first; the last is the
+    // pending one.
+    const std::vector<std::u16string>& All() const { return all_; }
 
-    // A new failure replaces the one pending.
     void Set(const PlatformError& error);
     void Clear();
 
@@ -68,6 +76,7 @@ class PendingError {
     bool pending_ = false;
     ErrorNumber number_ = ErrorNumber::Unexpected;
     std::u16string description_;
+    std::vector<std::u16string> all_;
 };
 
 // Runs one step under continue-on-error: a PlatformError thrown by the step becomes the pending

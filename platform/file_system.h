@@ -61,6 +61,38 @@ class DirectorySync {
     virtual void Sync() = 0;
 };
 
+// One plain file, looked up once. Every later step acts on that file (its device and inode), never
+// on what its name leads to by then: a rename, a link or another program's save under the batch
+// cannot redirect a write. The name is used again only where the host needs one (a new backup, a
+// rename, a delete), and then only once it is known to lead to this file still.
+class OpenedFile {
+  public:
+    virtual ~OpenedFile() = default;
+    // The drive-letter path the file was opened by.
+    virtual const std::u16string& Path() const = 0;
+    virtual std::uint64_t Size() = 0;
+    // True when `path` leads to this very file (through a symbolic link or as another hard link
+    // too); false when it leads to another file or to nothing.
+    virtual bool IsSameFileAs(const std::u16string& path) = 0;
+    // Reads the file from its start, with a position of its own.
+    virtual std::unique_ptr<InputFile> ReadFromStart() = 0;
+    // Copies the file byte for byte to a new file `to`, created exclusively (any existing entry
+    // makes it fail), with this file's mode and modification time; the copy is on stable storage
+    // when it returns, and comes back opened. On failure the partial copy is removed.
+    virtual std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) = 0;
+    // Opens the file for writing in place from its start, once its name is known to lead to it
+    // still (else PathFileAccess, nothing written). Bytes equal to those already there are not
+    // written, so a file whose bytes end up the same is not touched at all; Finish() cuts the file
+    // to what was written and syncs it. With `keepTimes` a file that was written gets its old
+    // modification time back (for putting back its old content).
+    virtual std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes = false) = 0;
+    // Renames this file over `original`'s name in one atomic step, once both names are known to
+    // lead to their files still.
+    virtual void ReplaceOriginal(OpenedFile& original) = 0;
+    // Deletes the file's name, once it is known to lead to this file still.
+    virtual void Delete() = 0;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -74,6 +106,9 @@ class FileSystem {
     // The list is complete when it is returned.
     virtual std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) = 0;
     virtual std::uint64_t FileSize(const std::u16string& path) = 0;
+    // Opens the plain file `path` (a link followed) for the steps of OpenedFile. The view of this
+    // base class acts by name through the operations below; the host view acts on descriptors.
+    virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path);
 
     // --- whole-file operations -----------------------------------------------------------------
     // Copies `from` byte for byte to a new file `to`, created exclusively (an existing entry of any
@@ -134,6 +169,7 @@ class HostFileSystem : public FileSystem {
     bool IsPlainFile(const std::u16string& path) override;
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
     std::uint64_t FileSize(const std::u16string& path) override;
+    std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) override;
     void CopyFile(const std::u16string& from, const std::u16string& to) override;
     void DeleteFile(const std::u16string& path) override;
     void RenameFile(const std::u16string& from, const std::u16string& to) override;

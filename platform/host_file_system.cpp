@@ -19,7 +19,9 @@
 #include "platform/drive_table.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/host_checks.h"
 #include "platform/host_io.h"
+#include "platform/host_opened_file.h"
 #include "platform/host_streams.h"
 #include "platform/name_pattern.h"
 
@@ -31,68 +33,6 @@ struct HostFileSystem::Impl {
 };
 
 namespace {
-
-// Runs one operation and turns a host failure into the error of the path the caller gave.
-template <typename F>
-auto Guarded(const std::u16string& shown, F&& body) -> decltype(body()) {
-    try {
-        return body();
-    } catch (const HostErrno& e) {
-        throw FromErrno(e.err, shown);
-    }
-}
-
-[[noreturn]] void Fail(ErrorNumber number, const ResolvedPath& path) {
-    throw PlatformError(number, path.shown);
-}
-
-[[noreturn]] void FailMissing(const ResolvedPath& path) {
-    Fail(path.parentExists ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound, path);
-}
-
-// The status of the plain file `path` stands for (a link followed); anything else throws.
-struct stat RequirePlainFile(const ResolvedPath& path) {
-    struct stat st {};
-    if (!path.exists || !StatIfExists(path.host, st)) FailMissing(path);
-    if (!S_ISREG(st.st_mode)) Fail(ErrorNumber::PathFileAccess, path);
-    return st;
-}
-
-// Checks that `path` can be a new name: a directory that exists, a name that may be created.
-void RequireCreatableName(const ResolvedPath& path) {
-    if (path.IsRoot()) Fail(ErrorNumber::PathFileAccess, path);
-    if (!path.parentExists) Fail(ErrorNumber::PathNotFound, path);
-    if (IsForbiddenName(path.lastText)) Fail(ErrorNumber::BadFileName, path);
-}
-
-// Opens a plain file whose status `expected` was taken just before; O_NONBLOCK keeps a FIFO that
-// replaced it meanwhile from blocking the open, and the second status check refuses it.
-UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected) {
-    UniqueFd fd(::open(path.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.IsOpen()) {
-        if (errno == ENOENT) FailMissing(path);
-        ThrowHostErrno(errno);
-    }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) ThrowHostErrno(errno);
-    if (!S_ISREG(st.st_mode) || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
-        Fail(ErrorNumber::PathFileAccess, path);
-    }
-    MakeBlocking(fd.Get());
-    return fd;
-}
-
-// Gives a new copy the owner and mode of its source, as far as this process may; a set-id bit
-// stays only with the owner it belongs to.
-void CopyOwnerAndMode(int fd, const struct stat& source) {
-    (void)::fchown(fd, source.st_uid, source.st_gid);
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) ThrowHostErrno(errno);
-    mode_t mode = source.st_mode & 07777;
-    if (now.st_uid != source.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
-    if (now.st_gid != source.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
-    if (::fchmod(fd, mode) != 0) ThrowHostErrno(errno);
-}
 
 class DirReader {
   public:
@@ -176,6 +116,10 @@ std::uint64_t HostFileSystem::FileSize(const std::u16string& path) {
     const ResolvedPath resolved = impl_->table.Resolve(path);
     return Guarded(path,
                    [&] { return static_cast<std::uint64_t>(RequirePlainFile(resolved).st_size); });
+}
+
+std::unique_ptr<OpenedFile> HostFileSystem::OpenFile(const std::u16string& path) {
+    return OpenHostFile(*this, impl_->table, path);
 }
 
 void HostFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {

@@ -62,9 +62,17 @@ void FitTitle(QMessageBox& box) {
 
 std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, std::int16_t style,
                                   const std::optional<std::u16string>& title) {
+    return ShowWithDetails(parent, text, style, title, {});
+}
+
+std::int16_t QtMessageBoxes::ShowWithDetails(QWidget* parent, const std::u16string& text,
+                                             std::int16_t style,
+                                             const std::optional<std::u16string>& title,
+                                             const std::u16string& details) {
     QMessageBox box(IconOf(style), title ? QString::fromStdU16String(*title) : kAppTitle,
                     QString::fromStdU16String(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    if (!details.empty()) box.setDetailedText(QString::fromStdU16String(details));
     if ((style & 0x0F) == 4) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

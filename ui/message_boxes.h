@@ -20,6 +20,14 @@ class MessageBoxes {
     // Without a title the box shows the application title.
     virtual std::int16_t Show(QWidget* parent, const std::u16string& text, std::int16_t style,
                               const std::optional<std::u16string>& title) = 0;
+    // The same box with `details` behind a button that shows them; boxes that cannot show the
+    // details show the box alone.
+    virtual std::int16_t ShowWithDetails(QWidget* parent, const std::u16string& text,
+                                         std::int16_t style,
+                                         const std::optional<std::u16string>& title,
+                                         const std::u16string& /*details*/) {
+        return Show(parent, text, style, title);
+    }
 };
 
 // Qt's message boxes; the standard buttons read in the language of the loaded translation.
@@ -27,6 +35,9 @@ class QtMessageBoxes : public MessageBoxes {
   public:
     std::int16_t Show(QWidget* parent, const std::u16string& text, std::int16_t style,
                       const std::optional<std::u16string>& title) override;
+    std::int16_t ShowWithDetails(QWidget* parent, const std::u16string& text, std::int16_t style,
+                                 const std::optional<std::u16string>& title,
+                                 const std::u16string& details) override;
 };
 
 // The message boxes the program hands to its windows at start-up: Qt's, unless a test has put its

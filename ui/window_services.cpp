@@ -2,12 +2,20 @@
 #include "ui/window_services.h"
 
 #include <QApplication>
+#include <QString>
 
 #include "ui/dialog_hooks.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/frm_wpm.h"
 
 namespace ui {
+
+std::u16string FailureList(const std::vector<std::u16string>& failures) {
+    std::u16string list = u"このバッチで起きたエラー（" +
+                          QString::number(failures.size()).toStdU16String() + u"件）:";
+    for (const std::u16string& failure : failures) list += u"\n\n" + failure;
+    return list;
+}
 
 WindowServices::WindowServices(forms::Form& main, const forms::CheckBox& keepBackup,
                                core::RunState& state, platform::FileSystem& fs,
@@ -52,6 +60,18 @@ void WindowServices::ShowMessage(const std::u16string& text, std::int16_t style,
                                  const std::optional<std::u16string>& title) {
     boxes_.Show(main_.window(), text, style, title);
 }
+// The report's text is the pending error alone; when the batch had other failures too, the box
+// offers all of them, each with its description, as its details.
+void WindowServices::ShowReport(const std::u16string& text,
+                                const std::vector<std::u16string>& failures) {
+    if (failures.size() < 2) {
+        ShowMessage(text, core::style::Plain, std::nullopt);
+        return;
+    }
+    boxes_.ShowWithDetails(main_.window(), text, core::style::Plain, std::nullopt,
+                           FailureList(failures));
+}
+
 void WindowServices::Beep() {
     QApplication::beep();
 }

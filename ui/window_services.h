@@ -8,6 +8,8 @@
 // window owns them without being called back by them.
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/run_state.h"
 #include "platform/errors.h"
@@ -19,6 +21,9 @@
 namespace ui {
 
 class frmWPM;
+
+// The details of an end-of-batch report: every failure of the batch with its description.
+std::u16string FailureList(const std::vector<std::u16string>& failures);
 
 class WindowServices : public core::UiServices {
   public:
@@ -40,6 +45,8 @@ class WindowServices : public core::UiServices {
     std::int16_t AskYesNo(const std::u16string& text) override;
     void ShowMessage(const std::u16string& text, std::int16_t style,
                      const std::optional<std::u16string>& title) override;
+    void ShowReport(const std::u16string& text,
+                    const std::vector<std::u16string>& failures) override;
     void Beep() override;
     void SetBusy(bool on) override;
     bool KeepBackup() override;

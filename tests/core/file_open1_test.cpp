@@ -161,6 +161,27 @@ TEST_F(FileOpen1Test, RandomFilesWithoutCommandsComeBackByteForByte) {
     EXPECT_EQ(PendingText(), "none");
 }
 
+// The file is read once to find a command and, only if there is one, again for the rewrite: the
+// bar runs once either way, never back, and ends at 100.
+TEST_F(FileOpen1Test, TheBarRunsOnceWhetherOrNotTheFileChanges) {
+    const std::string plain = std::string(10, 'x') + "\r";  // as long as the command's line
+    const std::vector<std::pair<std::string, Strings>> cases = {
+        {plain + plain + plain + plain + plain + plain + plain + plain + plain + plain,
+         {"SetBar:9", "SetBar:18", "SetBar:27", "SetBar:36", "SetBar:45", "SetBar:55", "SetBar:64",
+          "SetBar:73", "SetBar:82", "SetBar:91", "SetBar:100"}},
+        {plain + plain + plain + plain + plain + plain + plain + "@LOCATE(,)\r" + plain + plain,
+         {"SetBar:9", "SetBar:18", "SetBar:27", "SetBar:36", "SetBar:45", "SetBar:55", "SetBar:64",
+          "SetBar:73", "SetBar:82", "SetBar:91", "SetBar:100"}},
+    };
+    for (const auto& [bytes, bars] : cases) {
+        Put("song.wrd", bytes);
+        ui.calls.clear();
+        ui.barText = u"0%";
+        Fix(u"song.wrd");
+        EXPECT_EQ(ui.Only({"SetBar"}), bars) << bytes;
+    }
+}
+
 TEST_F(FileOpen1Test, StopsCountingAt32767WithAnOverflowPending) {
     Put("song.wrd", "@LOCATE(1,2)\r");
     state.FileCount = 32767;

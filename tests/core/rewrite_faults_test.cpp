@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Whatever fails during a rewrite, the file's content survives: in the file itself, and in the
 // backup whenever the backup had been made. The failure is pending and nothing is counted.
+#include <chrono>
 #include <functional>
 
 #include "core/file_open.h"
+#include "core/put_back.h"
 #include "rewrite_fixture.h"
 #include "support/faulty_file_system.h"
 
@@ -40,7 +42,8 @@ const FaultCase kCases[] = {
     {"the copy fails",
      [](FaultyFileSystem& f) { f.FailCall(Op::CopyFile, 1, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::None, ErrorNumber::DiskFull},
-    {"the backup cannot be opened", [](FaultyFileSystem& f) { f.FailCall(Op::OpenRead); }, false,
+    {"the backup cannot be opened",
+     [](FaultyFileSystem& f) { f.FailCallOn(Op::OpenRead, u"c:\\song.bak"); }, false,
      Content::Original, Backup::Original, ErrorNumber::DeviceIo},
     {"the file cannot be opened for writing",
      [](FaultyFileSystem& f) { f.FailCall(Op::OpenRewrite, 1, ErrorNumber::PermissionDenied); },
@@ -51,8 +54,12 @@ const FaultCase kCases[] = {
     {"the disk is full when the file is finished",
      [](FaultyFileSystem& f) { f.FailFinish(Op::OpenRewrite, 1, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::Original, ErrorNumber::DiskFull},
-    {"a read of the backup fails part way", [](FaultyFileSystem& f) { f.FailRead(1, 5); }, false,
-     Content::Original, Backup::Original, ErrorNumber::DeviceIo},
+    {"a read of the backup fails part way",
+     [](FaultyFileSystem& f) {
+         f.Add({Op::OpenRead, 1, u"c:\\song.bak", ErrorNumber::DeviceIo,
+                FaultyFileSystem::Stage::Read, 5});
+     },
+     false, Content::Original, Backup::Original, ErrorNumber::DeviceIo},
     {"every write of the file fails, the put-back in place too",
      [](FaultyFileSystem& f) { f.FailWrite(Op::OpenRewrite, 0, 10, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::Original, ErrorNumber::DiskFull},
@@ -135,30 +142,69 @@ TEST_F(RewriteFaultsTest, KeepsABackupThatCannotBeDeletedAfterASuccessfulRewrite
     }
 }
 
-// The put-back writes the old bytes into the file in place; here every way of it fails (the write
-// in place, its second try and the rename), so the old content lives on in the backup.
+// A rewrite that turned out to change nothing (another program may have changed the file after
+// it was first read) puts the old bytes back in place. Here every way of it fails (the write in
+// place, its second try and the rename), so the old content lives on in the backup.
 TEST_F(RewriteFaultsTest, KeepsTheBackupOfAnUnchangedFileWhenThePutBackFails) {
-    Put("song.wrd", "text\rmore\r");
+    Put("song.wrd", "text\r\nmore\r\n");
+    Put("song.bak", "text\rmore\r");
     FaultyFileSystem faulty(drives.Fs());
+    faulty.FailWrite(Op::OpenRewrite, 1, 3, ErrorNumber::PermissionDenied);
     faulty.FailWrite(Op::OpenRewrite, 2, 3, ErrorNumber::PermissionDenied);
-    faulty.FailWrite(Op::OpenRewrite, 3, 3, ErrorNumber::PermissionDenied);
     faulty.FailCall(Op::ReplaceFile, 1, ErrorNumber::PermissionDenied);
-    Run(core::FileOpen1, u"song.wrd", &faulty);
+    core::BatchContext ctx{state, ui, faulty, error};
+    const auto file = faulty.OpenFile(u"c:\\song.wrd");
+    const auto backup = faulty.OpenFile(u"c:\\song.bak");
+    core::PutBackUnchanged(ctx, *file, *backup);
     EXPECT_EQ(Get("song.bak"), "text\rmore\r");
-    EXPECT_EQ(state.FileCount, 0);
     EXPECT_EQ(error.Number(), ErrorNumber::PermissionDenied) << PendingText();
 }
 
 // A put-back in place that fails once is tried again, and the file holds its old bytes.
 TEST_F(RewriteFaultsTest, PutsBackAnUnchangedFileWhenTheFirstWriteInPlaceFails) {
-    Put("song.wrd", "text\rmore\r");
+    Put("song.wrd", "text\r\nmore\r\n");
+    Put("song.bak", "text\rmore\r");
     FaultyFileSystem faulty(drives.Fs());
-    faulty.FailWrite(Op::OpenRewrite, 2, 3, ErrorNumber::DiskFull);
-    Run(core::FileOpen1, u"song.wrd", &faulty);
+    faulty.FailWrite(Op::OpenRewrite, 1, 3, ErrorNumber::DiskFull);
+    core::BatchContext ctx{state, ui, faulty, error};
+    const auto file = faulty.OpenFile(u"c:\\song.wrd");
+    const auto backup = faulty.OpenFile(u"c:\\song.bak");
+    core::PutBackUnchanged(ctx, *file, *backup);
     EXPECT_EQ(Get("song.wrd"), "text\rmore\r");
     EXPECT_EQ(Get("song.bak"), "text\rmore\r");
-    EXPECT_EQ(state.FileCount, 0);
     EXPECT_EQ(error.Number(), ErrorNumber::DiskFull) << PendingText();
+}
+
+// A WRD file without a command to rewrite is read, never copied or written: it keeps its bytes,
+// its modification time and its inode, and nothing is counted. The question about an old backup
+// is asked as for any file: No leaves it, Yes lets it go, as the put-back of an unchanged file
+// would; no backup of this run remains either way.
+TEST_F(RewriteFaultsTest, AWrdFileWithoutCommandsIsNeitherCopiedNorWritten) {
+    for (const std::int16_t answer : {core::kAnswerNo, core::kAnswerYes}) {
+        for (const std::string bytes : {"text\rmore\r", "text\nmore", "@LOCATE(1;2)\r\n"}) {
+            SCOPED_TRACE(bytes + (answer == core::kAnswerYes ? " yes" : " no"));
+            Put("song.wrd", bytes);
+            Put("song.bak", kOlderBackup);
+            const std::filesystem::file_time_type old =
+                std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+            std::filesystem::last_write_time(Host("song.wrd"), old);
+            FaultyFileSystem faulty(drives.Fs());
+            ui.yesNoAnswers = {answer};
+            ui.calls.clear();
+            Run(core::FileOpen1, u"song.wrd", &faulty);
+            EXPECT_EQ(faulty.Only({"CopyFile", "OpenRewrite"}), Strings{});
+            EXPECT_EQ(Get("song.wrd"), bytes);
+            EXPECT_EQ(std::filesystem::last_write_time(Host("song.wrd")), old);
+            EXPECT_EQ(ui.Only({"AskYesNo"}).size(), 1u);
+            if (answer == core::kAnswerNo) {
+                EXPECT_EQ(Get("song.bak"), kOlderBackup);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(Host("song.bak")));
+            }
+            EXPECT_EQ(state.FileCount, 0);
+            EXPECT_FALSE(error.IsPending()) << PendingText();
+        }
+    }
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST_F(RewriteDurabilityTest, PutsTheBackupOnDiskFirstAndTheRewrittenFileBeforeT
     };
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
-        Put("song.txt", "@LOCATE 1,2\rline two\r");
+        // A command to rewrite, so that the WRD fix rewrites the file too.
+        Put("song.txt", "@LOCATE(1,2)\rline two\r");
         ui.keepBackup = false;
         Calls calls;
         {

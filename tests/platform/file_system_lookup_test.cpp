@@ -62,8 +62,10 @@ TEST(HostFileSystemCase, EveryLetterOfTheAlphabetIsFoldedBothWays) {
               (drives.DriveDir('c') / "abcdefghijklmnopqrstuvwxyz.txt").string());
 }
 
-// Whatever order the creation left in the directory, the choice is the same.
-TEST(HostFileSystemCase, AmongSeveralVariantsOfANameTheSmallestByBytesWins) {
+// Whatever order the creation left in the directory, the exact name is the one taken, and a name
+// that fits several variants only ignoring case names none of them: they are different files on
+// this host, and which one was meant cannot be told.
+TEST(HostFileSystemCase, AmongSeveralVariantsOfANameOnlyTheExactOneIsTaken) {
     std::vector<std::string> variants{"Song.txt", "sONG.TXT", "SONG.txt", "song.Txt"};
     std::sort(variants.begin(), variants.end());
     do {
@@ -72,14 +74,11 @@ TEST(HostFileSystemCase, AmongSeveralVariantsOfANameTheSmallestByBytesWins) {
         TempDrives drives;
         const fs::path dir = drives.DriveDir('c');
         for (const std::string& name : variants) testing_support::WriteHostFile(dir / name, name);
-        std::vector<std::string> listed;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            listed.push_back(entry.path().filename().string());
-        }
-        ASSERT_EQ(listed.size(), variants.size());
-        EXPECT_EQ(drives.Fs().ToHost(u"c:\\song.txt"),
-                  (dir / *std::min_element(listed.begin(), listed.end())).string());
-        EXPECT_EQ(drives.Fs().ToHost(u"c:\\SONG.TXT"), (dir / "SONG.txt").string());
+        EXPECT_EQ(drives.Fs().ToHost(u"c:\\sONG.TXT"), (dir / "sONG.TXT").string());
+        EXPECT_EQ(testing_support::ErrorOf([&] { drives.Fs().ToHost(u"c:\\song.txt"); }),
+                  platform::ErrorNumber::PathFileAccess);
+        EXPECT_EQ(testing_support::ErrorOf([&] { drives.Fs().IsPlainFile(u"c:\\SONG.TXT"); }),
+                  platform::ErrorNumber::PathFileAccess);
     } while (std::next_permutation(variants.begin(), variants.end()));
 }
 

@@ -14,6 +14,7 @@
 #include "core/file_open.h"
 #include "core/null_ui.h"
 #include "platform/file_system.h"
+#include "platform/process_setup.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ std::u16string DrivePathArgument(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     if (argc < 6) {
         std::fprintf(stderr, "usage: %s <host dir> <mode> <keep> <directory> <name>...\n", argv[0]);
         return 2;

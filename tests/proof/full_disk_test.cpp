@@ -157,9 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpaceCase{"conversion_backup", 2, Repeat("a line of text\r", 2700), false},
                       SpaceCase{"conversion_rewrite", 2, Repeat("ab\r", 9557), true},
                       SpaceCase{"wrd_backup", 1, Repeat("@LOCATE(1,2)\r", 3100), false},
-                      SpaceCase{"wrd_rewrite", 1, "@LOCATE(1,2)\r" + Repeat("a\r", 14000), true},
-                      SpaceCase{"wrd_unchanged_rewrite", 1, Repeat("a\r", 14300), true}),
+                      SpaceCase{"wrd_rewrite", 1, "@LOCATE(1,2)\r" + Repeat("a\r", 14000), true}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A WRD file without a command needs neither a backup nor a rewrite, so a disk without room for
+// either leaves it as it is and has nothing to report.
+TEST_F(FullDisk, WrdFileWithoutCommandsNeedsNoRoom) {
+    const std::string bytes = Repeat("a\r", 14300);
+    WriteHostFile(C("doc.txt"), bytes);
+    const Outcome out = RunBatch(volume_.Dir(), other_, 1, u"c:\\doc.txt", false);
+    EXPECT_EQ(ReadHostFile(C("doc.txt")), bytes);
+    EXPECT_EQ(Entries(volume_.Dir()), std::vector<std::string>{"doc.txt"});
+    EXPECT_EQ(out.count, 0);
+    EXPECT_FALSE(out.report) << *out.report;
+}
 
 TEST_F(FullDisk, BatchCountsOnlyTheFilesThatWereConverted) {
     const std::string small = Repeat("small\r", 100);

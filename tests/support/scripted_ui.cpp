@@ -150,6 +150,12 @@ void ScriptedUi::ShowMessage(const std::u16string& text, std::int16_t style,
            Utf8(text) + "|" + std::to_string(style) + "|" + (title ? Utf8(*title) : ""), true);
 }
 
+void ScriptedUi::ShowReport(const std::u16string& text,
+                            const std::vector<std::u16string>& failures) {
+    reportedFailures.push_back(failures);
+    ShowMessage(text, core::style::Plain, std::nullopt);
+}
+
 void ScriptedUi::Beep() {
     Record(Call::Beep);
 }

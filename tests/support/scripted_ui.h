@@ -56,6 +56,10 @@ class ScriptedUi : public core::UiServices {
     // The recorded calls without the chatty progress ones (BarText).
     std::vector<std::string> WithoutBarText() const;
 
+    // The failures handed over with each end-of-batch report (ShowReport, recorded as the
+    // ShowMessage it shows).
+    std::vector<std::vector<std::u16string>> reportedFailures;
+
     // What the progress window shows now.
     std::u16string fileLine, countLine, barText = u"0%";
     bool progressShown = false;
@@ -71,6 +75,8 @@ class ScriptedUi : public core::UiServices {
     std::int16_t AskYesNo(const std::u16string& text) override;
     void ShowMessage(const std::u16string& text, std::int16_t style,
                      const std::optional<std::u16string>& title) override;
+    void ShowReport(const std::u16string& text,
+                    const std::vector<std::u16string>& failures) override;
     void Beep() override;
     void SetBusy(bool on) override;
     bool KeepBackup() override;

@@ -53,6 +53,7 @@ struct ShownBox {
 class ScriptedBoxes : public ui::MessageBoxes {
   public:
     std::vector<ShownBox> shown;
+    std::vector<std::u16string> details;  // of each box shown with details, in order
     std::deque<std::int16_t> yesNo;
 
     std::int16_t Show(QWidget*, const std::u16string& text, std::int16_t style,
@@ -63,6 +64,12 @@ class ScriptedBoxes : public ui::MessageBoxes {
         const std::int16_t answer = yesNo.front();
         yesNo.pop_front();
         return answer;
+    }
+    std::int16_t ShowWithDetails(QWidget* parent, const std::u16string& text, std::int16_t style,
+                                 const std::optional<std::u16string>& title,
+                                 const std::u16string& detail) override {
+        details.push_back(detail);
+        return Show(parent, text, style, title);
     }
 };
 

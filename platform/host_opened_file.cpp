@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+#include "platform/host_opened_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/host_checks.h"
+#include "platform/host_io.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{256} << 10;
+
+struct stat StatOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) ThrowHostErrno(errno);
+    return st;
+}
+
+std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) ThrowHostErrno(errno);
+    }
+}
+
+UniqueFd Duplicate(int fd) {
+    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy.IsOpen()) ThrowHostErrno(errno);
+    return copy;
+}
+
+// Reads from the start with positioned reads, so that the file's other readers and writers keep
+// their own positions.
+class PositionedInput : public InputFile {
+  public:
+    PositionedInput(UniqueFd fd, std::u16string shownPath)
+        : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {
+        (void)::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        // Reading on after a failure would return what follows a gap as if it came next.
+        if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
+        if (size == 0) return 0;
+        try {
+            if (next_ == buffered_.size()) {
+                if (size >= kChunk) return Advance(PreadSome(fd_.Get(), buffer, size, offset_));
+                buffered_.resize(kChunk);
+                const std::size_t got = PreadSome(fd_.Get(), buffered_.data(), kChunk, offset_);
+                buffered_.resize(Advance(got));
+                next_ = 0;
+                if (got == 0) return 0;
+            }
+        } catch (const HostErrno& e) {
+            failedErr_ = e.err != 0 ? e.err : EIO;
+            throw FromErrno(failedErr_, shownPath_);
+        }
+        const std::size_t taken = std::min(size, buffered_.size() - next_);
+        std::memcpy(buffer, buffered_.data() + next_, taken);
+        next_ += taken;
+        return taken;
+    }
+
+  private:
+    std::size_t Advance(std::size_t got) {
+        offset_ += got;
+        return got;
+    }
+
+    UniqueFd fd_;
+    std::u16string shownPath_;
+    std::vector<char> buffered_;
+    std::size_t next_ = 0;
+    std::uint64_t offset_ = 0;
+    int failedErr_ = 0;  // the errno of the first failure
+};
+
+// Writes a file in place from its start. As long as what comes equals what the file holds there,
+// nothing is written; from the first byte that differs on, everything is. So a rewrite that
+// changes nothing leaves the file untouched (bytes, modification time, blocks), and one that does
+// overwrites its old content without ever emptying it first.
+class InPlaceOutput : public OutputFile {
+  public:
+    // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
+    InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
+                  const struct stat& before, bool keepTimes)
+        : reader_(std::move(reader)),
+          writer_(std::move(writer)),
+          shownPath_(std::move(shownPath)),
+          before_(before),
+          keepTimes_(keepTimes) {}
+
+    // A failed write may have left part of its bytes behind: from then on the file is known to be
+    // wrong, so every later Write and the Finish fail with that first error.
+    void Write(const char* data, std::size_t size) override {
+        Guard([&] {
+            if (!differs_) {
+                const std::size_t same = EqualPrefix(data, size);
+                offset_ += same;
+                data += same;
+                size -= same;
+                if (size == 0) return;
+                differs_ = true;
+                if (::lseek(writer_.Get(), static_cast<off_t>(offset_), SEEK_SET) < 0) {
+                    ThrowHostErrno(errno);
+                }
+            }
+            WriteAll(writer_.Get(), data, size);
+            offset_ += size;
+        });
+    }
+
+    void Finish() override {
+        Guard([&] {
+            if (!writer_.IsOpen()) ThrowHostErrno(EBADF);
+            const struct stat now = StatOf(writer_.Get());
+            const bool lengthDiffers = static_cast<std::uint64_t>(now.st_size) != offset_;
+            if (differs_ || lengthDiffers) {
+                if (lengthDiffers && ::ftruncate(writer_.Get(), static_cast<off_t>(offset_)) != 0) {
+                    ThrowHostErrno(errno);
+                }
+                if (keepTimes_) KeepTimes();
+                FsyncOrThrow(writer_.Get());
+            }
+            writer_.Close();
+            reader_ = UniqueFd();
+        });
+    }
+
+  private:
+    template <typename F>
+    void Guard(F&& body) {
+        if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
+        try {
+            body();
+        } catch (const HostErrno& e) {
+            failedErr_ = e.err != 0 ? e.err : EIO;
+            writer_ = UniqueFd();
+            throw FromErrno(failedErr_, shownPath_);
+        }
+    }
+
+    // How many of the bytes at the start of `data` equal those the file holds at the position.
+    std::size_t EqualPrefix(const char* data, std::size_t size) {
+        std::size_t same = 0;
+        compare_.resize(std::min(size, kChunk));
+        while (same < size) {
+            const std::size_t want = std::min(size - same, compare_.size());
+            const std::size_t got = PreadSome(reader_.Get(), compare_.data(), want, offset_ + same);
+            const auto mismatch =
+                std::mismatch(compare_.data(), compare_.data() + got, data + same);
+            same += static_cast<std::size_t>(mismatch.first - compare_.data());
+            if (mismatch.first != compare_.data() + got || got < want) return same;
+        }
+        return same;
+    }
+
+    void KeepTimes() {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, before_.st_mtim};
+        if (::futimens(writer_.Get(), times) != 0) ThrowHostErrno(errno);
+    }
+
+    UniqueFd reader_;
+    UniqueFd writer_;
+    std::u16string shownPath_;
+    struct stat before_;
+    bool keepTimes_;
+    std::vector<char> compare_;
+    std::uint64_t offset_ = 0;
+    bool differs_ = false;
+    int failedErr_ = 0;  // the errno of the first failure
+};
+
+class HostOpenedFile : public OpenedFile {
+  public:
+    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd)
+        : fs_(fs),
+          table_(table),
+          path_(std::move(path)),
+          fd_(std::move(fd)),
+          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })) {}
+
+    const std::u16string& Path() const override { return path_; }
+
+    std::uint64_t Size() override {
+        return Guarded(path_,
+                       [&] { return static_cast<std::uint64_t>(StatOf(fd_.Get()).st_size); });
+    }
+
+    bool IsSameFileAs(const std::u16string& path) override {
+        const ResolvedPath resolved = table_.Resolve(path);
+        if (!resolved.exists || resolved.IsRoot()) return false;
+        return Guarded(path, [&] {
+            struct stat there {};
+            if (::stat(resolved.host.c_str(), &there) != 0) {
+                // A dangling link or a loop of links leads to no file at all.
+                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
+                ThrowHostErrno(errno);
+            }
+            return SameFile(there, StatOf(fd_.Get()));
+        });
+    }
+
+    std::unique_ptr<InputFile> ReadFromStart() override {
+        return Guarded(
+            path_, [&] { return std::make_unique<PositionedInput>(Duplicate(fd_.Get()), path_); });
+    }
+
+    std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
+        const ResolvedPath target = table_.Resolve(to);
+        RequireCreatableName(target);
+        if (target.exists) Fail(ErrorNumber::FileExists, target);
+        DirectoryIndex& index = table_.Index();
+        const struct stat source = Guarded(path_, [&] { return StatOf(fd_.Get()); });
+        return Guarded(to, [&] {
+            index.BeforeChange(target.parent);
+            // Readable by nobody else until the copy is complete and has its final mode.
+            UniqueFd out(::open(target.host.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!out.IsOpen()) ThrowHostErrno(errno);
+            try {
+                CopyFromStart(out.Get());
+                CopyOwnerAndMode(out.Get(), source);
+                // The original platform's copy kept the modification time; here it is data too.
+                const struct timespec times[2] = {source.st_atim, source.st_mtim};
+                if (::futimens(out.Get(), times) != 0) ThrowHostErrno(errno);
+                FsyncOrThrow(out.Get());
+            } catch (...) {
+                out = UniqueFd();
+                ::unlink(target.host.c_str());
+                index.AfterChange(target.parent, {}, {});
+                throw;
+            }
+            FsyncDirectoryBestEffort(target.parent);
+            index.AfterChange(target.parent, target.name, {});
+            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(out));
+        });
+    }
+
+    std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
+        const ResolvedPath resolved = table_.Resolve(path_);
+        return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
+            const struct stat held = StatOf(fd_.Get());
+            // Opened by name, since writing needs a descriptor that may write; OpenChecked refuses
+            // it unless it is this very file, so whatever the name leads to by now is not written.
+            UniqueFd writer = OpenChecked(resolved, O_WRONLY, held);
+            return std::make_unique<InPlaceOutput>(Duplicate(fd_.Get()), std::move(writer), path_,
+                                                   opened_, keepTimes);
+        });
+    }
+
+    void ReplaceOriginal(OpenedFile& original) override {
+        RequireStillHere();
+        if (!original.IsSameFileAs(original.Path())) {
+            throw PlatformError(ErrorNumber::PathFileAccess, original.Path());
+        }
+        fs_.ReplaceFile(path_, original.Path());
+        path_ = original.Path();
+    }
+
+    void Delete() override {
+        RequireStillHere();
+        fs_.DeleteFile(path_);
+    }
+
+  private:
+    void RequireStillHere() {
+        if (!IsSameFileAs(path_)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
+    }
+
+    void CopyFromStart(int out) {
+        // The copy moves the offset that the duplicate shares with the held descriptor; every other
+        // reader of the file reads at positions of its own.
+        UniqueFd in = Duplicate(fd_.Get());
+        if (::lseek(in.Get(), 0, SEEK_SET) < 0) ThrowHostErrno(errno);
+        CopyData(in.Get(), out);
+    }
+
+    FileSystem& fs_;
+    DriveTable& table_;
+    std::u16string path_;
+    UniqueFd fd_;
+    struct stat opened_;  // as the file was when it was opened: its old modification time
+};
+
+}  // namespace
+
+std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
+                                         const std::u16string& path) {
+    const ResolvedPath resolved = table.Resolve(path);
+    return Guarded(path, [&] {
+        const struct stat st = RequirePlainFile(resolved);
+        return std::make_unique<HostOpenedFile>(fs, table, path,
+                                                OpenChecked(resolved, O_RDONLY, st));
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The OpenedFile of the host view: the file is held open by a descriptor from its lookup on, and
+// every step reads, copies and writes through descriptors of that inode.
+#include <memory>
+#include <string>
+
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+
+namespace platform {
+
+// Opens the plain file `path` (a link followed). `fs` is the view that resolves through `table`;
+// it performs the steps that need a name once the name is known to lead to the file still.
+std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
+                                         const std::u16string& path);
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// The host view's opened files: a file opened once stays that file whatever its name leads to
+// later, its copy keeps its mode and modification time, and writing it in place writes only what
+// differs. Also the names that fit several entries ignoring case, and the errors of the host.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "support/error_of.h"
+#include "support/host_files.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ErrorNumber;
+using testing_support::ErrorOf;
+using testing_support::TempDrives;
+
+struct stat StatOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void MakeOld(const fs::path& p) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+void WriteAll(platform::OutputFile& out, const std::string& bytes) {
+    // Two writes, so that a difference can start in either.
+    const std::size_t half = bytes.size() / 2;
+    out.Write(bytes.data(), half);
+    out.Write(bytes.data() + half, bytes.size() - half);
+    out.Finish();
+}
+
+std::string ReadAll(platform::InputFile& in) {
+    std::string bytes;
+    char buffer[7];
+    for (std::size_t got; (got = in.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    return bytes;
+}
+
+TEST(OpenedFile, CopyKeepsModeAndTimeAndIsCreatedExclusively) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "content\r");
+    ASSERT_EQ(::chmod(drives.Host(u"c:\\a.txt").c_str(), 0640), 0);
+    MakeOld(drives.Host(u"c:\\a.txt"));
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+
+    const auto copy = file->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(ReadAll(*copy->ReadFromStart()), "content\r");
+    const struct stat original = StatOf(drives.Host(u"c:\\a.txt"));
+    const struct stat backup = StatOf(drives.Host(u"c:\\a.bak"));
+    EXPECT_EQ(backup.st_mode & 07777, 0640u);
+    EXPECT_TRUE(SameTime(backup.st_mtim, original.st_mtim));
+
+    fs::create_symlink(drives.Host(u"d:\\nowhere"), drives.Host(u"c:\\dangling.bak"));
+    EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\a.bak"); }), ErrorNumber::FileExists);
+    EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\dangling.bak"); }), ErrorNumber::FileExists);
+    EXPECT_FALSE(drives.Exists(u"d:\\nowhere"));
+}
+
+TEST(OpenedFile, KnowsItselfUnderEveryNameAndNothingElse) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "a");
+    drives.Write(u"c:\\other.txt", "a");
+    fs::create_hard_link(drives.Host(u"c:\\a.txt"), drives.Host(u"c:\\hard.txt"));
+    fs::create_symlink(drives.Host(u"c:\\a.txt"), drives.Host(u"c:\\soft.txt"));
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    EXPECT_TRUE(file->IsSameFileAs(u"c:\\A.TXT"));
+    EXPECT_TRUE(file->IsSameFileAs(u"c:\\hard.txt"));
+    EXPECT_TRUE(file->IsSameFileAs(u"c:\\soft.txt"));
+    EXPECT_FALSE(file->IsSameFileAs(u"c:\\other.txt"));
+    EXPECT_FALSE(file->IsSameFileAs(u"c:\\missing.txt"));
+}
+
+TEST(OpenedFile, WritesInPlaceOnlyWhatDiffers) {
+    struct Case {
+        const char* what;
+        std::string before, after;
+        bool touched;
+    };
+    const Case cases[] = {
+        {"the same bytes", "line one\r\nline two\r\n", "line one\r\nline two\r\n", false},
+        {"a change at the end", "line one\r\nline two\r", "line one\r\nline two\r\n", true},
+        {"a change at the start", "Xine one\r\n", "line one\r\n", true},
+        {"shorter", "line one\r\nline two\r\n", "line one\r\n", true},
+        {"empty", "line one\r\n", "", true},
+        {"from empty", "", "line one\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrives drives;
+        const fs::path host = drives.Host(u"c:\\a.txt");
+        drives.Write(u"c:\\a.txt", c.before);
+        MakeOld(host);
+        const struct stat before = StatOf(host);
+        const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+        WriteAll(*file->RewriteInPlace(), c.after);
+        const struct stat after = StatOf(host);
+        EXPECT_EQ(drives.Read(u"c:\\a.txt"), c.after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(!SameTime(after.st_mtim, before.st_mtim), c.touched);
+
+        // Putting the old bytes back keeps the old time too.
+        WriteAll(*file->RewriteInPlace(true), c.before);
+        EXPECT_EQ(drives.Read(u"c:\\a.txt"), c.before);
+        EXPECT_TRUE(SameTime(StatOf(host).st_mtim, before.st_mtim));
+    }
+}
+
+TEST(OpenedFile, NeverWritesWhatItsNameLeadsToByNow) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link put at its name" : "another file renamed over it");
+        TempDrives drives;
+        drives.Write(u"c:\\a.txt", "old");
+        drives.Write(u"c:\\new.txt", "new save");
+        drives.Write(u"d:\\outside.txt", "outside");
+        const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+        const auto copy = file->CopyTo(u"c:\\a.bak");
+        if (link) {
+            fs::remove(drives.Host(u"c:\\a.txt"));
+            fs::create_symlink(drives.Host(u"d:\\outside.txt"), drives.Host(u"c:\\a.txt"));
+        } else {
+            fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
+        }
+        EXPECT_EQ(ErrorOf([&] { file->RewriteInPlace(); }), ErrorNumber::PathFileAccess);
+        EXPECT_EQ(ErrorOf([&] { copy->ReplaceOriginal(*file); }), ErrorNumber::PathFileAccess);
+        EXPECT_EQ(drives.Read(u"c:\\a.txt"), link ? "outside" : "new save");
+        EXPECT_EQ(drives.Read(u"d:\\outside.txt"), "outside");
+        EXPECT_EQ(drives.Read(u"c:\\a.bak"), "old");
+
+        // Nor is a backup deleted whose name leads elsewhere.
+        fs::remove(drives.Host(u"c:\\a.bak"));
+        drives.Write(u"c:\\a.bak", "someone else's");
+        EXPECT_EQ(ErrorOf([&] { copy->Delete(); }), ErrorNumber::PathFileAccess);
+        EXPECT_EQ(drives.Read(u"c:\\a.bak"), "someone else's");
+    }
+}
+
+TEST(CaseTwinsInTheView, TheExactNameWinsAndAnyOtherIsRefused) {
+    TempDrives drives;
+    drives.Write(u"c:\\README.TXT", "upper");
+    drives.Write(u"c:\\readme.txt", "lower");
+    platform::FileSystem& view = drives.Fs();
+    EXPECT_EQ(ReadAll(*view.OpenRead(u"c:\\README.TXT")), "upper");
+    EXPECT_EQ(ReadAll(*view.OpenRead(u"c:\\readme.txt")), "lower");
+    EXPECT_EQ(ErrorOf([&] { view.IsPlainFile(u"c:\\Readme.txt"); }), ErrorNumber::PathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { view.OpenFile(u"c:\\Readme.Txt"); }), ErrorNumber::PathFileAccess);
+    EXPECT_EQ(view.FindPlainFiles(u"c:\\readme.*").size(), 2u);
+}
+
+TEST(HostErrors, AreToldAsTheyAre) {
+    struct Case {
+        int err;
+        ErrorNumber number;
+        const char16_t* words;
+    };
+    const Case cases[] = {
+        {EACCES, ErrorNumber::PermissionDenied, u"アクセスが拒否されました。"},
+        {EPERM, ErrorNumber::PermissionDenied, u"アクセスが拒否されました。"},
+        {EMFILE, ErrorNumber::TooManyFiles, u"ファイルが多すぎます。"},
+        {ENFILE, ErrorNumber::TooManyFiles, u"ファイルが多すぎます。"},
+        {ENOMEM, ErrorNumber::OutOfMemory, u"メモリが不足しています。"},
+        {EFBIG, ErrorNumber::DiskFull, u"ファイルを最後まで書き込めませんでした"},
+        {ENOSPC, ErrorNumber::DiskFull, u"ディスクの空き容量が不足しています。"},
+        {EIO, ErrorNumber::DeviceIo, u"デバイス I/O エラーです。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const platform::PlatformError error = platform::FromErrno(c.err, u"c:\\a.txt");
+        EXPECT_EQ(error.number(), c.number);
+        EXPECT_EQ(error.description().rfind(c.words, 0), 0u);
+        EXPECT_NE(error.description().find(u"\nc:\\a.txt"), std::u16string::npos);
+    }
+}
+
+TEST(PendingErrorList, KeepsEveryFailureOnceUntilCleared) {
+    platform::PendingError pending;
+    const platform::PlatformError first(ErrorNumber::DiskFull, u"c:\\a.txt");
+    const platform::PlatformError second(ErrorNumber::PathFileAccess, u"c:\\b.txt");
+    pending.Set(first);
+    pending.Set(second);
+    pending.Set(second);  // passed on by a caller: still one failure
+    EXPECT_EQ(pending.Description(), second.description());
+    EXPECT_EQ(pending.All(),
+              (std::vector<std::u16string>{first.description(), second.description()}));
+    pending.Clear();
+    EXPECT_TRUE(pending.All().empty());
+}
+
+}  // namespace
