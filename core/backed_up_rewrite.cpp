@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/backup_name.h"
+#include "core/continuing_ui.h"
 #include "core/exception_error.h"
 #include "core/overwrite_question.h"
 #include "core/put_back.h"
@@ -135,8 +136,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
 }
 
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {
-    bool keep = true;
-    ContinueOnError(ctx.Error, [&] { keep = ctx.Ui.KeepBackup(); });
+    const bool keep = ContinuingUi(ctx).KeepBackup().value_or(true);
     if (!keep) ContinueOnError(ctx.Error, [&] { result.copy->Delete(); });
 }
 

@@ -46,6 +46,10 @@ bool ContinuingUi::ShowMessage(const std::u16string& text, std::int16_t style,
                                const std::optional<std::u16string>& title) {
     return ContinueOnError(error_, [&] { ui_.ShowMessage(text, style, title); });
 }
+bool ContinuingUi::ShowReport(const std::u16string& text,
+                              const std::vector<std::u16string>& failures) {
+    return ContinueOnError(error_, [&] { ui_.ShowReport(text, failures); });
+}
 bool ContinuingUi::Beep() {
     return ContinueOnError(error_, [&] { ui_.Beep(); });
 }

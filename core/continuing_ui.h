@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/batch_context.h"
 
@@ -30,6 +31,7 @@ class ContinuingUi {
     std::optional<std::int16_t> AskYesNo(const std::u16string& text);
     bool ShowMessage(const std::u16string& text, std::int16_t style,
                      const std::optional<std::u16string>& title = std::nullopt);
+    bool ShowReport(const std::u16string& text, const std::vector<std::u16string>& failures);
     bool Beep();
     bool SetBusy(bool on);
     std::optional<bool> KeepBackup();

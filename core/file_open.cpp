@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/continuing_ui.h"
 #include "core/exception_error.h"
 #include "core/operations.h"
 #include "core/path_shape.h"
@@ -38,11 +39,9 @@ void Operate(BatchContext& ctx, std::u16string path) {
 }
 
 void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
-    Step(ctx, [&] { ctx.Ui.Beep(); });
-    Step(ctx, [&] {
-        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop,
-                           std::nullopt);
-    });
+    ContinuingUi ui(ctx);
+    ui.Beep();
+    ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop);
 }
 
 // A path that is not a plain drive path, or a name that would leave its head, is not looked up at
@@ -94,14 +93,13 @@ void ReportPending(BatchContext& ctx) {
     if (!ctx.Error.IsPending()) return;
     const std::u16string description = ctx.Error.Description();
     const std::vector<std::u16string> failures = ctx.Error.All();
-    if (Step(ctx, [&] { ctx.Ui.ShowReport(description, failures); })) {
-        ctx.Error.Clear();
-    }
+    if (ContinuingUi(ctx).ShowReport(description, failures)) ctx.Error.Clear();
 }
 
 void EndBatch(BatchContext& ctx) {
-    Step(ctx, [&] { ctx.Ui.CloseProgress(); });
-    Step(ctx, [&] { ctx.Ui.SetBusy(false); });
+    ContinuingUi ui(ctx);
+    ui.CloseProgress();
+    ui.SetBusy(false);
     ReportPending(ctx);
 }
 

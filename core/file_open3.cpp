@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/header_lines.h"
@@ -41,8 +42,7 @@ std::u16string CountLine(std::int16_t count) {
 void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& headerName) {
     const std::optional<platform::PlatformError> incomplete = temp.End();
     RaiseFileCount(ctx);
-    platform::ContinueOnError(ctx.Error,
-                              [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
+    ContinuingUi(ctx).SetCountLine(CountLine(ctx.State.FileCount));
     if (incomplete) {
         // The rename fails with the reason the block's file is incomplete.
         ctx.Error.Set(*incomplete);
@@ -58,9 +58,10 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
 void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     using platform::ContinueOnError;
 
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
+    ContinuingUi ui(ctx);
+    ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetCountLine(CountLine(ctx.State.FileCount));
+    ui.ResetBar();
 
     // The log is opened once: it is the file read to the end, whatever its name leads to meanwhile.
     std::unique_ptr<platform::OpenedFile> opened;

@@ -39,6 +39,12 @@ const CallCase kCalls[] = {
     {Call::ShowMessage,
      [](core::ContinuingUi& ui) { return ui.ShowMessage(u"text", 16, u"title"); },
      "ShowMessage:text|16|title"},
+    // The scripted report is shown, and fails, as the plain message box it is.
+    {Call::ShowMessage,
+     [](core::ContinuingUi& ui) {
+         return ui.ShowReport(u"report", {u"one", u"report"});
+     },
+     "ShowMessage:report|0|"},
     {Call::Beep, [](core::ContinuingUi& ui) { return ui.Beep(); }, "Beep"},
     {Call::SetBusy, [](core::ContinuingUi& ui) { return ui.SetBusy(true); }, "SetBusy:true"},
     {Call::KeepBackup, [](core::ContinuingUi& ui) { return ui.KeepBackup().has_value(); },
@@ -93,6 +99,9 @@ TEST(ContinuingUi, AnswersAreHandedBackAsTheServicesGaveThem) {
     EXPECT_EQ(s.ui.AskYesNo(u"?"), std::optional<std::int16_t>(core::kAnswerNo));
     EXPECT_EQ(s.ui.KeepBackup(), std::optional<bool>(false)) << "a No is an answer, not a failure";
     EXPECT_EQ(s.ui.BarText(), std::optional<std::u16string>(u"12%"));
+    EXPECT_TRUE(s.ui.ShowReport(u"b", {u"a", u"b"}));
+    EXPECT_EQ(s.scripted.reportedFailures,
+              (std::vector<std::vector<std::u16string>>{{u"a", u"b"}}));
     EXPECT_FALSE(s.error.IsPending());
 }
 
