@@ -8,6 +8,7 @@
 namespace core {
 
 // Only the ASCII letters change: the file-system view matches names ignoring exactly that case.
+// The trail byte of an escaped code page 932 lead byte in a host name is no letter and stays.
 std::u16string AsciiLower(std::u16string_view text);
 std::u16string AsciiUpper(std::u16string_view text);
 

@@ -5,6 +5,7 @@
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
+#include "ui/host_name_display.h"
 
 namespace ui {
 
@@ -109,7 +110,7 @@ void frmDir::Form_Load() {
     if (!state_.LastDir.empty()) {
         ContinueOnError(error_, [&] { Drive1.SetDrive(state_.LastDir); });
     }
-    ContinueOnError(error_, [&] { Label1[1].SetCaption(QString::fromStdU16String(Dir1.Path())); });
+    ContinueOnError(error_, [&] { Label1[1].SetCaption(DisplayPath(Dir1.Path())); });
     state_.DirChoice.clear();
     ScaleLayout(Me, kDesignFontSize, LayoutTable(), error_);
     ContinueOnError(error_, [&] { CenterOnScreen(Me); });
@@ -155,7 +156,7 @@ void frmDir::Dir1_KeyPress(std::int16_t& KeyAscii) {
 }
 
 void frmDir::Dir1_Change() {
-    Label1[1].SetCaption(QString::fromStdU16String(Dir1.Path()));
+    Label1[1].SetCaption(DisplayPath(Dir1.Path()));
     try {
         fs_.SetCurrentDirectory(Dir1.Path());
     } catch (const platform::PlatformError& failure) {

@@ -35,6 +35,18 @@ QString DisplayName(const std::u16string& viewName) {
     return QString::fromStdU16String(shown);
 }
 
+QString DisplayPath(const std::u16string& viewPath) {
+    QString shown;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = viewPath.find(u'\\', start);
+        shown += DisplayName(viewPath.substr(start, end - start));
+        if (end == std::u16string::npos) return shown;
+        shown += u'\\';
+        start = end + 1;
+    }
+}
+
 QString FoldForMatching(const QString& text) {
     QString folded = text;
     for (QChar& c : folded) {

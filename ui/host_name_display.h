@@ -12,6 +12,9 @@
 namespace ui {
 
 QString DisplayName(const std::u16string& viewName);
+// A drive path shown name by name, each as DisplayName shows it: a folder of UTF-8 names can hold
+// a Shift_JIS-named one, and each is read in its own way.
+QString DisplayPath(const std::u16string& viewPath);
 
 // Letters folded for comparing what the user typed with what the dialog shows: ASCII letters only,
 // as the view ignores their case and no other.

@@ -566,4 +566,36 @@ TEST_F(FileOpenTest, ReportsAFailedWindowServiceOnceAtTheEnd) {
     }
 }
 
+// A name of code page 932 bytes holds ASCII letters as trail bytes (0x83 0x41 is one katakana):
+// lower-casing the selection changes the letters of its ASCII characters only, so the backup is
+// made under the file's own bytes with ".bak", not under another character's.
+TEST_F(FileOpenTest, LowerCasingLeavesTheTrailBytesOfAShiftJisNameAlone) {
+    const std::u16string name =
+        u"\xDC83"
+        u"A\xDC83"
+        u"a.TXT";  // 0x83 0x41 0x83 0x61 ".TXT"
+    Reset({u"c:\\" + name});
+    ui_.keepBackup = true;
+    Run(2, u"c:\\" + name);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drives_.DriveDir('c'))) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"\x83"
+                                            "A\x83"
+                                            "a.TXT",
+                                            "\x83"
+                                            "A\x83"
+                                            "a.bak"}));
+    EXPECT_EQ(core::AsciiLower(u"C:\\" + name),
+              u"c:\\\xDC83"
+              u"A\xDC83"
+              u"a.txt");
+    EXPECT_EQ(core::AsciiUpper(u"c:\\" + name),
+              u"C:\\\xDC83"
+              u"A\xDC83"
+              u"a.TXT");
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+}
+
 }  // namespace

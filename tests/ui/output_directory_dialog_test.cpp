@@ -321,6 +321,20 @@ TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList)
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work\\logs");
 }
 
+// A folder unpacked from an old archive keeps its name in code page 932 bytes: the list and the
+// path above it show its characters, while the dialog still works on the view's own text.
+TEST_F(OutputDirectoryDialog, ShowsAShiftJisFolderNameAsItsCharacters) {
+    const std::u16string sjis = u"\xDC83\xDC5C\xDC83t\xDC83g";  // 83 5C 83 74 83 67: "ソフト"
+    drives.MakeDir(u"c:\\Work\\" + sjis + u"\\Logs");
+    drives.Fs().SetCurrentDirectory(u"c:\\Work\\" + sjis);
+    ui::frmDir& d = Open();
+    EXPECT_EQ(Label(d.Label1[1]), "c:\\Work\\ソフト");
+    EXPECT_EQ(d.Dir1.Path(), u"c:\\Work\\" + sjis);
+    QStringList shown;
+    for (int i = 0; i < d.Dir1.list()->count(); ++i) shown << d.Dir1.list()->item(i)->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ソフト"))) << shown.join(u'|').toStdString();
+}
+
 }  // namespace
 
 // Keyboard users see where they are: while the directory list has the focus, its highlighted

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include "ui/host_name_display.h"
+
 namespace forms {
 
 namespace {
@@ -85,8 +87,8 @@ void DirListBox::Fill() {
     filling_ = true;
     list_->clear();
     for (const DirectoryEntry& entry : model_.Entries()) {
-        auto* item = new QListWidgetItem(entry.open ? open : closed,
-                                         QString::fromStdU16String(entry.name), list_);
+        auto* item =
+            new QListWidgetItem(entry.open ? open : closed, ui::DisplayName(entry.name), list_);
         item->setData(kIndentRole, entry.indent);
     }
     list_->setCurrentRow(static_cast<int>(model_.Highlight()));
