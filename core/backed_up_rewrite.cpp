@@ -2,6 +2,7 @@
 #include "core/backed_up_rewrite.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/backup_name.h"
 #include "core/continuing_ui.h"
@@ -9,6 +10,8 @@
 #include "core/overwrite_question.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
+#include "platform/byte_order_mark.h"
+#include "platform/utf16_lines.h"
 
 namespace core {
 
@@ -38,6 +41,44 @@ bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16st
 constexpr std::u16string_view kReplacedMeanwhile =
     u"変更中に別のファイルがこの名前に置かれました。その内容は変えていません。";
 
+// The byte order that the file's first bytes mark, or none for code page 932 text.
+std::optional<platform::ByteOrder> MarkOf(platform::OpenedFile& file) {
+    const std::unique_ptr<platform::InputFile> input = file.ReadFromStart();
+    return platform::ByteOrderMarkOf(
+        platform::ReadFirstBytes(*input, platform::kByteOrderMarkSize));
+}
+
+// A UTF-16 file is refused by an operation that has no 16-bit lines for it: read as code page 932,
+// its lines would be cut apart at bytes that belong to other characters.
+bool IsRefusedUtf16(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                    const Utf16PassThroughLines* utf16Lines,
+                    std::optional<platform::ByteOrder>& mark) {
+    if (!ContinueOnError(ctx.Error, [&] { mark = MarkOf(file); })) return true;
+    if (!mark || utf16Lines != nullptr) return false;
+    ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
+                                u"UTF-16 のテキストファイルは変更できません。", FName));
+    return true;
+}
+
+void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
+                    ProgressMetric& metric) {
+    platform::LineReader reader(input);
+    platform::LineWriter writer(output);
+    while (handler.MoveLine(reader, writer, metric)) metric.Update();
+    metric.Finish();
+    writer.Finish();
+}
+
+void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
+                    platform::ByteOrder order, Utf16PassThroughLines& lines,
+                    ProgressMetric& metric) {
+    platform::Utf16LineReader reader(input, order);
+    platform::Utf16LineWriter writer(output, order);
+    while (lines.MoveLine(reader, writer, metric)) metric.Update();
+    metric.Finish();
+    writer.Finish();
+}
+
 }  // namespace
 
 bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& out,
@@ -59,7 +100,7 @@ bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& 
 }
 
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
-                                   LineHandler& handler) {
+                                   LineHandler& handler, Utf16PassThroughLines* utf16Lines) {
     RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
                          nullptr};
     const std::u16string& backup = result.backup;
@@ -71,11 +112,14 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     ProgressMetric metric(ctx, sizeMark);
 
     if (IsOwnBackup(ctx, file, FName, backup)) return result;
-    // The question comes first, as for every file: the user decides about the old backup before
-    // anything is read, whether or not this file then needs a change.
+    std::optional<platform::ByteOrder> mark;
+    if (IsRefusedUtf16(ctx, file, FName, utf16Lines, mark)) return result;
+    // The question comes first, as for every file the operation takes: the user decides about the
+    // old backup before the file is read through, whether or not it then needs a change.
     if (!MakeRoomForBackup(ctx, backup)) return result;
+    // The handler judges code page 932 lines; a UTF-16 file is rewritten by its 16-bit lines.
     bool changes = true;
-    if (!ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
+    if (!mark && !ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
         return result;
     if (!changes) {
         metric.Finish();
@@ -105,11 +149,11 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // disk. Whatever ends the rewrite early ends this file only: it is put back, and the batch
     // goes on.
     try {
-        platform::LineReader reader(*input);
-        platform::LineWriter writer(*output);
-        while (handler.MoveLine(reader, writer, metric)) metric.Update();
-        metric.Finish();
-        writer.Finish();
+        if (mark) {
+            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric);
+        } else {
+            MoveCp932Lines(*input, *output, handler, metric);
+        }
     } catch (const PlatformError& error) {
         output.reset();
         input.reset();

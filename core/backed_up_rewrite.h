@@ -16,6 +16,7 @@
 
 #include "core/batch_context.h"
 #include "core/progress_metric.h"
+#include "core/utf16_pass_through.h"
 #include "platform/text_lines.h"
 
 namespace core {
@@ -47,8 +48,9 @@ class PassThroughLines : public LineHandler {
 };
 
 enum class RewriteOutcome {
-    // The file was not touched: the answer was No, the file is its own backup, or the backup
-    // could not be made. No backup of this run exists.
+    // The file was not touched: the answer was No, the file is its own backup, the file is UTF-16
+    // text that the operation does not take, or the backup could not be made. No backup of this
+    // run exists.
     LeftAlone,
     // The handler found nothing to change: the file was only read, no backup was made (an old
     // backup that the user agreed to overwrite is gone, as it would be after a put-back).
@@ -70,9 +72,12 @@ struct RewriteResult {
 // The rewrite, from after the operation's first progress lines to the closing of both files: the
 // progress metric, the backup name, the overwrite question, the copy, the lines, the bar at 100.
 // The backup name is made from the name as shown (lower case), while `FName` is the entry the
-// user chose.
+// user chose. A file that begins with a UTF-16 byte-order mark has its lines moved by
+// `utf16Lines`; without it, such a file is refused before anything is asked, copied or written,
+// with a pending error that says it is UTF-16 text.
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
-                                   LineHandler& handler);
+                                   LineHandler& handler,
+                                   Utf16PassThroughLines* utf16Lines = nullptr);
 
 // After a successful rewrite: deletes the backup unless the keep-backup box says otherwise. A box
 // that cannot be asked keeps it.

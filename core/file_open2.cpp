@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // FileOpen2, the newline conversion: every line of the file is written back as it was read, with
 // CR LF as its line end. Lines are never decoded, so no byte of their text can change. A file
-// that has CR LF everywhere already counts as converted, but its bytes are not written again.
+// that has CR LF everywhere already counts as converted, but its bytes are not written again. A
+// UTF-16 file has its lines found and ended by 16-bit units.
 #include "core/backed_up_rewrite.h"
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
@@ -25,7 +26,8 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     ui.ResetBar();
 
     PassThroughLines lines;
-    RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    Utf16PassThroughLines utf16Lines;
+    RewriteResult result = RewriteThroughBackup(ctx, FName, lines, &utf16Lines);
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     DropBackupUnlessKept(ctx, result);

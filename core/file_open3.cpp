@@ -21,7 +21,9 @@
 #include "core/header_temp_file.h"
 #include "core/progress_metric.h"
 #include "core/text_rules.h"
+#include "platform/byte_order_mark.h"
 #include "platform/cp932.h"
+#include "platform/first_bytes_input.h"
 #include "platform/text_lines.h"
 
 namespace core {
@@ -51,6 +53,17 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     platform::ContinueOnError(ctx.Error, [&] {
         temp.RenameTo(ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
     });
+}
+
+// A UTF-16 log holds none of the lines that the scan looks for, and its bytes cut apart at a CR
+// byte would make no header file that anyone could read: it is refused before the temporary file
+// is touched.
+void RefuseUtf16(platform::FirstBytesInput& log, const std::u16string& FName) {
+    if (platform::ByteOrderMarkOf(log.First(platform::kByteOrderMarkSize))) {
+        throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                      u"UTF-16 のテキストファイルは読み込めません。",
+                                      AsciiLower(FName));
+    }
 }
 
 }  // namespace
@@ -84,10 +97,12 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
 
     std::unique_ptr<platform::InputFile> log;
     if (!ContinueOnError(ctx.Error, [&] { log = opened->ReadFromStart(); })) return;
+    platform::FirstBytesInput logFromStart(*log);
+    if (!ContinueOnError(ctx.Error, [&] { RefuseUtf16(logFromStart, FName); })) return;
 
     HeaderTempFile temp(ctx, ctx.State.OutDir, kTempName, *opened);
     std::u16string headerName;
-    platform::LineReader reader(*log);
+    platform::LineReader reader(logFromStart);
     std::string bytes;
     bool readToEnd = true;
     for (;;) {

@@ -42,6 +42,12 @@ const FaultCase kCases[] = {
     {"the copy fails",
      [](FaultyFileSystem& f) { f.FailCall(Op::CopyFile, 1, ErrorNumber::DiskFull); }, false,
      Content::Original, Backup::None, ErrorNumber::DiskFull},
+    {"the first bytes of the file cannot be read",
+     [](FaultyFileSystem& f) {
+         f.Add({Op::OpenRead, 1, u"c:\\song.wrd", ErrorNumber::DeviceIo,
+                FaultyFileSystem::Stage::Read, 1});
+     },
+     false, Content::Original, Backup::None, ErrorNumber::DeviceIo},
     {"the backup cannot be opened",
      [](FaultyFileSystem& f) { f.FailCallOn(Op::OpenRead, u"c:\\song.bak"); }, false,
      Content::Original, Backup::Original, ErrorNumber::DeviceIo},

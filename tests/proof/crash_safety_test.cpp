@@ -47,6 +47,16 @@ std::string Lines(std::size_t count, const std::string& text, const std::string&
     return out;
 }
 
+// ASCII text as UTF-16 in little endian, behind its byte-order mark.
+std::string Utf16LittleEndian(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 // Large enough that a kill often lands inside a copy or a rewrite, small enough for many rounds.
 std::vector<Fixture> FilesOfMode(int mode) {
     if (mode == 2) {
@@ -57,6 +67,8 @@ std::vector<Fixture> FilesOfMode(int mode) {
             {"a b.c.txt", "a b.bak", Lines(20000, "blank and dots ", "\r")},
             {"empty.txt", "empty.bak", ""},
             {"noext", "noext.bak", Lines(20000, "no extension ", "\r")},
+            {"wide.txt", "wide.bak",
+             Utf16LittleEndian(Lines(20000, "UTF-16 with CR alone ", "\r"))},
         };
     }
     return {

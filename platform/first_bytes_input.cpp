@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "platform/first_bytes_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/byte_order_mark.h"
+
+namespace platform {
+
+std::string_view FirstBytesInput::First(std::size_t count) {
+    first_ = ReadFirstBytes(input_, count);
+    return first_;
+}
+
+std::size_t FirstBytesInput::Read(char* buffer, std::size_t size) {
+    if (handedOut_ < first_.size()) {
+        const std::size_t n = std::min(size, first_.size() - handedOut_);
+        std::memcpy(buffer, first_.data() + handedOut_, n);
+        handedOut_ += n;
+        return n;
+    }
+    return input_.Read(buffer, size);
+}
+
+}  // namespace platform
