@@ -46,8 +46,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-staging.cmake)
 include(CPack)
 
 # What the package must hold, and what it may hold besides, one path a line relative to the root.
-# The desktop program's files are required wherever the build has the program; the terminal
-# program and the manual pages come with the cli/ directory.
+# The desktop program's files are required wherever the build has the program.
 set(required "")
 set(optional "")
 list(APPEND required usr/share/doc/devezar/copyright usr/share/doc/devezar/changelog.gz)
@@ -61,12 +60,9 @@ if(TARGET devezar)
         list(APPEND required usr/share/icons/hicolor/${size}x${size}/apps/${DEVEZAR_APP_ID}.png)
     endforeach()
 endif()
+# The terminal program and both manual pages are built and installed by every configuration.
 set(man1 usr/${CMAKE_INSTALL_MANDIR}/man1)
-if(TARGET devezar-batch)
-    list(APPEND required usr/bin/devezar-batch ${man1}/devezar-batch.1.gz ${man1}/devezar.1.gz)
-else()
-    list(APPEND optional ${man1}/devezar.1.gz)
-endif()
+list(APPEND required usr/bin/devezar-batch ${man1}/devezar-batch.1.gz ${man1}/devezar.1.gz)
 list(JOIN required "\n" required)
 list(JOIN optional "\n" optional)
 file(WRITE ${PROJECT_BINARY_DIR}/package-files-required.txt "${required}\n")

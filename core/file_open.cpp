@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/continuing_ui.h"
+#include "core/batch_steps.h"
 #include "core/exception_error.h"
 #include "core/operations.h"
 #include "core/path_shape.h"
@@ -25,34 +25,12 @@ bool Step(BatchContext& ctx, const std::function<void()>& step) {
     return platform::ContinueOnError(ctx.Error, step);
 }
 
-// The operation gets its own copy: it takes the path by reference, and the driver's names must
-// not change under it. Whatever ends an operation early ends that file only: its own steps keep
-// the user's data, and the batch goes on to the next file with the failure pending.
-void Operate(BatchContext& ctx, std::u16string path) {
-    try {
-        if (const Operation* operation = OperationOf(ctx.State.Mode)) operation->run(ctx, path);
-    } catch (const PlatformError&) {
-        throw;
-    } catch (...) {
-        ctx.Error.Set(ErrorOfCurrentException(AsciiLower(path)));
-    }
-}
-
-void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
-    ContinuingUi ui(ctx);
-    ui.Beep();
-    ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop);
-}
-
-// A path that is not a plain drive path, or a name that would leave its head, is not looked up at
-// all: the user hears of it as of any file that is not there. The path keeps the letters the user
-// chose; the message shows it as the batch shows every name, in lower case.
+// A name that would leave its head is not looked up at all: the user hears of it as of any file
+// that is not there. The path keeps the letters the user chose; the message shows it as the batch
+// shows every name, in lower case.
 void FileStep(BatchContext& ctx, const std::u16string& path, bool mayLookUp) {
-    bool exists = false;
-    const bool looked =
-        mayLookUp && IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
-    if (looked && exists) {
-        Step(ctx, [&] { Operate(ctx, path); });
+    if (mayLookUp) {
+        ProcessFile(ctx, path);
     } else {
         ReportNotFound(ctx, AsciiLower(path));
     }
@@ -83,24 +61,8 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
     // letter case are two files here.
     const std::u16string head = WithBackslash(directory);
     for (const std::u16string& name : names) {
-        Step(ctx, [&] { Operate(ctx, head + name); });
+        Step(ctx, [&] { RunOperation(ctx, head + name); });
     }
-}
-
-// The failure is cleared only once the user has seen it; a report that could not be shown leaves
-// its own failure pending for the caller.
-void ReportPending(BatchContext& ctx) {
-    if (!ctx.Error.IsPending()) return;
-    const std::u16string description = ctx.Error.Description();
-    const std::vector<std::u16string> failures = ctx.Error.All();
-    if (ContinuingUi(ctx).ShowReport(description, failures)) ctx.Error.Clear();
-}
-
-void EndBatch(BatchContext& ctx) {
-    ContinuingUi ui(ctx);
-    ui.CloseProgress();
-    ui.SetBusy(false);
-    ReportPending(ctx);
 }
 
 }  // namespace

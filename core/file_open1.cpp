@@ -3,6 +3,9 @@
 // @LOCATE fix. Only a file in which a command was rewritten counts; any other file keeps its bytes
 // exactly as they were, line ends included. A file is read once first to see whether it holds a
 // command to rewrite at all, so that one without any is neither copied nor written.
+#include <functional>
+#include <string_view>
+
 #include "core/backed_up_rewrite.h"
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
@@ -10,6 +13,7 @@
 #include "core/locate_fix.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
+#include "platform/cp932.h"
 
 namespace core {
 
@@ -24,8 +28,55 @@ std::u16string CountLine(const RunState& state, std::uint64_t changes) {
     return CountPrefix(state) + Decimal(static_cast<std::int64_t>(changes));
 }
 
-// A line that may hold a command is taken whole, since the fix needs its characters; the count
-// line follows every rewrite.
+// The lead byte that ends `piece` as a character of its own, whose trail byte (if it is one) is
+// the first byte of the next piece; -1 when the piece ends with a whole character. `start` is where
+// the piece's first character begins.
+int WaitingLead(std::string_view piece, std::size_t start) {
+    if (piece.size() <= start) return -1;
+    const std::size_t last = piece.size() - 1;
+    if (platform::cp932::BoundaryAtOrAfter(piece, start, last) != last) return -1;
+    const auto b = static_cast<unsigned char>(piece[last]);
+    return platform::cp932::IsLeadByte(b) ? b : -1;
+}
+
+// Reads the next line of `in`. The bytes of a line before its first "@" never change, so they
+// are handed to `unchanged` as they are read; the line is gathered into `rest` only from the piece
+// that holds that "@" on, since a command's comma and parenthesis may lie anywhere after it. True
+// in `hasAt` when there is such a rest; `start` tells LocateFix where its first character begins.
+// False when the file has no further line.
+bool ReadLineFromFirstAt(platform::LineReader& in, platform::LineBuffer& rest,
+                         const std::function<void(std::string_view)>& unchanged, bool& hasAt,
+                         std::size_t& start) {
+    std::string_view piece;
+    bool endsLine = false;
+    if (!in.ReadPiece(piece, endsLine)) return false;
+    start = 0;
+    while (piece.find('@') == std::string_view::npos) {
+        unchanged(piece);
+        if (endsLine) {
+            hasAt = false;
+            return true;
+        }
+        const int lead = WaitingLead(piece, start);
+        if (!in.ReadPiece(piece, endsLine)) {
+            // The reader promised more of this line; a reader that breaks that promise ended it.
+            piece = {};
+            endsLine = true;
+        }
+        start = lead >= 0 && !piece.empty() &&
+                        platform::cp932::IsPair(static_cast<unsigned char>(lead),
+                                                static_cast<unsigned char>(piece[0]))
+                    ? 1
+                    : 0;
+    }
+    rest.clear();
+    rest.append(piece);
+    while (!endsLine && in.ReadPiece(piece, endsLine)) rest.append(piece);
+    hasAt = true;
+    return true;
+}
+
+// The count line follows every rewrite.
 class LocateLines : public LineHandler {
   public:
     // The file count stays as it is while the file is worked on, so only the change count at the
@@ -34,37 +85,42 @@ class LocateLines : public LineHandler {
 
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override {
-        std::string_view piece;
-        bool endsLine = false;
-        if (!in.ReadPiece(piece, endsLine)) return false;
-        if (endsLine && piece.find('@') == std::string_view::npos) {
-            // No command can start in a line without an "@": it goes through without a copy.
+        bool hasAt = false;
+        std::size_t start = 0;
+        const auto passOn = [&](std::string_view piece) {
             metric.AddLine(piece.size());
             out.WritePiece(piece);
+        };
+        if (!ReadLineFromFirstAt(in, line_, passOn, hasAt, start)) return false;
+        if (!hasAt) {
             out.EndLine();
             return true;
         }
-        line_.assign(piece);
-        while (!endsLine && in.ReadPiece(piece, endsLine)) line_.append(piece);
         metric.AddLine(line_.size());
-        fix_.Apply(line_, [&] {
+        fix_.Apply(line_.data(), line_.size(), start, [&] {
             ++changes_;
             countLine_.assign(countPrefix_);
             AppendDecimal(countLine_, changes_);
             ui_.SetCountLine(countLine_);
         });
-        out.WriteLine(line_);
+        out.WriteLine(line_.view());
         return true;
     }
 
+    // The first reading holds no more of a line than the rewrite does: a long line without "@" is
+    // only counted as it goes by.
     bool Changes(platform::OpenedFile& file, ProgressMetric& metric) override {
         const auto input = file.ReadFromStart();
         platform::LineReader reader(*input);
         LocateFix fix;
-        std::string line;
-        while (reader.ReadLine(line)) {
-            metric.AddLine(line.size());
-            if (line.find('@') != std::string::npos && fix.Apply(line, [] {}) > 0) return true;
+        bool hasAt = false;
+        std::size_t start = 0;
+        const auto count = [&](std::string_view piece) { metric.AddLine(piece.size()); };
+        while (ReadLineFromFirstAt(reader, line_, count, hasAt, start)) {
+            if (hasAt) {
+                metric.AddLine(line_.size());
+                if (fix.Apply(line_.data(), line_.size(), start, [] {}) > 0) return true;
+            }
             metric.Update();
         }
         return false;
@@ -85,7 +141,7 @@ class LocateLines : public LineHandler {
 
     ContinuingUi ui_;
     LocateFix fix_;
-    std::string line_;
+    platform::LineBuffer line_;
     std::uint64_t changes_ = 0;
     std::u16string countPrefix_;
     std::u16string countLine_;

@@ -4,13 +4,14 @@
 // Outside a block the scan looks for the start line; inside one it copies every line, byte for
 // byte, into the temporary file and derives a name from it, until an end line closes the block and
 // the temporary file is renamed to the header file's name. Only the current line and the name
-// derived so far are held in memory. Steps run under continue-on-error, except that a log that
-// cannot be read ends its scan: the temporary file is closed, what the log made is synced, and the
-// batch goes on.
+// derived so far are held in memory; a line too long to be held is streamed through. Steps run
+// under continue-on-error, except that a log that cannot be read ends its scan: the temporary file
+// is closed, what the log made is synced, and the batch goes on.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
@@ -51,7 +52,8 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
         return;
     }
     platform::ContinueOnError(ctx.Error, [&] {
-        temp.RenameTo(ChooseHeaderTarget(ctx.Fs, ctx.State.OutDir, headerName));
+        ctx.HeaderNames.Place(ctx.Fs, ctx.State.OutDir, headerName,
+                              [&](const std::u16string& target) { temp.RenameTo(target); });
     });
 }
 
@@ -66,11 +68,58 @@ void RefuseUtf16(platform::FirstBytesInput& log, const std::u16string& FName) {
     }
 }
 
+// A line longer than this is never held whole: it is classified from its head and, when it is text
+// of a block, written and named as it goes by. No line that is not text is nearly this long.
+constexpr std::size_t kWholeLine = std::size_t{1} << 20;
+
+// The rest of a long line, of which `first` has been read. Returns its class; a content line of
+// the block is in the temporary file afterwards, with the name it derives in `name`.
+HeaderLineKind StreamLongLine(platform::LineReader& reader, std::string_view first, bool inBlock,
+                              HeaderTempFile& temp, ProgressMetric& metric,
+                              std::optional<std::u16string>& name) {
+    LineHead head;
+    StreamedHeaderName namer;
+    bool writing = false;
+    const auto write = [&](std::string_view bytes) {
+        temp.WritePiece(bytes);
+        namer.Feed(bytes);
+    };
+    const auto take = [&](std::string_view piece) {
+        metric.AddLine(piece.size());
+        if (!head.Known()) {
+            piece.remove_prefix(head.Take(piece));
+            if (!head.Known()) return;
+            writing = inBlock && head.Kind() == HeaderLineKind::Text;
+            if (writing) head.Replay(write);
+        }
+        if (writing) write(piece);
+    };
+    take(first);
+    std::string_view piece;
+    bool endsLine = false;
+    while (!endsLine && reader.ReadPiece(piece, endsLine)) take(piece);
+
+    const HeaderLineKind kind = head.Kind();
+    if (!head.Known() && inBlock && kind == HeaderLineKind::Text) {
+        // Blanks around a short text: only now is it known to be no end line.
+        head.Replay(write);
+        writing = true;
+    }
+    if (writing) {
+        temp.EndLine();
+        name = namer.Finish();
+    }
+    return kind;
+}
+
 }  // namespace
 
 void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     using platform::ContinueOnError;
 
+    // Only the batch driver sets the count to 0, at the start of a batch: no header file of this
+    // batch exists yet, and whatever was carried forward belongs to an earlier batch.
+    if (ctx.State.FileCount == 0) ctx.HeaderNames.Forget();
     ContinuingUi ui(ctx);
     ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName));
     ui.SetCountLine(CountLine(ctx.State.FileCount));
@@ -106,16 +155,34 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     std::string bytes;
     bool readToEnd = true;
     for (;;) {
+        std::string_view whole;  // the line, when it is short enough to be held
+        std::u16string line;
+        HeaderLineKind kind = HeaderLineKind::Text;
+        std::optional<std::u16string> streamedName;
         try {
-            if (!reader.ReadLine(bytes)) break;
+            std::string_view piece;
+            bool endsLine = false;
+            if (!reader.ReadPiece(piece, endsLine)) break;
+            if (!endsLine) {
+                bytes.assign(piece);
+                while (!endsLine && bytes.size() <= kWholeLine && reader.ReadPiece(piece, endsLine))
+                    bytes.append(piece);
+                piece = bytes;
+            }
+            if (endsLine) {
+                whole = piece;
+                metric.AddLine(whole.size());
+                line = platform::cp932::Decode(whole);
+                kind = ClassifyHeaderLine(line);
+            } else {
+                kind = StreamLongLine(reader, piece, state == ScanState::InBlock, temp, metric,
+                                      streamedName);
+            }
         } catch (const platform::PlatformError& error) {
             ctx.Error.Set(error);
             readToEnd = false;
             break;
         }
-        metric.AddLine(bytes.size());
-        const std::u16string line = platform::cp932::Decode(bytes);
-        const HeaderLineKind kind = ClassifyHeaderLine(line);
         if (kind == HeaderLineKind::Skip) {
             // Prompts of the service are no part of any text and leave the state alone.
         } else if (state == ScanState::Seeking) {
@@ -127,8 +194,11 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
         } else if (kind == HeaderLineKind::End) {
             EndBlock(ctx, temp, headerName);
             state = ScanState::Seeking;
+        } else if (whole.data() == nullptr) {
+            // A long line of the block, already written as it was read.
+            if (streamedName) headerName = std::move(*streamedName);
         } else {
-            temp.WriteLine(bytes);
+            temp.WriteLine(whole);
             if (auto name = DeriveHeaderName(line)) headerName = std::move(*name);
         }
         metric.Update();

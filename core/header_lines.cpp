@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/cp932.h"
+
 namespace core {
 
 namespace {
@@ -25,9 +27,12 @@ constexpr std::array<std::u16string_view, 8> kEndLines = {
     u"\uFF0Dダウンロード終了\uFF0D",
 };
 
+bool BeginsAsSkip(std::u16string_view trimmed) {
+    return trimmed.starts_with(u"more>") || trimmed.starts_with(u'\uFF1E');
+}
+
 bool IsSkip(std::u16string_view trimmed) {
-    return trimmed.starts_with(u"more>") || trimmed.starts_with(u'\uFF1E') ||
-           trimmed == kNumberPrompt;
+    return BeginsAsSkip(trimmed) || trimmed == kNumberPrompt;
 }
 
 bool IsEnd(std::u16string_view trimmed) {
@@ -52,6 +57,44 @@ HeaderLineKind ClassifyHeaderLine(std::u16string_view line) {
     if (trimmed == kStartLine) return HeaderLineKind::Start;
     if (IsEnd(trimmed)) return HeaderLineKind::End;
     return HeaderLineKind::Text;
+}
+
+std::size_t LineHead::Take(std::string_view piece) {
+    if (known_) return 0;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        const char b = piece[i];
+        if (b == ' ') {
+            ++(held_.empty() ? leading_ : trailing_);
+            continue;
+        }
+        if (held_.size() + trailing_ + 1 > kHeld) {
+            // The trimmed text is longer than any line of a class but text or a skip line.
+            known_ = true;
+            skip_ = BeginsAsSkip(platform::cp932::Decode(held_));
+            return i;
+        }
+        held_.append(static_cast<std::size_t>(trailing_), ' ');
+        trailing_ = 0;
+        held_ += b;
+    }
+    return piece.size();
+}
+
+HeaderLineKind LineHead::Kind() const {
+    if (known_) return skip_ ? HeaderLineKind::Skip : HeaderLineKind::Text;
+    return ClassifyHeaderLine(platform::cp932::Decode(held_));
+}
+
+void LineHead::Replay(const std::function<void(std::string_view)>& put) const {
+    static constexpr std::string_view kBlanks =
+        "                                                                ";
+    const auto blanks = [&](std::uint64_t count) {
+        for (; count > kBlanks.size(); count -= kBlanks.size()) put(kBlanks);
+        put(kBlanks.substr(0, static_cast<std::size_t>(count)));
+    };
+    blanks(leading_);
+    put(held_);
+    blanks(trailing_);
 }
 
 }  // namespace core

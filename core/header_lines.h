@@ -7,6 +7,10 @@
 // tests compare the trimmed line exactly, letter case included. Only U+0020 is trimmed: a line
 // that begins with the full-width blank U+3000 is not a prompt of the service, so it is kept as
 // text.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -24,5 +28,33 @@ std::u16string_view TrimBlanks(std::u16string_view line);
 // The class of an untrimmed, decoded line. Whether a start or end line has its meaning depends on
 // the scan state, which the caller keeps.
 HeaderLineKind ClassifyHeaderLine(std::u16string_view line);
+
+// The class of a line that is read in pieces, because it is too long to be held whole.
+//
+// No start, end or skip line is long once trimmed, so the head of a line decides: it is taken
+// until its trimmed text is longer than kHeld bytes (then it is a skip line if it begins as one,
+// text otherwise) or until the line ends (then its trimmed text is all held, and classified as a
+// short line is). Blanks around the held bytes are only counted, so a line of any length costs
+// kHeld bytes, and what was taken can be given back for writing exactly as it was read.
+class LineHead {
+  public:
+    static constexpr std::size_t kHeld = 256;
+
+    // Takes bytes of `piece` while the class is open; returns how many it took: all of them,
+    // unless the class became known within the piece.
+    std::size_t Take(std::string_view piece);
+    bool Known() const { return known_; }
+    // The class: once Known(), a skip line or text; at the end of the line, any class.
+    HeaderLineKind Kind() const;
+    // Hands the bytes taken so far, as read, to `put` in pieces.
+    void Replay(const std::function<void(std::string_view)>& put) const;
+
+  private:
+    std::uint64_t leading_ = 0;   // blanks before the first other byte
+    std::string held_;            // from the first to the last byte that is not a blank
+    std::uint64_t trailing_ = 0;  // blanks after the last such byte
+    bool known_ = false;
+    bool skip_ = false;
+};
 
 }  // namespace core

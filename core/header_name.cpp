@@ -19,13 +19,11 @@ bool IsNameSeparator(char16_t c) {
     return kSeparators.find(c) != std::u16string_view::npos;
 }
 
-std::optional<std::u16string> DeriveHeaderName(std::u16string_view line) {
-    const std::size_t dot = line.find(u'.');
-    if (dot == std::u16string_view::npos || dot == 0) return std::nullopt;
-    if (line.find(u'.', dot + 1) != std::u16string_view::npos) return std::nullopt;
+namespace {
 
-    const std::size_t from = dot > kStemLength ? dot - kStemLength : 0;
-    std::u16string_view stem = TrimBlanks(line.substr(from, dot - from));
+// Steps 3 to 5 of the derivation, on the characters before the dot (at most eight of them).
+std::u16string NameFromStem(std::u16string_view stem) {
+    stem = TrimBlanks(stem);
     for (std::size_t i = stem.size(); i > 0; --i) {
         if (IsNameSeparator(stem[i - 1])) {
             stem.remove_prefix(i);
@@ -35,6 +33,50 @@ std::optional<std::u16string> DeriveHeaderName(std::u16string_view line) {
     std::u16string name(stem);
     name += u".doc";
     return name;
+}
+
+}  // namespace
+
+std::optional<std::u16string> DeriveHeaderName(std::u16string_view line) {
+    const std::size_t dot = line.find(u'.');
+    if (dot == std::u16string_view::npos || dot == 0) return std::nullopt;
+    if (line.find(u'.', dot + 1) != std::u16string_view::npos) return std::nullopt;
+
+    const std::size_t from = dot > kStemLength ? dot - kStemLength : 0;
+    return NameFromStem(line.substr(from, dot - from));
+}
+
+void StreamedHeaderName::Feed(std::string_view piece) {
+    if (secondDot_) return;
+    decoded_.clear();
+    decoder_.Decode(piece, decoded_);
+    Take(decoded_);
+}
+
+void StreamedHeaderName::Take(std::u16string_view text) {
+    if (!dot_) {
+        const std::size_t dot = text.find(u'.');
+        const std::u16string_view before = text.substr(0, dot);
+        before_ += before.size();
+        if (before.size() >= kStemLength) {
+            stem_.assign(before.substr(before.size() - kStemLength));
+        } else {
+            stem_.append(before);
+            if (stem_.size() > kStemLength) stem_.erase(0, stem_.size() - kStemLength);
+        }
+        if (dot == std::u16string_view::npos) return;
+        dot_ = true;
+        text.remove_prefix(dot + 1);
+    }
+    if (text.find(u'.') != std::u16string_view::npos) secondDot_ = true;
+}
+
+std::optional<std::u16string> StreamedHeaderName::Finish() {
+    decoded_.clear();
+    decoder_.Finish(decoded_);
+    Take(decoded_);
+    if (!dot_ || secondDot_ || before_ == 0) return std::nullopt;
+    return NameFromStem(stem_);
 }
 
 }  // namespace core

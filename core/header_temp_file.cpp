@@ -56,6 +56,24 @@ void HeaderTempFile::WriteLine(std::string_view bytes) {
     }
 }
 
+void HeaderTempFile::WritePiece(std::string_view bytes) {
+    if (!writer_) return;
+    try {
+        writer_->WritePiece(bytes);
+    } catch (const platform::PlatformError& error) {
+        Fail(error);
+    }
+}
+
+void HeaderTempFile::EndLine() {
+    if (!writer_) return;
+    try {
+        writer_->EndLine();
+    } catch (const platform::PlatformError& error) {
+        Fail(error);
+    }
+}
+
 std::optional<platform::PlatformError> HeaderTempFile::End() {
     if (writer_) {
         try {

@@ -46,6 +46,9 @@ class HeaderTempFile {
     void Begin();
     // Writes the bytes of one line as they were read, then CR LF.
     void WriteLine(std::string_view bytes);
+    // The same for a line that is written in pieces: its bytes, then its end.
+    void WritePiece(std::string_view bytes);
+    void EndLine();
     // At an end line: closes the file. Returns the failure that kept the block from being written
     // completely (the close included), if there was one.
     std::optional<platform::PlatformError> End();

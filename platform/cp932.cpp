@@ -35,6 +35,14 @@ constexpr std::array<uint8_t, 256> kRow = [] {
 }();
 static_assert(kRow[0xFC] == kLeadCount);
 
+constexpr bool NoTrailBelow(unsigned lowest) {
+    for (std::size_t r = 0; r < kLeadCount; ++r)
+        for (unsigned trail = 0; trail < lowest; ++trail)
+            if (kDoubleByte[r][trail] != 0) return false;
+    return true;
+}
+static_assert(NoTrailBelow(kLowestTrailByte));
+
 struct PairTable {
     char16_t rows[kLeadCount + 1][256];
 };
@@ -129,6 +137,56 @@ std::string Encode(std::u16string_view text) {
         }
     }
     return bytes;
+}
+
+bool IsLeadByte(unsigned char b) {
+    return kRow[b] != 0;
+}
+
+bool IsPair(unsigned char lead, unsigned char trail) {
+    return kPairs.rows[kRow[lead]][trail] != 0;
+}
+
+std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::size_t target) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = boundary;
+    while (i < target) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80 || i + 1 == n) {
+            ++i;
+        } else {
+            i += kPairs.rows[kRow[b]][bytes[i + 1]] != 0 ? std::size_t{2} : std::size_t{1};
+        }
+    }
+    return i;
+}
+
+void PieceDecoder::Decode(std::string_view piece, std::u16string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+    const std::size_t n = piece.size();
+    std::size_t i = 0;
+    if (waiting_ >= 0 && n > 0) {
+        const auto lead = static_cast<unsigned char>(waiting_);
+        const char16_t pair = kPairs.rows[kRow[lead]][bytes[0]];
+        out += pair != 0 ? pair : kFirst[lead];
+        i = pair != 0 ? 1 : 0;
+        waiting_ = -1;
+    }
+    // All but a lead byte at the very end decode as Decode does; that one waits.
+    std::size_t end = n;
+    if (i < n && kRow[bytes[n - 1]] != 0 && BoundaryAtOrAfter(piece, i, n - 1) == n - 1) {
+        waiting_ = bytes[n - 1];
+        end = n - 1;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + (end - i));
+    out.resize(start + DecodeInto<false>(bytes + i, end - i, out.data() + start, nullptr));
+}
+
+void PieceDecoder::Finish(std::u16string& out) {
+    if (waiting_ >= 0) out += kFirst[static_cast<unsigned char>(waiting_)];
+    waiting_ = -1;
 }
 
 int EncodedLength(char16_t c) {

@@ -50,6 +50,35 @@ struct DecodedLine {
 };
 void DecodeWithSpans(std::string_view bytes, DecodedLine& out);
 
+// No pair of the table has a trail byte below this one, so a byte below it is always a character
+// of its own (an ASCII character that decodes to itself), wherever it stands: "," and ")" can be
+// found in the bytes without decoding, while "@" (0x40) and the letters can be trail bytes.
+inline constexpr unsigned char kLowestTrailByte = 0x40;
+
+// True for a byte that starts a pair when one of its trail bytes follows it.
+bool IsLeadByte(unsigned char b);
+// True when `lead` and `trail` are one character of the table.
+bool IsPair(unsigned char lead, unsigned char trail);
+
+// The first character boundary at or after `target` (at most bytes.size()), found by walking the
+// characters from `boundary`, which must be one and lie at or before `target`. A target that is
+// the second byte of a double-byte character gives the boundary after it. The walk decodes as
+// Decode does, so repeated calls with growing targets cost one pass over the bytes in all.
+std::size_t BoundaryAtOrAfter(std::string_view bytes, std::size_t boundary, std::size_t target);
+
+// Decodes bytes that arrive in pieces exactly as Decode decodes them joined: a lead byte at the end
+// of a piece waits for the first byte of the next one.
+class PieceDecoder {
+  public:
+    // Appends the characters that the bytes so far complete to `out`.
+    void Decode(std::string_view piece, std::u16string& out);
+    // At the end of the bytes: a lead byte still waiting stands for its escape.
+    void Finish(std::u16string& out);
+
+  private:
+    int waiting_ = -1;  // the lead byte at the end of the last piece, if any
+};
+
 // Encodes text; a character that the table cannot represent becomes '?' (0x3F), as Windows does.
 std::string Encode(std::u16string_view text);
 

@@ -2,7 +2,9 @@
 #include "platform/text_lines.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace platform {
@@ -11,6 +13,24 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 }  // namespace
+
+LineBuffer::~LineBuffer() {
+    std::free(data_);
+}
+
+void LineBuffer::append(std::string_view piece) {
+    if (piece.size() > capacity_ - size_) {
+        if (piece.size() > SIZE_MAX / 2 - size_) throw std::bad_alloc();
+        const std::size_t capacity =
+            std::max({size_ + piece.size(), 2 * capacity_, std::size_t{256}});
+        void* grown = std::realloc(data_, capacity);
+        if (grown == nullptr) throw std::bad_alloc();
+        data_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+    if (!piece.empty()) std::memcpy(data_ + size_, piece.data(), piece.size());
+    size_ += piece.size();
+}
 
 LineReader::LineReader(InputFile& input, std::size_t blockSize)
     : input_(input), block_(std::max<std::size_t>(blockSize, 1)) {}

@@ -35,6 +35,29 @@ class ByteBlock {
     std::size_t size_;
 };
 
+// The bytes of one line, gathered piece by piece. It grows through realloc: a large block is
+// remapped rather than copied, so a line of hundreds of megabytes is never held twice while it
+// grows (a doubling string would hold the old and the new copy at once).
+class LineBuffer {
+  public:
+    LineBuffer() = default;
+    ~LineBuffer();
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    void clear() { size_ = 0; }
+    // Throws std::bad_alloc when the memory cannot be had.
+    void append(std::string_view piece);
+    char* data() { return data_; }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return {data_, size_}; }
+
+  private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 class LineReader {
   public:
     static constexpr std::size_t kDefaultBlock = std::size_t{1} << 20;

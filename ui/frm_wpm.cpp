@@ -20,6 +20,7 @@ constexpr int kExposeWaitMs = 1000;
 
 frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxes)
     : Me(owner), error_(error), boxes_(boxes) {
+    clock_.start();
     Me.SetBorder(forms::BorderStyle::FixedDialog, false, false, false);
     Me.Move(3600, 1440, 4095, 1095);
 
@@ -50,7 +51,9 @@ frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxe
     Form_Load();
 }
 
-frmWPM::~frmWPM() = default;
+frmWPM::~frmWPM() {
+    FlushAll();
+}
 
 void frmWPM::Form_Load() {
     using P = Prop;
@@ -90,14 +93,32 @@ void frmWPM::ShowProgress(const std::u16string& caption) {
     Me.Refresh();
 }
 
+void frmWPM::Changed(forms::FoldedRepaint& control) {
+    const qint64 now = clock_.elapsed();
+    control.Changed(now);
+    fileLine_.PaintIfDue(now);
+    countLine_.PaintIfDue(now);
+    bar_.PaintIfDue(now);
+}
+
+void frmWPM::FlushAll() {
+    const qint64 now = clock_.elapsed();
+    fileLine_.Flush(now);
+    countLine_.Flush(now);
+    bar_.Flush(now);
+}
+
 void frmWPM::SetFileLine(const std::u16string& text) {
+    // Each file begins with its name: what the last one left is shown first.
+    FlushAll();
     Label1.SetCaption(QString::fromStdU16String(text));
-    Label1.Refresh();
+    Changed(fileLine_);
 }
 
 void frmWPM::SetCountLine(const std::u16string& text) {
-    Label2.SetCaption(QString::fromStdU16String(text));
-    Label2.Refresh();
+    // The count line can change with every command of a WRD file: it is laid out when painted.
+    Label2.SetCaptionAtRefresh(QString::fromStdU16String(text));
+    Changed(countLine_);
 }
 
 void frmWPM::SetPercentText(const QString& text) {
@@ -108,14 +129,14 @@ void frmWPM::SetPercentText(const QString& text) {
 void frmWPM::ResetBar() {
     Picture4.SetWidth(15);
     SetPercentText(QStringLiteral("0%"));
-    Picture3.Refresh();
+    Changed(bar_);
 }
 
 void frmWPM::SetBar(std::int16_t percent) {
     const double fill = static_cast<double>(Picture3.ScaleWidth()) * percent / 100;
     Picture4.SetWidth(static_cast<float>(fill));
     SetPercentText(QString::number(percent) + u'%');
-    Picture3.Refresh();
+    Changed(bar_);
 }
 
 std::u16string frmWPM::BarText() const {

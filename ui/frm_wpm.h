@@ -3,14 +3,20 @@
 // frmWPM, the progress window a batch shows while it runs: the file being worked on, the counts,
 // and a percentage bar whose text reads blue on the white trough and white on the blue fill.
 //
-// The batch never returns to the event loop while the window is up, so every change is painted
-// at once, inside the call. The window is loaded afresh for each batch (its load handler scales
-// and centres it from the design) and unloaded by deleting it.
+// The batch never returns to the event loop while the window is up, so changes are painted inside
+// the calls: each control at once, except that repaints of one control closer together than a
+// display frame are folded into one (a WRD file can rewrite a hundred thousand commands a second,
+// and painting each count would take the batch's time many times over). Whatever a control
+// last showed is on the screen before the batch goes on to the next file and before the window
+// closes, so a person sees the same window. The window is loaded afresh for each batch (its load
+// handler scales and centres it from the design) and unloaded by deleting it.
+#include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "platform/errors.h"
+#include "ui/forms/folded_repaint.h"
 #include "ui/forms/form.h"
 #include "ui/forms/label.h"
 #include "ui/forms/picture_box.h"
@@ -47,6 +53,15 @@ class frmWPM {
   private:
     void CentrePercentInTrough();
     void SetPercentText(const QString& text);
+    // `control` changed; paints it, or leaves it for a later paint, with any other change whose
+    // frame has passed.
+    void Changed(forms::FoldedRepaint& control);
+    void FlushAll();
+
+    QElapsedTimer clock_;  // the time of the paints, in milliseconds
+    forms::FoldedRepaint fileLine_{Label1};
+    forms::FoldedRepaint countLine_{Label2};
+    forms::FoldedRepaint bar_{Picture3};
 
     platform::PendingError& error_;
     MessageBoxes& boxes_;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The yardstick for start-up: the smallest Qt widget program, one empty window, started and timed
-// as startup_bench is (it prints the wall clock in nanoseconds when the window is first exposed
-// and painted).
+// The floor of start-up: a QApplication and one empty widget, shown and watched as startup_bench
+// watches the main window; prints the wall clock in nanoseconds since the epoch when the window
+// has been exposed and painted. With --text the widget holds one line of Japanese text in the
+// program's font, which adds what any window with text pays: the font database and the font.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +36,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(504, 206);
+    if (argc > 1 && std::strcmp(argv[1], "--text") == 0) {
+        QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
+        auto* label =
+            new QLabel(QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成 補足説明を別のﾌｧｲﾙに書き込みます"), &window);
+        label->move(8, 8);
+    }
     ExposeWatch watch;
     window.winId();
     window.windowHandle()->installEventFilter(&watch);

@@ -2,16 +2,35 @@
 // Start-up to the main window on the screen: sets up the program as it starts, shows the main
 // window and prints, when the window system first exposes it and it has been painted, the wall
 // clock in nanoseconds since the epoch; the script that started it takes the difference.
+// With --stages it also prints to standard error how long each step of the start-up took.
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/app_setup.h"
 #include "ui/frm_wp.h"
 
 namespace {
+
+// The steps of the start-up, timed from the first of them.
+class Stages {
+  public:
+    explicit Stages(bool on) : on_(on) { last_ = std::chrono::steady_clock::now(); }
+    void Done(const char* step) {
+        const auto now = std::chrono::steady_clock::now();
+        if (on_)
+            std::fprintf(stderr, "%-32s %6.1f ms\n", step,
+                         std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+    }
+
+  private:
+    bool on_;
+    std::chrono::steady_clock::time_point last_;
+};
 
 class ExposeWatch : public QObject {
   public:
@@ -33,14 +52,22 @@ class ExposeWatch : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Stages stages(argc > 1 && std::strcmp(argv[1], "--stages") == 0);
     ui::PrepareWindowSystem();
     QApplication app(argc, argv);
+    stages.Done("application object");
     ui::InstallAppDefaults(app);
+    stages.Done("font and translation");
     ui::Program program;
+    stages.Done("main window made");
     ui::frmWP& main = program.MainWindow();
     ExposeWatch watch;
     main.Me.window()->winId();  // makes the native window, so that its events can be watched
     main.Me.window()->windowHandle()->installEventFilter(&watch);
+    stages.Done("native window");
     main.Show();
-    return QApplication::exec();
+    stages.Done("load handler and show");
+    const int result = QApplication::exec();
+    stages.Done("until exposed and painted");
+    return result;
 }

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "core/file_open.h"
+#include "core/locate_fix.h"
+#include "platform/cp932.h"
 #include "rewrite_fixture.h"
 
 namespace {
@@ -191,6 +193,56 @@ TEST_F(FileOpen1Test, StopsCountingAt32767WithAnOverflowPending) {
     EXPECT_EQ(state.FileCount, 32767);
     EXPECT_EQ(error.Number(), platform::ErrorNumber::Overflow) << PendingText();
     EXPECT_EQ(ui.countLine, u"変更ﾌｧｲﾙ数: 32767   変更数: 1");
+}
+
+}  // namespace
+
+namespace {
+
+// A long line goes through its reader's blocks of 1 MiB unchanged until the block that holds an
+// "@"; whether that "@" is a character of its own or the second byte of a pair depends on the
+// byte before it, which lies in the block before. The result is the fix of the whole line.
+TEST_F(FileOpen1Test, ALongLineIsFixedAsAWholeWhereverItsBlocksEnd) {
+    // A lead byte that makes no pair with "@": the "@" after it is a character.
+    char lonely = 0;
+    for (int b = 0x81; b <= 0xFC && lonely == 0; ++b) {
+        const std::string pair = {static_cast<char>(b), '@'};
+        if (platform::cp932::IsEscape(platform::cp932::Decode(pair)[0]))
+            lonely = static_cast<char>(b);
+    }
+    ASSERT_NE(lonely, 0);
+    const std::size_t block = std::size_t{1} << 20;
+    std::string kanji;  // pairs that straddle every block end
+    while (kanji.size() < 2 * block + 1) kanji += "\x82\xa0";
+    struct Case {
+        const char* what;
+        std::string line;
+        std::uint64_t changes;
+    };
+    const Case cases[] = {
+        {"a full-width blank across the block end",
+         std::string(block - 1, 'x') + "\x81" + "@LOCATE(1,2)", 0},
+        {"a lead byte without a pair before the block end",
+         std::string(block - 1, 'x') + lonely + "@LOCATE(1,2)", 1},
+        {"double-byte text across two block ends", "x" + kanji + "@LOCATE(1,2)@LOCATE(3,4)", 2},
+        {"an at sign that is a trail byte at a block start",
+         std::string(block - 1, 'x') + "\x81" + "@LOCATE(1,2)@LOCATE(5,6)", 1},
+    };
+    ui.keepBackup = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = c.line;
+        core::LocateFix fix;
+        ASSERT_EQ(fix.Apply(expected, [] {}), c.changes);
+        Put("song.wrd", c.line + "\rnext\r");
+        Fix(u"song.wrd");
+        if (c.changes == 0) {
+            EXPECT_TRUE(Get("song.wrd") == c.line + "\rnext\r");
+        } else {
+            EXPECT_TRUE(Get("song.wrd") == expected + "\r\nnext\r\n");
+        }
+    }
+    EXPECT_EQ(PendingText(), "none");
 }
 
 }  // namespace

@@ -97,3 +97,30 @@ TEST_F(HeaderBatchTest, AFailedHeaderFileIsReportedAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines longer than any line is held whole: blanks around an end line or a start line, a long
+// skip line, and long text, whose name comes from its end.
+TEST_F(HeaderBatchTest, LinesOfMegabytesKeepTheirMeaningAndBytes) {
+    const std::string crlf = "\r\n";
+    const std::string blanks(std::size_t{3} << 20, ' ');
+    const std::string text = std::string(std::size_t{3} << 20, 'x') + " GAME.LZH";
+    const std::string start = platform::cp932::Encode(kStart);
+    const std::string end = platform::cp932::Encode(kEnd);
+    drives_.Write(u"c:\\logs\\a.log", blanks + start + blanks + crlf + "line" + crlf + text + crlf +
+                                          "more>" + blanks + "x" + crlf + blanks + crlf + blanks +
+                                          end + blanks + crlf + start + crlf + "  " + text + crlf +
+                                          end + crlf);
+    ui_.outDirAnswer = u"c:\\out";
+
+    Run(u"c:\\logs\\a.log");
+
+    EXPECT_EQ(state_.FileCount, 2);
+    EXPECT_EQ(drives_.List(u"c:\\out"), (std::vector<std::string>{"GAME.1", "GAME.doc"}));
+    EXPECT_TRUE(drives_.Read(u"c:\\out\\GAME.doc") == "line" + crlf + text + crlf + blanks + crlf);
+    EXPECT_TRUE(drives_.Read(u"c:\\out\\GAME.1") == "  " + text + crlf);
+    EXPECT_FALSE(error_.IsPending());
+}
+
+}  // namespace

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/header_name.h"
+#include "platform/cp932.h"
 #include "support/scripted_ui.h"
 
 namespace {
@@ -78,3 +85,71 @@ TEST(HeaderLines, TrimsOnlyTheAsciiBlank) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line made of pieces that matter to the classes and the name: blanks in runs long and short,
+// the prompts, the start and end lines, dots, separators, double-byte text and lone lead bytes.
+std::string RandomLine(std::mt19937& random) {
+    static const std::vector<std::string> tokens = {
+        "more>",
+        "\x81\x84",
+        platform::cp932::Encode(u"補足説明："),
+        platform::cp932::Encode(u"－ダウンロード開始－"),
+        platform::cp932::Encode(u"番号 (改行で次頁)"),
+        ".",
+        "GAME",
+        "LZH",
+        "\x81\x5C",
+        "[",
+        ":",
+        "\x81\x46",
+        "\x95\x5C",
+        "\x88\x40",
+        "\x81",
+        "x"};
+    std::string line;
+    const int parts = static_cast<int>(random() % 8);
+    for (int i = 0; i < parts; ++i) {
+        if (random() % 3 == 0) {
+            line.append(random() % 2 ? random() % 4 : random() % 400, ' ');
+        } else {
+            line += tokens[random() % tokens.size()];
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+// A line read in pieces is classified and named exactly as the whole line is, and the bytes its
+// head took are given back as they were read.
+TEST(HeaderLines, APieceByPieceLineGetsTheClassAndNameOfTheWhole) {
+    std::mt19937 random(1995);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string line = RandomLine(random);
+        const std::u16string decoded = platform::cp932::Decode(line);
+        core::LineHead head;
+        core::StreamedHeaderName name;
+        std::string taken;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t length = std::min<std::size_t>(1 + random() % 300, line.size() - at);
+            const std::string_view piece = std::string_view(line).substr(at, length);
+            name.Feed(piece);
+            if (!head.Known()) taken += piece.substr(0, head.Take(piece));
+            at += length;
+        }
+        const HeaderLineKind whole = core::ClassifyHeaderLine(decoded);
+        if (head.Known()) {
+            ASSERT_EQ(head.Kind(), whole == HeaderLineKind::Skip ? whole : HeaderLineKind::Text)
+                << line;
+            ASSERT_GT(core::TrimBlanks(decoded).size() * 2, core::LineHead::kHeld) << line;
+        } else {
+            ASSERT_EQ(head.Kind(), whole) << line;
+        }
+        std::string replayed;
+        head.Replay([&](std::string_view bytes) { replayed += bytes; });
+        ASSERT_EQ(replayed, taken) << line;
+        ASSERT_EQ(name.Finish(), core::DeriveHeaderName(decoded)) << line;
+    }
+}

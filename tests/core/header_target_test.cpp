@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "platform/errors.h"
 #include "support/scripted_ui.h"
@@ -131,6 +132,94 @@ TEST(HeaderTarget, TheNumberingAlwaysEnds) {
             EXPECT_EQ(error.number(), c.error) << c.what;
         }
         EXPECT_EQ(fs.lookups, c.lookups) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lookups and renames over a set of plain files; `beforeRename` may change the directory between
+// the lookup and the rename, as another program could.
+class RenamingFs : public LookupOnly {
+  public:
+    std::set<std::u16string> directories;
+    std::function<void(const std::u16string& to)> beforeRename;
+
+    void RenameFile(const std::u16string&, const std::u16string& to) override {
+        if (beforeRename) beforeRename(to);
+        if (plainFiles.count(to) > 0 || directories.count(to) > 0)
+            throw PlatformError(ErrorNumber::FileExists, to);
+        plainFiles.insert(to);
+    }
+};
+
+const std::u16string kTemp = kOut + u"wp_hed.tmp";
+
+core::HeaderNumbering::Rename RenameIn(RenamingFs& fs) {
+    return [&fs](const std::u16string& target) { fs.RenameFile(kTemp, target); };
+}
+
+// The names of a batch are those that a fresh search from 1 would give each block, while the
+// lookups stay a few per block however many blocks share a name.
+TEST(HeaderNumbering, GivesTheNamesOfAFreshSearchWithAFewLookupsPerBlock) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back(u"GAME.doc");
+        names.push_back(u"");
+        if (i % 7 == 0) names.push_back(u"3.doc");  // takes a number of the 1.doc family
+        if (i % 11 == 0) names.push_back(u"TOOL.doc");
+    }
+    const std::set<std::u16string> existing = {kOut + u"GAME.doc", kOut + u"GAME.2",
+                                               kOut + u"1.doc", kOut + u"5.doc"};
+    RenamingFs fresh, carried;
+    fresh.plainFiles = carried.plainFiles = existing;
+    core::HeaderNumbering numbering;
+    for (const auto& name : names) {
+        const std::u16string expected = core::ChooseHeaderTarget(fresh, kOut, name);
+        fresh.RenameFile(kTemp, expected);
+        ASSERT_EQ(Utf8(numbering.Place(carried, kOut, name, RenameIn(carried))), Utf8(expected));
+    }
+    EXPECT_EQ(carried.plainFiles, fresh.plainFiles);
+    EXPECT_LE(carried.lookups, 3 * static_cast<long>(names.size()));
+}
+
+TEST(HeaderNumbering, TheExclusiveRenameDecides) {
+    {
+        // A plain file made after the lookup is not replaced: the next number is taken.
+        RenamingFs fs;
+        fs.beforeRename = [&](const std::u16string& to) {
+            if (to == kOut + u"GAME.doc" || to == kOut + u"GAME.1") fs.plainFiles.insert(to);
+        };
+        core::HeaderNumbering numbering;
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", RenameIn(fs))),
+                  Utf8(kOut + u"GAME.2"));
+        fs.beforeRename = {};
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", RenameIn(fs))),
+                  Utf8(kOut + u"GAME.3"));
+    }
+    {
+        // A directory of the name is no plain file: the rename's failure stands, and the next
+        // block meets the same name again, as a fresh search would.
+        RenamingFs fs;
+        fs.directories = {kOut + u"1.doc"};
+        core::HeaderNumbering numbering;
+        for (int block = 0; block < 2; ++block) {
+            try {
+                numbering.Place(fs, kOut, u"", RenameIn(fs));
+                ADD_FAILURE() << "renamed onto a directory";
+            } catch (const PlatformError& error) {
+                EXPECT_EQ(error.number(), ErrorNumber::FileExists);
+            }
+        }
+        EXPECT_TRUE(fs.plainFiles.empty());
+        // Forgetting starts the search from 1 again, for files that may have gone meanwhile.
+        fs.directories.clear();
+        fs.plainFiles = {kOut + u"1.doc", kOut + u"2.doc"};
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", RenameIn(fs))), Utf8(kOut + u"3.doc"));
+        fs.plainFiles.erase(kOut + u"1.doc");
+        numbering.Forget();
+        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", RenameIn(fs))), Utf8(kOut + u"1.doc"));
     }
 }
 

@@ -351,3 +351,32 @@ TEST(Cp932HostCrossCheck, EncodingAgreesWithIconvExceptWhereListed) {
 }
 
 }  // namespace
+
+// Bytes that arrive in pieces decode as the whole does, wherever the cuts fall (between the two
+// bytes of a pair above all), and the boundary walk lands where the whole's characters start.
+TEST(Cp932Pieces, DecodeAsTheWholeWhereverTheCutsFall) {
+    std::mt19937 random(9320);
+    DecodedLine line;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 120, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(random() % 3 ? 0x81 + random() % 0x7C : random() % 256);
+        platform::cp932::PieceDecoder decoder;
+        std::u16string pieces;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = std::min<std::size_t>(random() % 4, bytes.size() - at);
+            decoder.Decode(std::string_view(bytes).substr(at, length), pieces);
+            at += length;
+        }
+        decoder.Finish(pieces);
+        ASSERT_EQ(pieces, Decode(bytes));
+
+        DecodeWithSpans(bytes, line);
+        std::size_t walked = 0;
+        for (std::size_t i = 0, target = 0; target <= bytes.size(); ++target) {
+            while (line.spans[i] < target) ++i;
+            walked = platform::cp932::BoundaryAtOrAfter(bytes, walked, target);
+            ASSERT_EQ(walked, line.spans[i]);
+        }
+    }
+}

@@ -89,11 +89,29 @@ void WriteFiles(const fs::path& dir, const std::vector<Fixture>& files) {
     }
 }
 
-// Starts the batch runner over the files; returns its pid.
-pid_t Start(const fs::path& drive, int mode, bool keep, const std::vector<Fixture>& files) {
-    std::vector<std::string> args = {DEVEZAR_BATCH_RUNNER, drive.string(), std::to_string(mode),
-                                     keep ? "1" : "0", "c:\\work"};
+// The headless batch runner (the dialog's string through FileOpen), or devezar-batch (the paths
+// through its own tree walk and driver entry).
+enum class Runner { BatchRunner, DevezarBatch };
+
+std::vector<std::string> Arguments(Runner runner, const fs::path& drive, int mode, bool keep,
+                                   const std::vector<Fixture>& files) {
+    std::vector<std::string> args;
+    if (runner == Runner::DevezarBatch) {
+        args = {DEVEZAR_BATCH, mode == 1 ? "wrd" : "crlf", "-q", "--overwrite-backup"};
+        if (!keep) args.emplace_back("--no-backup");
+        for (const Fixture& f : files) args.push_back((drive / "work" / f.name).string());
+        return args;
+    }
+    args = {DEVEZAR_BATCH_RUNNER, drive.string(), std::to_string(mode), keep ? "1" : "0",
+            "c:\\work"};
     for (const Fixture& f : files) args.push_back(f.name);
+    return args;
+}
+
+// Starts the batch over the files; returns its pid.
+pid_t Start(const fs::path& drive, int mode, bool keep, const std::vector<Fixture>& files,
+            Runner runner = Runner::BatchRunner) {
+    std::vector<std::string> args = Arguments(runner, drive, mode, keep, files);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -121,12 +139,13 @@ struct Reference {
     double seconds = 0;                  // how long the whole batch takes
 };
 
-Reference RunToEnd(const fs::path& root, int mode, const std::vector<Fixture>& files) {
+Reference RunToEnd(const fs::path& root, int mode, const std::vector<Fixture>& files,
+                   Runner runner) {
     const fs::path drive = root / "reference";
     WriteFiles(drive / "work", files);
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    EXPECT_TRUE(Wait(Start(drive, mode, false, files), status));
+    EXPECT_TRUE(Wait(Start(drive, mode, false, files, runner), status));
     Reference ref;
     ref.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(status, 0) << "the uninterrupted batch reported a failure";
@@ -198,11 +217,11 @@ std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& fil
 
 // Kills batches until `wanted` of them were cut short, or five minutes have passed: a run under
 // the sanitizers on a small, shared machine takes several times as long as one here.
-void KillAtRandom(int mode, int wanted) {
+void KillAtRandom(int mode, int wanted, Runner runner = Runner::BatchRunner) {
     const fs::path root = fs::temp_directory_path() / ("devezar-crash-" + std::to_string(getpid()));
     fs::remove_all(root);
     const std::vector<Fixture> files = FilesOfMode(mode);
-    const Reference ref = RunToEnd(root, mode, files);
+    const Reference ref = RunToEnd(root, mode, files, runner);
     ASSERT_GT(ref.seconds, 0.0);
 
     const unsigned seed = std::random_device{}();
@@ -219,7 +238,7 @@ void KillAtRandom(int mode, int wanted) {
     for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++rounds) {
         const bool keep = (rounds & 1) != 0;
         WriteFiles(drive / "work", files);
-        const pid_t pid = Start(drive, mode, keep, files);
+        const pid_t pid = Start(drive, mode, keep, files, runner);
         std::this_thread::sleep_for(std::chrono::duration<double>(
             std::uniform_real_distribution<double>(0.0, span)(random)));
         kill(pid, SIGKILL);
@@ -247,6 +266,10 @@ TEST(CrashSafety, NewlineConversionKilledAtRandomMoments) {
 
 TEST(CrashSafety, WrdFixKilledAtRandomMoments) {
     KillAtRandom(1, 55);
+}
+
+TEST(CrashSafety, NewlineConversionThroughDevezarBatchKilledAtRandomMoments) {
+    KillAtRandom(2, 55, Runner::DevezarBatch);
 }
 
 }  // namespace

@@ -105,8 +105,9 @@ TEST_F(ProcessLimits, AFileSizeLimitPutsTheFileBackAndSaysSo) {
     EXPECT_EQ(ended.out, "1\n");
 }
 
-// A line too long for the memory the process may have: the WRD fix (mode 1) holds lines that may
-// hold a command, the header scan (mode 3) every line.
+// A line too long for the memory the process may have: the WRD fix (mode 1) holds a line from its
+// first "@" on, and runs out; the header scan (mode 3) streams a long line and never holds it, so
+// it ends normally within the same limit.
 TEST_F(ProcessLimits, RunningOutOfMemoryEndsOnlyThatFile) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
@@ -122,8 +123,13 @@ TEST_F(ProcessLimits, RunningOutOfMemoryEndsOnlyThatFile) {
                                        RLIMIT_AS, rlim_t{512} << 20);
 
         ASSERT_TRUE(ended.exited) << "ended by signal " << -ended.status;
-        EXPECT_EQ(ended.status, 1) << ended.err;
-        EXPECT_NE(ended.err.find("メモリが不足しています。"), std::string::npos) << ended.err;
+        if (mode == "3") {
+            EXPECT_EQ(ended.status, 0) << ended.err;
+            EXPECT_EQ(ended.out, "0\n");
+        } else {
+            EXPECT_EQ(ended.status, 1) << ended.err;
+            EXPECT_NE(ended.err.find("メモリが不足しています。"), std::string::npos) << ended.err;
+        }
         EXPECT_EQ(fs::file_size(huge), kHuge);
         EXPECT_FALSE(fs::exists(root_ / "w" / "huge.bak"));
         if (mode == "1") {

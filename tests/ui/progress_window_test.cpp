@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // frmWPM through the window services: its layout at several font sizes, the bar's arithmetic,
 // the two-colour percentage as painted (read back from what the window system holds, with no
-// event processed after the call), and a fresh load for each batch.
+// event processed after the call), repaints folded within a frame, and a fresh load for each
+// batch.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "support/temp_drives.h"
@@ -18,6 +21,12 @@
 namespace {
 
 using ui_testing::ScopedFontSize;
+
+// Lets a display frame pass without handling an event, so that the next change of a control is
+// painted inside its call rather than folded with the one before.
+void NextFrame() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(forms::FoldedRepaint::kFrameMs + 2));
+}
 
 struct Batch {
     testing_support::TempDrives drives;
@@ -131,7 +140,7 @@ struct BarPixels {
     }
 };
 
-TEST(ProgressWindowBar, PaintsTheFillAndTheTwoColouredPercentageAtOnce) {
+TEST(ProgressWindowBar, PaintsTheFillAndTheTwoColouredPercentageAFrameApart) {
     Batch b;
     b.ui().ShowProgress(u"WRDﾌｧｲﾙの修正");
     ui::frmWPM& w = b.progress();
@@ -153,6 +162,7 @@ TEST(ProgressWindowBar, PaintsTheFillAndTheTwoColouredPercentageAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
+        NextFrame();
         b.ui().SetBar(c.percent);
         EXPECT_EQ(b.ui().BarText(), QString::fromLatin1(c.text).toStdU16String());
         EXPECT_EQ(w.Label4.Caption(), w.Label3.Caption());
@@ -176,13 +186,14 @@ TEST(ProgressWindowBar, PaintsTheFillAndTheTwoColouredPercentageAtOnce) {
     EXPECT_EQ(w.Picture4.Width(), w.Picture3.ScaleWidth()) << "at 100 the fill is the inner width";
     EXPECT_EQ(w.Picture4.widget()->width(), w.Picture3.ChildArea()->width());
 
+    NextFrame();
     b.ui().ResetBar();
     EXPECT_EQ(w.Picture4.Width(), 15.0f);
     EXPECT_EQ(BarPixels(w).Ink(false, true) > 0, true);
     b.ui().CloseProgress();
 }
 
-TEST(ProgressWindowLines, ShowTheTextsAndPaintThemAtOnce) {
+TEST(ProgressWindowLines, ShowTheTextsAndPaintThemAFrameApart) {
     Batch b;
     b.ui().ShowProgress(u"改行ｺｰﾄﾞの変更");
     ui::frmWPM& w = b.progress();
@@ -208,6 +219,7 @@ TEST(ProgressWindowLines, ShowTheTextsAndPaintThemAtOnce) {
 
     // A shorter text repaints at once what the longer one covered too.
     const QRect wide = w.Label1.widget()->geometry();
+    NextFrame();
     b.ui().SetFileLine(u"c:\\a");
     const QRect narrow = w.Label1.widget()->geometry();
     ASSERT_LT(narrow.right(), wide.right());
@@ -222,6 +234,40 @@ TEST(ProgressWindowLines, ShowTheTextsAndPaintThemAtOnce) {
     for (int y = 0; y < rest.height(); ++y)
         for (int x = 0; x < rest.width(); ++x) stale += rest.pixelColor(x, y) != ground;
     EXPECT_EQ(stale, 0) << "pixels of the previous text are left beside the new one";
+    b.ui().CloseProgress();
+}
+
+// Counts that come faster than a frame are not all painted, but the last one is on the screen
+// before the next file begins: what the window system holds then is what a full repaint draws.
+TEST(ProgressWindowLines, TheLastOfManyQuickChangesIsPaintedBeforeTheNextFile) {
+    Batch b;
+    b.ui().ShowProgress(u"WRDﾌｧｲﾙの修正");
+    ui::frmWPM& w = b.progress();
+    QWidget* window = w.Me.window();
+    // The count line and the bar, as the window system holds them.
+    const auto screen = [&] {
+        std::vector<QImage> shown;
+        for (const forms::Control* c : {static_cast<const forms::Control*>(&w.Label2),
+                                        static_cast<const forms::Control*>(&w.Picture3)}) {
+            const QRect r = c->widget()->geometry();
+            shown.push_back(window->screen()
+                                ->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height())
+                                .toImage());
+        }
+        return shown;
+    };
+    b.ui().SetFileLine(u"変更中のﾌｧｲﾙ: c:\\work\\a.wrd");
+    for (int changes = 0; changes <= 500; ++changes) {
+        b.ui().SetCountLine(u"変更ﾌｧｲﾙ数: 0   変更数: " +
+                            QString::number(changes).toStdU16String());
+        if (changes % 100 == 0) b.ui().SetBar(static_cast<std::int16_t>(changes / 5));
+    }
+    EXPECT_EQ(w.Label2.Caption(), QStringLiteral("変更ﾌｧｲﾙ数: 0   変更数: 500"))
+        << "the text is set at once";
+    b.ui().SetFileLine(u"変更中のﾌｧｲﾙ: c:\\work\\b.wrd");
+    const std::vector<QImage> shown = screen();
+    w.Me.Refresh();
+    EXPECT_TRUE(shown == screen()) << "the window showed an older state than its controls held";
     b.ui().CloseProgress();
 }
 

@@ -75,6 +75,7 @@ void Control::SetFocus() {
     widget_->setFocus(Qt::OtherFocusReason);
 }
 void Control::Refresh() {
+    BeforeRefresh();
     widget_->repaint();
 }
 

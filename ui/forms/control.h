@@ -65,6 +65,8 @@ class Control {
     // Puts the twips geometry onto the widget; controls whose widget is laid out differently
     // (a window's frame) override it.
     virtual void ApplyGeometry();
+    // Runs first in Refresh: a control that left part of a change for its next paint makes it.
+    virtual void BeforeRefresh() {}
 
     TwipsGeometry geometry_{[this] { ApplyGeometry(); }};
 

@@ -17,12 +17,22 @@ Label::Label(Container& container)
 }
 
 QString Label::Caption() const {
-    return label_->text();
+    return captionWaiting_ ? waitingCaption_ : label_->text();
 }
 
 void Label::SetCaption(const QString& caption) {
+    captionWaiting_ = false;
     label_->setText(caption);
     if (autoSize_) FitToCaption();
+}
+
+void Label::SetCaptionAtRefresh(const QString& caption) {
+    waitingCaption_ = caption;
+    captionWaiting_ = true;
+}
+
+void Label::BeforeRefresh() {
+    if (captionWaiting_) SetCaption(waitingCaption_);
 }
 
 void Label::SetAutoSize(bool on) {

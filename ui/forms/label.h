@@ -17,6 +17,11 @@ class Label : public Control {
 
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // Sets the caption now (Caption() returns it), but hands it to the widget, and with AutoSize
+    // on takes its size, only at the next Refresh, which paints it: laying out and measuring a
+    // text costs far more than keeping it, and a caption that changes faster than it is painted
+    // need not be laid out each time. Width and Height keep the old size until then.
+    void SetCaptionAtRefresh(const QString& caption);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
     void SetForeColor(const QColor& color);
@@ -33,11 +38,16 @@ class Label : public Control {
 
     QLabel* label() const { return label_; }
 
+  protected:
+    void BeforeRefresh() override;
+
   private:
     void FitToCaption();
 
     QLabel* label_;
     bool autoSize_ = false;
+    QString waitingCaption_;
+    bool captionWaiting_ = false;
 };
 
 }  // namespace forms

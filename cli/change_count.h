@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What an operation would change in one file, found by reading it only.
+//
+// The counts follow the operations' own rules: the WRD fix counts the commands it rewrites line by
+// line with the same fix; the newline conversion gives a new line end to every line that does not
+// end with CR LF already (a CR alone, or no line end at the end of the file); the header
+// extraction finishes a block at each end line that follows a start line, named by the last line
+// of the block that yields a name. A read failure is thrown as PlatformError.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace cli {
+
+std::uint64_t CountLocateFixes(platform::InputFile& file);
+
+std::uint64_t CountLinesToEnd(platform::InputFile& file);
+
+// One entry per block the log finishes: the name it derives, empty when none of its lines gives
+// one (it is then numbered).
+std::vector<std::u16string> FinishedHeaderBlocks(platform::InputFile& file);
+
+}  // namespace cli

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// devezar-batch: the three batches of Devezar for Windows from a terminal, over whole archives.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/batch_run.h"
+#include "cli/options.h"
+#include "platform/process_setup.h"
+
+int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
+    try {
+        const cli::CommandLine line =
+            cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (line.request == cli::Request::Help) {
+            std::fputs(cli::HelpText(), stdout);
+            return cli::kExitAllHandled;
+        }
+        if (line.request == cli::Request::Version) {
+            std::puts("devezar-batch " DEVEZAR_VERSION);
+            return cli::kExitAllHandled;
+        }
+        platform::HostFileSystem host;
+        return cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
+    } catch (const cli::UsageError& error) {
+        std::fprintf(stderr, "devezar-batch: %s\n%s", error.what(), cli::UsageText());
+        return cli::kExitUsage;
+    }
+}

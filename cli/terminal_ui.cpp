@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "cli/terminal_ui.h"
+
+#include <cstdio>
+
+#include "cli/report.h"
+
+namespace cli {
+
+FileEvents TerminalUi::TakeEvents() {
+    FileEvents taken = std::move(events_);
+    events_ = {};
+    return taken;
+}
+
+void TerminalUi::ResetBar() {
+    bar_ = u"0%";
+}
+
+void TerminalUi::SetBar(std::int16_t percent) {
+    const std::string digits = std::to_string(percent) + "%";
+    bar_.assign(digits.begin(), digits.end());
+}
+
+std::int16_t TerminalUi::AskYesNo(const std::u16string& text) {
+    if (overwriteBackup_) return core::kAnswerYes;
+    events_.refusedQuestion = text;
+    return core::kAnswerNo;
+}
+
+void TerminalUi::ShowMessage(const std::u16string& text, std::int16_t style,
+                             const std::optional<std::u16string>&) {
+    if (style == core::style::Stop) {
+        events_.notFound = text;
+        return;
+    }
+    // The report at the end of the batch: a failure no file's line has shown.
+    batchFailure_ = true;
+    std::fprintf(stderr, "devezar-batch: %s\n", OneLine(text).c_str());
+}
+
+}  // namespace cli

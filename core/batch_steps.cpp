@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "core/batch_steps.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/continuing_ui.h"
+#include "core/exception_error.h"
+#include "core/operations.h"
+#include "core/path_shape.h"
+#include "core/text_rules.h"
+
+namespace core {
+
+namespace {
+
+bool Step(BatchContext& ctx, const std::function<void()>& step) {
+    return platform::ContinueOnError(ctx.Error, step);
+}
+
+}  // namespace
+
+// The operation gets its own copy: it takes the path by reference, and the driver's names must
+// not change under it. Whatever ends an operation early ends that file only: its own steps keep
+// the user's data, and the batch goes on to the next file with the failure pending.
+void RunOperation(BatchContext& ctx, std::u16string path) {
+    try {
+        if (const Operation* operation = OperationOf(ctx.State.Mode)) operation->run(ctx, path);
+    } catch (const platform::PlatformError&) {
+        throw;
+    } catch (...) {
+        ctx.Error.Set(ErrorOfCurrentException(AsciiLower(path)));
+    }
+}
+
+// A path that is not a plain drive path is not looked up at all: the user hears of it as of any
+// file that is not there. The path keeps the letters the user chose; the message shows it as the
+// batch shows every name, in lower case.
+void ProcessFile(BatchContext& ctx, const std::u16string& path) {
+    bool exists = false;
+    const bool looked = IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
+    if (looked && exists) {
+        Step(ctx, [&] { RunOperation(ctx, path); });
+    } else {
+        ReportNotFound(ctx, AsciiLower(path));
+    }
+}
+
+void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
+    ContinuingUi ui(ctx);
+    ui.Beep();
+    ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop);
+}
+
+// The failure is cleared only once the user has seen it; a report that could not be shown leaves
+// its own failure pending for the caller.
+void ReportPending(BatchContext& ctx) {
+    if (!ctx.Error.IsPending()) return;
+    const std::u16string description = ctx.Error.Description();
+    const std::vector<std::u16string> failures = ctx.Error.All();
+    if (ContinuingUi(ctx).ShowReport(description, failures)) ctx.Error.Clear();
+}
+
+void EndBatch(BatchContext& ctx) {
+    ContinuingUi ui(ctx);
+    ui.CloseProgress();
+    ui.SetBusy(false);
+    ReportPending(ctx);
+}
+
+}  // namespace core

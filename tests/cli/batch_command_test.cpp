@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: MIT
+// devezar-batch over temporary trees: which files each command line takes, what it makes of them,
+// what it reports, and its exit status.
+#include "cli/batch_command.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_testing::LinesOf;
+using cli_testing::Outcome;
+using cli_testing::RunBatch;
+using cli_testing::TempTree;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+// Shift_JIS names whose second bytes are a backslash: 表 (0x95 0x5C) and ソ (0x83 0x5C).
+const std::string kHyou = "\x95\x5c";
+const std::string kSo = "\x83\x5c";
+
+class BatchCommandTest : public ::testing::Test {
+  protected:
+    Outcome Run(const std::vector<std::string>& args) { return RunBatch(args, tree_.Root()); }
+    std::string At(const std::string& name) const { return (tree_.Root() / name).string(); }
+
+    TempTree tree_;
+};
+
+// Which files a command line takes: the mode's pattern in the named directories, subdirectories
+// only with -r, a named file whatever its name, never through a link to a directory, and each file
+// once however it is reached.
+TEST_F(BatchCommandTest, TakesTheFilesThePathsAndPatternsSelect) {
+    struct Case {
+        std::string description;
+        std::vector<std::string> args;
+        std::vector<std::string> taken;  // relative to the root, in the order of the output
+    };
+    const std::vector<Case> cases = {
+        {"a directory without -r: its own files of the mode's pattern",
+         {"crlf", "top"},
+         {"top/a.txt", "top/b.DOC", "top/c.hed", "top/link.txt"}},
+        {"-r: the subdirectories too, depth first, never through the link to a directory; the "
+         "link to a file is that file, so its own name is not taken again",
+         {"crlf", "-r", "top"},
+         {"top/a.txt", "top/b.DOC", "top/c.hed", "top/link.txt", "top/sub/deeper/e.TXT"}},
+        {"a file reached twice, by two paths and by a link, is taken once",
+         {"crlf", "-r", "top/sub", "top/sub/d.txt", "top/sub/deeper", "top/link.txt"},
+         {"top/sub/d.txt", "top/sub/deeper/e.TXT"}},
+        {"--pattern replaces the mode's pattern, ignoring letter case",
+         {"crlf", "-r", "--pattern", "*.WRD;*.Log", "top"},
+         {"top/f.wrd", "top/sub/g.LOG"}},
+        {"a named file is taken whatever its name",
+         {"crlf", "top/f.wrd", "top/link.txt"},
+         {"top/f.wrd", "top/link.txt"}},
+        {"wrd takes *.wrd", {"wrd", "-r", "top"}, {"top/f.wrd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        fs::remove_all(tree_.Root() / "top");
+        for (const char* name :
+             {"top/a.txt", "top/b.DOC", "top/c.hed", "top/f.wrd", "top/x.bin", "top/sub/d.txt",
+              "top/sub/g.LOG", "top/sub/deeper/e.TXT", "outside/o.txt"}) {
+            tree_.Write(name, "@LOCATE(1,2)\r");
+        }
+        fs::create_directory_symlink(tree_.Root() / "outside", tree_.Root() / "top" / "elsewhere");
+        fs::create_symlink(tree_.Root() / "top/sub/d.txt", tree_.Root() / "top/link.txt");
+
+        const Outcome run = Run(c.args);
+        std::vector<std::string> expected;
+        for (const std::string& name : c.taken) expected.push_back("changed\t" + At(name) + "\t1");
+        EXPECT_EQ(LinesOf(run.out, "changed"), expected) << run.out;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(tree_.Read("outside/o.txt"), "@LOCATE(1,2)\r");
+    }
+}
+
+TEST_F(BatchCommandTest, ConvertsLineEndsAndKeepsOrDropsTheBackups) {
+    tree_.Write("d/cr.txt", "a\rb\r");
+    tree_.Write("d/crlf.txt", "a\r\nb\r\n");
+    tree_.Write("d/lf.doc", "a\nb");
+
+    Outcome run = Run({"crlf", "d"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "changed\t" + At("d/cr.txt") + "\t2\n" +          //
+                  "unchanged\t" + At("d/crlf.txt") + "\t0\n" +  //
+                  "changed\t" + At("d/lf.doc") + "\t1\n" +
+                  "total\t3 files\tchanged 2, unchanged 1, created 0, skipped 0, failed 0\n");
+    EXPECT_EQ(run.err, "") << "no progress line when the standard error is no terminal";
+    EXPECT_EQ(tree_.Read("d/cr.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\nb\r\n");
+    EXPECT_EQ(tree_.Read("d/cr.bak"), "a\rb\r");
+    EXPECT_EQ(tree_.Read("d/lf.bak"), "a\nb");
+
+    tree_.Write("e/cr.txt", "a\r");
+    run = Run({"crlf", "--no-backup", "e"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(tree_.Read("e/cr.txt"), "a\r\n");
+    EXPECT_FALSE(tree_.Exists("e/cr.bak"));
+}
+
+TEST_F(BatchCommandTest, FixesWrdFilesAndLeavesThoseWithoutCommandsAsTheyWere) {
+    tree_.Write("w/song.wrd", "@LOCATE(10,5)\r@locate(1,2) x @LOCATE(3,4)\r");
+    tree_.Write("w/same.wrd", "@LOCATE(5;10)\r");
+    const Outcome run = Run({"wrd", "w"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(LinesOf(run.out, "changed"), ElementsAre("changed\t" + At("w/song.wrd") + "\t3"));
+    EXPECT_THAT(LinesOf(run.out, "unchanged"),
+                ElementsAre("unchanged\t" + At("w/same.wrd") + "\t0"));
+    EXPECT_EQ(tree_.Read("w/song.wrd"), "@LOCATE(5;10)\r\n@locate(2;1) x @LOCATE(4;3)\r\n");
+    EXPECT_EQ(tree_.Read("w/same.wrd"), "@LOCATE(5;10)\r");
+    EXPECT_FALSE(tree_.Exists("w/same.bak"));
+}
+
+TEST_F(BatchCommandTest, MakesHeaderFilesIntoTheOutputDirectory) {
+    // 補足説明： and an end line, in code page 932.
+    const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";
+    const std::string end =
+        "\x81\x7c\x83\x5f\x83\x45\x83\x93\x83\x8d\x81\x5b\x83\x68\x8a\x4a"
+        "\x8e\x6e\x81\x7c";
+    const std::string block = start + "\r\nGAME.LZH  912 bytes\r\n" + end + "\r\n";
+    tree_.Write("logs/one.log", block + start + "\r\nno name\r\n" + end + "\r\n");
+    tree_.Write("logs/two.LOG", block + "open " + start + "\r\n");
+    tree_.Write("logs/none.log", "nothing\r\n");
+    fs::create_directories(tree_.Root() / "out");
+
+    const Outcome dry = Run({"headers", "--dry-run", "-o", "out", "logs"});
+    EXPECT_TRUE(fs::is_empty(tree_.Root() / "out"));
+    const Outcome run = Run({"headers", "-o", "out", "logs"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dry.out) << "the dry run names the header files the run makes";
+    EXPECT_THAT(LinesOf(run.out, "created"),
+                ElementsAre("created\t" + At("logs/one.log") + "\tGAME.doc",
+                            "created\t" + At("logs/one.log") + "\t1.doc",
+                            "created\t" + At("logs/two.LOG") + "\tGAME.1"));
+    EXPECT_THAT(LinesOf(run.out, "unchanged"),
+                ElementsAre("unchanged\t" + At("logs/none.log") + "\t0"));
+    EXPECT_EQ(tree_.Read("out/GAME.doc"), "GAME.LZH  912 bytes\r\n");
+    EXPECT_EQ(tree_.Read("out/1.doc"), "no name\r\n");
+}
+
+// The host's bytes go through as they are: names in Shift_JIS (whose second bytes may be a
+// backslash), and two names that differ only in letter case are two files. (Their backup names
+// differ only in case too, and the view matches those ignoring case, so with backups kept the
+// second would meet the overwrite question about the first one's backup, as two files of one
+// name before the first dot do.)
+TEST_F(BatchCommandTest, WorksOnNamesInAnyBytesAndCase) {
+    tree_.Write("j/" + kHyou + ".txt", "hyou\r");
+    tree_.Write("j/" + kSo + "/" + kSo + ".txt", "so\r");
+    tree_.Write("j/Case.txt", "upper\r");
+    tree_.Write("j/case.txt", "lower\r");
+
+    const Outcome run = Run({"crlf", "-r", "--no-backup", "j"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(LinesOf(run.out, "changed"),
+                UnorderedElementsAre("changed\t" + At("j/" + kHyou + ".txt") + "\t1",
+                                     "changed\t" + At("j/" + kSo + "/" + kSo + ".txt") + "\t1",
+                                     "changed\t" + At("j/Case.txt") + "\t1",
+                                     "changed\t" + At("j/case.txt") + "\t1"));
+    EXPECT_EQ(tree_.Read("j/" + kHyou + ".txt"), "hyou\r\n");
+    EXPECT_EQ(tree_.Read("j/" + kSo + "/" + kSo + ".txt"), "so\r\n");
+    EXPECT_EQ(tree_.Read("j/Case.txt"), "upper\r\n");
+    EXPECT_EQ(tree_.Read("j/case.txt"), "lower\r\n");
+    EXPECT_FALSE(tree_.Exists("j/Case.bak") || tree_.Exists("j/case.bak"));
+}
+
+TEST_F(BatchCommandTest, DryRunLeavesEveryByteAndDateAndForetellsTheRun) {
+    tree_.Write("t/cr.txt", "a\rb\rc");
+    tree_.Write("t/crlf.txt", "a\r\n");
+    tree_.Write("t/taken.txt", "x\r");
+    tree_.Write("t/taken.bak", "older backup");
+    tree_.Write("t/sub/song.wrd", "@LOCATE(1,2)@LOCATE(3,4)\r");
+    tree_.Write("t/sub/" + kHyou + ".wrd", "@LOCATE(5;6)\r");
+    const std::vector<std::string> before = tree_.Snapshot();
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"crlf", "-r", "--dry-run", "t"},
+          std::vector<std::string>{"wrd", "-r", "--dry-run", "--no-backup", "t"},
+          std::vector<std::string>{"crlf", "-r", "--dry-run", "--overwrite-backup", "t"}}) {
+        const Outcome dry = Run(args);
+        EXPECT_EQ(tree_.Snapshot(), before) << args[1] << " " << args[3];
+    }
+    const Outcome dry = Run({"crlf", "-r", "--dry-run", "t"});
+    EXPECT_EQ(dry.status, 1) << "a file would be skipped";
+    const Outcome run = Run({"crlf", "-r", "t"});
+    EXPECT_EQ(run.out, dry.out);
+    EXPECT_THAT(LinesOf(run.out, "changed"), ElementsAre("changed\t" + At("t/cr.txt") + "\t3"));
+    EXPECT_THAT(LinesOf(run.out, "skipped"),
+                ElementsAre("skipped\t" + At("t/taken.txt") + "\t" + At("t/taken.bak") +
+                            " このファイルは既に存在します。"));
+
+    const Outcome wrdDry = Run({"wrd", "-r", "--dry-run", "t"});
+    const Outcome wrd = Run({"wrd", "-r", "t"});
+    EXPECT_EQ(wrd.out, wrdDry.out);
+    EXPECT_THAT(LinesOf(wrd.out, "changed"),
+                ElementsAre("changed\t" + At("t/sub/song.wrd") + "\t2"));
+}
+
+TEST_F(BatchCommandTest, AnExistingBackupIsKeptUnlessOverwritingIsAsked) {
+    tree_.Write("b/song.txt", "new\r");
+    tree_.Write("b/song.bak", "old");
+
+    Outcome run = Run({"crlf", "b"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(LinesOf(run.out, "skipped").size(), 1U);
+    EXPECT_EQ(tree_.Read("b/song.txt"), "new\r");
+    EXPECT_EQ(tree_.Read("b/song.bak"), "old");
+
+    run = Run({"crlf", "--overwrite-backup", "b"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(tree_.Read("b/song.txt"), "new\r\n");
+    EXPECT_EQ(tree_.Read("b/song.bak"), "new\r");
+}
+
+// The list is fixed before the first file is touched: the backups the run makes are not worked on.
+TEST_F(BatchCommandTest, FilesTheRunMakesAreNotInItsList) {
+    tree_.Write("all/a.txt", "a\r");
+    tree_.Write("all/b", "b\r");
+    const Outcome run = Run({"crlf", "--pattern", "*", "all"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(LinesOf(run.out, "changed").size(), 2U) << run.out;
+    EXPECT_EQ(tree_.Read("all/a.bak"), "a\r");
+    EXPECT_EQ(tree_.Read("all/b.bak"), "b\r");
+}
+
+TEST_F(BatchCommandTest, AFailingFileAmongGoodOnesFailsAloneAndTheStatusSaysSo) {
+    tree_.Write("f/good1.txt", "1\r");
+    tree_.Write("f/own.bak", "is its own backup\r");
+    tree_.Write("f/good2.txt", "2\r");
+    ASSERT_EQ(::mkfifo((tree_.Root() / "f/pipe.txt").c_str(), 0600), 0);
+
+    const Outcome run =
+        Run({"crlf", "--pattern", "*.txt;*.bak", "f", "f/missing.txt", "f/pipe.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(LinesOf(run.out, "changed").size(), 2U) << run.out;
+    const std::vector<std::string> failed = LinesOf(run.out, "failed");
+    ASSERT_EQ(failed.size(), 3U) << run.out;
+    EXPECT_EQ(failed[0], "failed\t" + At("f/missing.txt") + "\tファイルが見つかりません。");
+    EXPECT_EQ(failed[1], "failed\t" + At("f/pipe.txt") + "\tファイルが見つかりません。");
+    EXPECT_EQ(failed[2].rfind("failed\t" + At("f/own.bak") +
+                                  "\tバックアップファイルと同じ名前のファイルは変更できません。",
+                              0),
+              0U)
+        << failed[2];
+    EXPECT_EQ(tree_.Read("f/good1.txt"), "1\r\n");
+    EXPECT_EQ(tree_.Read("f/good2.txt"), "2\r\n");
+    EXPECT_EQ(tree_.Read("f/own.bak"), "is its own backup\r");
+
+    tree_.Write("q/good.txt", "1\r");
+    const Outcome quiet = Run({"crlf", "-q", "q/missing.txt", "q"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.out, "failed\t" + At("q/missing.txt") + "\tファイルが見つかりません。\n");
+    EXPECT_EQ(tree_.Read("q/good.txt"), "1\r\n");
+}
+
+TEST_F(BatchCommandTest, UsageErrorsGiveAReasonAndTheUsageAndTouchNothing) {
+    tree_.Write("u/a.txt", "a\r");
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{}, "no mode given (wrd, crlf or headers)"},
+        {{"lf", "u"}, "unknown mode 'lf' (wrd, crlf or headers)"},
+        {{"crlf"}, "no PATH given"},
+        {{"crlf", "--force", "u"}, "unknown option --force"},
+        {{"crlf", "-x", "u"}, "unknown option -x"},
+        {{"crlf", "u", "--pattern"}, "--pattern needs a value"},
+        {{"crlf", "--pattern=", "u"}, "--pattern needs a pattern"},
+        {{"crlf", "--dry-run=yes", "u"}, "--dry-run takes no value"},
+        {{"headers", "u"}, "headers needs the output directory: -o DIR"},
+        {{"crlf", "-o", "u", "u"}, "-o is for the headers mode only"},
+        {{"headers", "-o", "u/a.txt", "u"}, "-o u/a.txt: not a directory"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.reason;
+        EXPECT_EQ(run.out, "") << c.reason;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "devezar-batch: " + c.reason);
+        EXPECT_NE(run.err.find("\nusage: devezar-batch wrd"), std::string::npos) << c.reason;
+    }
+    EXPECT_EQ(tree_.Read("u/a.txt"), "a\r");
+
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: devezar-batch", 0), 0U);
+    const Outcome version = Run({"crlf", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("devezar-batch ", 0), 0U);
+}
+
+}  // namespace
