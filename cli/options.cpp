@@ -14,6 +14,10 @@ std::optional<Mode> ModeNamed(const std::string& word) {
     return std::nullopt;
 }
 
+bool NeedsOutDir(Mode mode) {
+    return core::OperationOf(static_cast<std::int16_t>(mode))->needsOutDir;
+}
+
 // The value of an option that takes one: attached ("--pattern=*.txt", "-oDIR") or the next word.
 std::string ValueOf(const std::vector<std::string>& words, std::size_t& i, const std::string& name,
                     const std::string& attached, bool hasAttached) {
@@ -160,9 +164,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     if (!mode) throw UsageError("no mode given (wrd, crlf or headers)");
     options.mode = *mode;
     if (options.paths.empty()) throw UsageError("no PATH given");
-    if (options.mode == Mode::Headers && !options.outDir)
+    if (NeedsOutDir(options.mode) && !options.outDir)
         throw UsageError("headers needs the output directory: -o DIR");
-    if (options.mode != Mode::Headers && options.outDir)
+    if (!NeedsOutDir(options.mode) && options.outDir)
         throw UsageError("-o is for the headers mode only");
     if (options.outDir && options.outDir->empty()) throw UsageError("-o needs a directory");
     options.patterns = SplitPatterns(pattern ? *pattern : DefaultPatterns(options.mode));

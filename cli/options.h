@@ -4,14 +4,22 @@
 //
 // Parsing only reads the words; whether the paths exist is the tree walk's business. A word that
 // does not fit is a usage error with a one-line reason.
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/operations.h"
+
 namespace cli {
 
-enum class Mode { Wrd = 1, Crlf = 2, Headers = 3 };
+// Each mode is the core operation of the same number (core/operations.h).
+enum class Mode : std::int16_t {
+    Wrd = core::mode::WrdFix,
+    Crlf = core::mode::NewlineConversion,
+    Headers = core::mode::HeaderFiles,
+};
 
 struct Options {
     Mode mode = Mode::Crlf;

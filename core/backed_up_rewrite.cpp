@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/backup_name.h"
+#include "core/continuing_ui.h"
 #include "core/exception_error.h"
 #include "core/overwrite_question.h"
 #include "core/put_back.h"
@@ -179,8 +180,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
 }
 
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {
-    bool keep = true;
-    ContinueOnError(ctx.Error, [&] { keep = ctx.Ui.KeepBackup(); });
+    const bool keep = ContinuingUi(ctx).KeepBackup().value_or(true);
     if (!keep) ContinueOnError(ctx.Error, [&] { result.copy->Delete(); });
 }
 

@@ -69,11 +69,12 @@ struct RewriteResult {
     std::unique_ptr<platform::OpenedFile> copy;  // its backup, once that was made
 };
 
-// Steps 4 to 11 of the rewrite: progress metric, backup name, overwrite question, copy, the lines,
-// the bar at 100, both files closed. The backup name is made from the name as shown (lower case),
-// while `FName` is the entry the user chose. A file that begins with a UTF-16 byte-order mark has
-// its lines moved by `utf16Lines`; without it, such a file is refused before anything is asked,
-// copied or written, with a pending error that says it is UTF-16 text.
+// The rewrite, from after the operation's first progress lines to the closing of both files: the
+// progress metric, the backup name, the overwrite question, the copy, the lines, the bar at 100.
+// The backup name is made from the name as shown (lower case), while `FName` is the entry the
+// user chose. A file that begins with a UTF-16 byte-order mark has its lines moved by
+// `utf16Lines`; without it, such a file is refused before anything is asked, copied or written,
+// with a pending error that says it is UTF-16 text.
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler,
                                    Utf16PassThroughLines* utf16Lines = nullptr);

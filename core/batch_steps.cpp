@@ -5,9 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/drive_path.h"
+#include "core/continuing_ui.h"
 #include "core/exception_error.h"
-#include "core/file_open.h"
+#include "core/operations.h"
+#include "core/path_shape.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -25,19 +26,7 @@ bool Step(BatchContext& ctx, const std::function<void()>& step) {
 // the user's data, and the batch goes on to the next file with the failure pending.
 void RunOperation(BatchContext& ctx, std::u16string path) {
     try {
-        switch (ctx.State.Mode) {
-            case 1:
-                FileOpen1(ctx, path);
-                break;
-            case 2:
-                FileOpen2(ctx, path);
-                break;
-            case 3:
-                FileOpen3(ctx, path);
-                break;
-            default:
-                break;
-        }
+        if (const Operation* operation = OperationOf(ctx.State.Mode)) operation->run(ctx, path);
     } catch (const platform::PlatformError&) {
         throw;
     } catch (...) {
@@ -59,11 +48,9 @@ void ProcessFile(BatchContext& ctx, const std::u16string& path) {
 }
 
 void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
-    Step(ctx, [&] { ctx.Ui.Beep(); });
-    Step(ctx, [&] {
-        ctx.Ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop,
-                           std::nullopt);
-    });
+    ContinuingUi ui(ctx);
+    ui.Beep();
+    ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop);
 }
 
 // The failure is cleared only once the user has seen it; a report that could not be shown leaves
@@ -72,14 +59,13 @@ void ReportPending(BatchContext& ctx) {
     if (!ctx.Error.IsPending()) return;
     const std::u16string description = ctx.Error.Description();
     const std::vector<std::u16string> failures = ctx.Error.All();
-    if (Step(ctx, [&] { ctx.Ui.ShowReport(description, failures); })) {
-        ctx.Error.Clear();
-    }
+    if (ContinuingUi(ctx).ShowReport(description, failures)) ctx.Error.Clear();
 }
 
 void EndBatch(BatchContext& ctx) {
-    Step(ctx, [&] { ctx.Ui.CloseProgress(); });
-    Step(ctx, [&] { ctx.Ui.SetBusy(false); });
+    ContinuingUi ui(ctx);
+    ui.CloseProgress();
+    ui.SetBusy(false);
     ReportPending(ctx);
 }
 

@@ -4,13 +4,14 @@
 #include "core/batch_steps.h"
 #include "core/exception_error.h"
 #include "core/file_open.h"
+#include "core/operations.h"
 
 namespace core {
 
 bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
                    FileListObserver& observer) {
     ctx.State.FileCount = 0;
-    if (ctx.State.Mode < 1 || ctx.State.Mode > 3) return false;
+    if (OperationOf(ctx.State.Mode) == nullptr) return false;
     const bool prepared = platform::ContinueOnError(ctx.Error, [&] { xyz(ctx); });
     if (ctx.State.DirChoice.empty()) {
         if (!prepared) ReportPending(ctx);

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/batch_steps.h"
-#include "core/drive_path.h"
 #include "core/exception_error.h"
+#include "core/operations.h"
+#include "core/path_shape.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
 
@@ -22,23 +23,6 @@ using platform::PlatformError;
 // One step under continue-on-error: a failure becomes the pending error and the batch goes on.
 bool Step(BatchContext& ctx, const std::function<void()>& step) {
     return platform::ContinueOnError(ctx.Error, step);
-}
-
-bool IsOperationMode(std::int16_t mode) {
-    return mode >= 1 && mode <= 3;
-}
-
-std::u16string CaptionOf(std::int16_t mode) {
-    switch (mode) {
-        case 1:
-            return u"WRDﾌｧｲﾙの修正";
-        case 2:
-            return u"改行ｺｰﾄﾞの変更";
-        case 3:
-            return u"ﾍｯﾀﾞﾌｧｲﾙ作成";
-        default:
-            return {};
-    }
 }
 
 // A name that would leave its head is not looked up at all: the user hears of it as of any file
@@ -100,7 +84,7 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     // LastDir becomes the next dialog's initial directory, so only a drive's directory goes there.
     if (IsDrivePath(directory)) state.LastDir = directory;
 
-    if (!IsOperationMode(state.Mode)) return;
+    if (OperationOf(state.Mode) == nullptr) return;
     const bool prepared = Step(ctx, [&] { xyz(ctx); });
     if (state.DirChoice.empty()) {
         // Cancelled: nothing more is shown. A dialog that failed is not a cancel the user chose.
@@ -132,7 +116,8 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
 
 void xyz(BatchContext& ctx) {
     RunState& state = ctx.State;
-    if (state.Mode == 3) {
+    const Operation* operation = OperationOf(state.Mode);
+    if (operation != nullptr && operation->needsOutDir) {
         // The dialog leaves its choice here only on OK; a dialog that fails before that must not
         // leave the previous batch's choice behind.
         state.DirChoice.clear();
@@ -144,7 +129,7 @@ void xyz(BatchContext& ctx) {
         state.DirChoice = std::u16string(1, u'G');
     }
     ctx.Ui.SetBusy(true);
-    ctx.Ui.ShowProgress(CaptionOf(state.Mode));
+    ctx.Ui.ShowProgress(operation != nullptr ? std::u16string(operation->title) : std::u16string());
     ctx.Ui.RefreshMain();
 }
 

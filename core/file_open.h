@@ -5,7 +5,7 @@
 // FileOpen lower-cases the string in place, remembers the selection's directory, has xyz prepare
 // the batch, splits the string into full paths, looks each one up and hands it to the operation of
 // RunState::Mode, and ends the batch (progress window closed, pointer restored, pending error
-// reported). The operations are FileOpen1 (mode 1), FileOpen2 (mode 2) and FileOpen3 (mode 3).
+// reported). Which operation a mode names is core/operations.h's table.
 #include <string>
 
 #include "core/batch_context.h"
@@ -14,7 +14,8 @@ namespace core {
 
 void FileOpen(BatchContext& ctx, std::u16string& FName);
 
-// The preparation: output directory (mode 3), hourglass, progress window, main-window repaint.
+// The preparation: output directory (for an operation that needs one), hourglass, progress window
+// with the operation's title, main-window repaint.
 // Throws PlatformError when one of its steps fails (it does not run under continue-on-error).
 void xyz(BatchContext& ctx);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/backed_up_rewrite.h"
+#include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/locate_fix.h"
@@ -80,7 +81,7 @@ class LocateLines : public LineHandler {
   public:
     // The file count stays as it is while the file is worked on, so only the change count at the
     // end of the count line has to be made anew for each rewritten command.
-    explicit LocateLines(BatchContext& ctx) : ctx_(ctx), countPrefix_(CountPrefix(ctx.State)) {}
+    explicit LocateLines(BatchContext& ctx) : ui_(ctx), countPrefix_(CountPrefix(ctx.State)) {}
 
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override {
@@ -100,7 +101,7 @@ class LocateLines : public LineHandler {
             ++changes_;
             countLine_.assign(countPrefix_);
             AppendDecimal(countLine_, changes_);
-            platform::ContinueOnError(ctx_.Error, [&] { ctx_.Ui.SetCountLine(countLine_); });
+            ui_.SetCountLine(countLine_);
         });
         out.WriteLine(line_.view());
         return true;
@@ -138,7 +139,7 @@ class LocateLines : public LineHandler {
         while (n > 0) text += digits[--n];
     }
 
-    BatchContext& ctx_;
+    ContinuingUi ui_;
     LocateFix fix_;
     platform::LineBuffer line_;
     std::uint64_t changes_ = 0;
@@ -149,10 +150,10 @@ class LocateLines : public LineHandler {
 }  // namespace
 
 void FileOpen1(BatchContext& ctx, std::u16string& FName) {
-    using platform::ContinueOnError;
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State, 0)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
+    ContinuingUi ui(ctx);
+    ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetCountLine(CountLine(ctx.State, 0));
+    ui.ResetBar();
 
     LocateLines lines(ctx);
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
@@ -165,7 +166,7 @@ void FileOpen1(BatchContext& ctx, std::u16string& FName) {
     }
     DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State, lines.changes())); });
+    ui.SetCountLine(CountLine(ctx.State, lines.changes()));
 }
 
 }  // namespace core

@@ -4,6 +4,7 @@
 // that has CR LF everywhere already counts as converted, but its bytes are not written again. A
 // UTF-16 file has its lines found and ended by 16-bit units.
 #include "core/backed_up_rewrite.h"
+#include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/text_rules.h"
@@ -19,10 +20,10 @@ std::u16string CountLine(const RunState& state) {
 }  // namespace
 
 void FileOpen2(BatchContext& ctx, std::u16string& FName) {
-    using platform::ContinueOnError;
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
+    ContinuingUi ui(ctx);
+    ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetCountLine(CountLine(ctx.State));
+    ui.ResetBar();
 
     PassThroughLines lines;
     Utf16PassThroughLines utf16Lines;
@@ -31,7 +32,7 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
 
     DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State)); });
+    ui.SetCountLine(CountLine(ctx.State));
 }
 
 }  // namespace core

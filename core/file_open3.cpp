@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/header_lines.h"
@@ -44,8 +45,7 @@ std::u16string CountLine(std::int16_t count) {
 void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& headerName) {
     const std::optional<platform::PlatformError> incomplete = temp.End();
     RaiseFileCount(ctx);
-    platform::ContinueOnError(ctx.Error,
-                              [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
+    ContinuingUi(ctx).SetCountLine(CountLine(ctx.State.FileCount));
     if (incomplete) {
         // The rename fails with the reason the block's file is incomplete.
         ctx.Error.Set(*incomplete);
@@ -120,9 +120,10 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     // Only the batch driver sets the count to 0, at the start of a batch: no header file of this
     // batch exists yet, and whatever was carried forward belongs to an earlier batch.
     if (ctx.State.FileCount == 0) ctx.HeaderNames.Forget();
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.SetCountLine(CountLine(ctx.State.FileCount)); });
-    ContinueOnError(ctx.Error, [&] { ctx.Ui.ResetBar(); });
+    ContinuingUi ui(ctx);
+    ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetCountLine(CountLine(ctx.State.FileCount));
+    ui.ResetBar();
 
     // The log is opened once: it is the file read to the end, whatever its name leads to meanwhile.
     std::unique_ptr<platform::OpenedFile> opened;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "core/overwrite_question.h"
 
+#include <optional>
+
+#include "core/continuing_ui.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -17,11 +20,8 @@ bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& backup) {
     if (!taken) return true;
 
     // A box that could not be shown gave no answer, and only a Yes may cost the old backup.
-    std::int16_t answer = kAnswerNo;
-    if (!platform::ContinueOnError(
-            ctx.Error, [&] { answer = ctx.Ui.AskYesNo(OverwriteQuestionText(backup)); })) {
-        return false;
-    }
+    const std::optional<std::int16_t> answer =
+        ContinuingUi(ctx).AskYesNo(OverwriteQuestionText(backup));
     if (answer != kAnswerYes) return false;
     return platform::ContinueOnError(ctx.Error, [&] { ctx.Fs.DeleteFile(backup); });
 }

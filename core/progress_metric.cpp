@@ -2,7 +2,10 @@
 #include "core/progress_metric.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
+#include "core/continuing_ui.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -37,15 +40,16 @@ void ProgressMetric::Update() {
     // Only the bar's own calls change its text, so once the bar is known to show this percentage
     // there is nothing to compare until the percentage moves: most lines cost no window call.
     if (shownKnown_ && percent == shown_) return;
-    const bool done = platform::ContinueOnError(ctx_.Error, [&] {
-        if (Decimal(percent) + u"%" != ctx_.Ui.BarText()) ctx_.Ui.SetBar(percent);
-    });
+    ContinuingUi ui(ctx_);
+    const std::optional<std::u16string> bar = ui.BarText();
+    bool done = bar.has_value();
+    if (done && Decimal(percent) + u"%" != *bar) done = ui.SetBar(percent);
     shownKnown_ = done;
     shown_ = percent;
 }
 
 void ProgressMetric::Finish() {
-    platform::ContinueOnError(ctx_.Error, [&] { ctx_.Ui.SetBar(100); });
+    ContinuingUi(ctx_).SetBar(100);
 }
 
 }  // namespace core

@@ -18,7 +18,7 @@ class ProgressMetric {
     ProgressMetric(BatchContext& ctx, std::uint64_t sizeMark);
 
     void AddLine(std::uint64_t bytes) { bytesSoFar_ += bytes; }
-    void Update();  // metric step 3, after the line has been handled
+    void Update();  // the percentage shown if it changed, once the line has been handled
     void Finish();  // SetBar(100)
     // Starts counting the file's bytes again from 0 for a second reading of it; the bar is left as
     // the first reading showed it until the count passes the bytes that it showed.

@@ -14,11 +14,11 @@
 namespace core {
 
 struct RunState {
-    std::int16_t Mode = 0;       // 1 WRD position fix, 2 newline conversion, 3 header files
+    std::int16_t Mode = 0;       // a core::mode (core/operations.h); 0 before the first batch
     std::u16string LastDir;      // directory of the last file selection
     std::u16string OutDir;       // output directory of header files, ends with a backslash
     std::int16_t FileCount = 0;  // files changed or header files created in this batch
-    std::u16string DirChoice;    // outcome of the output-directory dialog; "G" in modes 1 and 2
+    std::u16string DirChoice;    // outcome of the output-directory dialog; "G" if none is needed
 };
 
 // Message box styles and answers, as the original message box numbered them.

@@ -8,7 +8,7 @@
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/forms/twips.h"
-#include "ui/frm_wp.h"
+#include "ui/program_icon.h"
 
 namespace ui {
 
@@ -175,12 +175,12 @@ void frmAbout::Form_KeyPress(std::int16_t& KeyAscii) {
     Me.Unload();
 }
 
-void RunAboutBox(QWidget* parent) {
+void RunAboutBox(MessageBoxes& boxes, QWidget* parent) {
     // The box's load and its timer report their own failures, so nothing is left pending for the
     // main window: the box keeps its pending error to itself.
     platform::PendingError error;
     const int side = forms::ToPixels(480);
-    frmAbout box(error, AppMessageBoxes(), ProgramIcon().pixmap(side, side), parent);
+    frmAbout box(error, boxes, ProgramIcon().pixmap(side, side), parent);
     box.Form_Load();
     box.ShowModal();
 }

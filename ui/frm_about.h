@@ -38,13 +38,15 @@ class frmAbout {
 
     // --- the window and its controls; later ones are drawn over earlier ones ------------------
     forms::Form Me;
-    forms::Image Image1{Me};
+    forms::Image Image1{Me};  // the program's icon, which bounces
+    // The rule between the notices and the feedback lines: grey, with a white highlight below.
     forms::Line Line1{Me};
     forms::Line Line2{Me};
+    // The program's name, its version, two notices and two lines on feedback.
     forms::Label Label1[6]{forms::Label(Me), forms::Label(Me), forms::Label(Me),
                            forms::Label(Me), forms::Label(Me), forms::Label(Me)};
-    forms::CommandButton Command1{Me};
-    forms::Timer Timer1;
+    forms::CommandButton Command1{Me};  // OK
+    forms::Timer Timer1;                // the bounce, every kBounceIntervalMs
 
     void Timer1_Timer();
     void Image1_DblClick();

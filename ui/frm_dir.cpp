@@ -181,8 +181,8 @@ void frmDir::ShowFailure(const platform::PlatformError& failure) {
 }
 
 void RunOutputDirectoryDialog(core::RunState& state, platform::FileSystem& fs,
-                              platform::PendingError& error, QWidget* parent) {
-    frmDir dialog(state, fs, error, AppMessageBoxes(), parent);
+                              platform::PendingError& error, MessageBoxes& boxes, QWidget* parent) {
+    frmDir dialog(state, fs, error, boxes, parent);
     dialog.Form_Load();
     dialog.ShowModal();
 }

@@ -41,11 +41,12 @@ class frmDir {
 
     // --- the window and its controls, in their tab order where they take the focus -------------
     forms::Form Me;
+    // The directory list's caption, the open directory's path, the drive list's caption.
     forms::Label Label1[3]{forms::Label(Me), forms::Label(Me), forms::Label(Me)};
-    forms::DirListBox Dir1;
-    forms::DriveListBox Drive1;
-    forms::CommandButton Command1{Me};
-    forms::CommandButton Command2{Me};
+    forms::DirListBox Dir1;             // the directory to choose, its ancestors and subdirectories
+    forms::DriveListBox Drive1;         // the drive whose directories Dir1 lists
+    forms::CommandButton Command1{Me};  // OK
+    forms::CommandButton Command2{Me};  // Cancel
 
     void Command1_Click();
     void Command2_Click();

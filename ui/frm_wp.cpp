@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "ui/frm_wp.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <string>
 
 #include "core/file_open.h"
+#include "core/operations.h"
 #include "ui/app_title.h"
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
+#include "ui/program_icon.h"
 #include "ui/scale_layout.h"
 #include "ui/selection_string.h"
 
@@ -33,10 +34,11 @@ std::u16string Decimal(std::int16_t n) {
 
 }  // namespace
 
-// One row per run button: what it sets up in the dialog and how it words its result.
+// One row per run button: what it sets up in the dialog and how it words its result. The
+// operation's title is the dialog's title, and with the access key the frame's caption.
 struct frmWP::RunButton {
-    std::int16_t mode;
-    std::u16string title;
+    const core::Operation& operation;
+    char16_t accessKey;
     std::u16string defaultExt;
     std::u16string filter;
     std::u16string noneMessage;
@@ -48,6 +50,14 @@ namespace {
 
 const std::u16string kChanged = u"個のファイルを変更しました。";
 
+QString FrameCaption(std::u16string_view title, char16_t accessKey) {
+    std::u16string caption(title);
+    caption += u"(&";
+    caption += accessKey;
+    caption += u')';
+    return QString::fromStdU16String(caption);
+}
+
 }  // namespace
 
 frmWP::frmWP(const Setup& setup)
@@ -58,16 +68,13 @@ frmWP::frmWP(const Setup& setup)
       boxes_(setup.boxes),
       runBatch_(setup.runBatch ? setup.runBatch : BatchRunner(core::FileOpen)),
       endProgram_(setup.endProgram ? setup.endProgram : [] { QCoreApplication::exit(0); }),
-      services_(std::make_unique<WindowServices>(*this, setup.state, setup.fs, setup.error,
+      services_(std::make_unique<WindowServices>(Me, Check1, setup.state, setup.fs, setup.error,
                                                  setup.boxes)) {
     // The design: positions in twips relative to each control's container.
     Me.SetBorder(forms::BorderStyle::FixedSingle, true, false, true);
     Me.SetIcon(ProgramIcon());
     Me.Move(0, 0, 7560, 3090);
 
-    const QString frameCaptions[3] = {QStringLiteral("WRDﾌｧｲﾙの修正(&W)"),
-                                      QStringLiteral("改行ｺｰﾄﾞの変更(&E)"),
-                                      QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成(&H)")};
     const QString descriptions[3] = {
         QStringLiteral("CMPLAY Ver3.30以前 etc で文字の位置が X,Y逆になってしまうのを修正します。"),
         QStringLiteral("メモ帳などで開いたときにすべて１行で表示されてしまう文章を修正します。"),
@@ -77,7 +84,7 @@ frmWP::frmWP(const Setup& setup)
     const float frameTops[3] = {120, 960, 1800};
     forms::CommandButton* runButtons[3] = {&Command1, &Command2, &Command3};
     for (int i = 0; i < 3; ++i) {
-        Frame1[i].SetCaption(frameCaptions[i]);
+        Frame1[i].SetCaption(FrameCaption(RowOf(i).operation.title, RowOf(i).accessKey));
         Frame1[i].Move(120, frameTops[i], 7335, 735);
         Label1[i].SetCaption(descriptions[i]);
         Label1[i].Move(840, 300, descriptionWidths[i], 195);
@@ -134,10 +141,10 @@ void frmWP::Form_Load() {
     auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
     step([] { forms::SetMousePointer(forms::kPointerHourglass); });
     step([this] { Me.SetCaption(kAppTitle); });
-    step([this] { CommonDialog1.CancelError = true; });
-    step([this] { CommonDialog1.MaxFileSize = kMaxFileName; });
-    step([this] { CommonDialog1.FilterIndex = 1; });
-    step([this] { CommonDialog1.Flags = kDialogFlags; });
+    CommonDialog1.CancelError = true;
+    CommonDialog1.MaxFileSize = kMaxFileName;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.Flags = kDialogFlags;
 
     using P = Prop;
     ScaleTable table;
@@ -158,14 +165,15 @@ void frmWP::Form_Load() {
 }
 
 const frmWP::RunButton& frmWP::RowOf(int frame) {
+    const std::span<const core::Operation> operations = core::Operations();
     static const RunButton rows[3] = {
-        {1, u"WRDﾌｧｲﾙの修正", u"wrd", u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
+        {operations[0], u'W', u"wrd", u"WRDﾌｧｲﾙ (*.WRD)|*.wrd|すべてのﾌｧｲﾙ (*.*)|*.*",
          u"変更が必要なファイルはありませんでした。", kChanged, true},
-        {2, u"改行ｺｰﾄﾞの変更", u"",
+        {operations[1], u'E', u"",
          u"ﾌｧｲﾙ (*.TXT;*.DOC;*.HED)|*.txt;*.doc;*.hed|ﾃｷｽﾄﾌｧｲﾙ (*.TXT)|*.txt|"
          u"ﾄﾞｷｭﾒﾝﾄﾌｧｲﾙ (*.DOC)|*.doc|ﾍｯﾀﾞﾌｧｲﾙ (*.HED)|*.hed|すべてのﾌｧｲﾙ (*.*)|*.*",
          u"改行ｺｰﾄﾞの変更をしませんでした。", kChanged, true},
-        {3, u"ﾍｯﾀﾞﾌｧｲﾙ作成", u"log", u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
+        {operations[2], u'H', u"log", u"ﾛｸﾞﾌｧｲﾙ (*.LOG)|*.log|すべてのﾌｧｲﾙ (*.*)|*.*",
          u"ヘッダファイルが見つかりませんでした。", u"個のヘッダファイルを作成しました。", false},
     };
     return rows[frame];
@@ -184,15 +192,14 @@ void frmWP::Command3_Click() {
 }
 
 void frmWP::Run(const RunButton& button) {
-    auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
-    step([&] { CommonDialog1.Filter = button.filter; });
-    step([&] { CommonDialog1.DialogTitle = button.title; });
-    step([&] { CommonDialog1.FileName.clear(); });
-    step([&] { CommonDialog1.InitDir = state_.LastDir; });
-    step([&] { CommonDialog1.DefaultExt = button.defaultExt; });
+    CommonDialog1.Filter = button.filter;
+    CommonDialog1.DialogTitle = button.operation.title;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.InitDir = state_.LastDir;
+    CommonDialog1.DefaultExt = button.defaultExt;
 
     error_.Clear();
-    step([&] { CommonDialog1.ShowOpen(Me.window()); });
+    platform::ContinueOnError(error_, [&] { CommonDialog1.ShowOpen(Me.window()); });
     if (error_.IsPending() && error_.Number() == platform::ErrorNumber::Cancel) {
         error_.Clear();
         return;
@@ -221,7 +228,7 @@ void frmWP::Frame1_DropFiles(int frame, const std::vector<std::string>& hostPath
 
 void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
     auto step = [this](const std::function<void()>& f) { platform::ContinueOnError(error_, f); };
-    state_.Mode = button.mode;
+    state_.Mode = button.operation.mode;
     core::BatchContext ctx{state_, *services_, fs_, error_};
     {
         struct Running {
@@ -231,7 +238,9 @@ void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
         } running(running_);
         step([&] { runBatch_(ctx, fileName); });
     }
-    step([&] { ShowMessage(ResultMessage(button), core::style::Exclamation, std::nullopt); });
+    step([&] {
+        boxes_.Show(Me.window(), ResultMessage(button), core::style::Exclamation, std::nullopt);
+    });
 }
 
 std::u16string frmWP::ResultMessage(const RunButton& button) const {
@@ -247,36 +256,15 @@ void frmWP::Command4_Click() {
 }
 
 void frmWP::Command5_Click() {
-    RunAboutBox(Me.window());
+    RunAboutBox(boxes_, Me.window());
 }
 
 void frmWP::Form_Unload() {
     endProgram_();
 }
 
-void frmWP::ShowMessage(const std::u16string& text, std::int16_t style,
-                        const std::optional<std::u16string>& title) {
-    boxes_.Show(Me.window(), text, style, title);
-}
-
-std::int16_t frmWP::AskYesNo(const std::u16string& text) {
-    return boxes_.Show(Me.window(), text, core::style::YesNoQuestion, std::nullopt);
-}
-
-void frmWP::Beep() {
-    QApplication::beep();
-}
-
-void frmWP::SetBusy(bool on) {
-    forms::SetMousePointer(on ? forms::kPointerHourglass : forms::kPointerDefault);
-}
-
 bool frmWP::KeepBackup() const {
     return Check1.Value() != 0;
-}
-
-void frmWP::RefreshMain() {
-    Me.Refresh();
 }
 
 }  // namespace ui

@@ -6,9 +6,8 @@
 // A run button sets up the file-open dialog for its operation, hands the dialog's string to the
 // batch driver and reports the result from RunState::FileCount. Files dropped on a frame run that
 // frame's batch the same way, with the string of the dropped files and no limit on its length. The
-// window provides the message boxes, beep, pointer, check box and repaint of the window services;
-// the progress window and the two dialogs are other classes (WindowServices puts them together).
-#include <QIcon>
+// window owns the window services of its batches (WindowServices), which show their boxes over it,
+// read its check box and repaint it; the progress window and the two dialogs are other classes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,27 +54,23 @@ class frmWP {
 
     core::UiServices& Services() { return *services_; }
 
-    // --- what the window services ask of the main window -----------------------------------
-    void ShowMessage(const std::u16string& text, std::int16_t style,
-                     const std::optional<std::u16string>& title);
-    std::int16_t AskYesNo(const std::u16string& text);
-    void Beep();
-    void SetBusy(bool on);
+    // Whether Check1 asks for the backups of rewritten files to stay.
     bool KeepBackup() const;
-    void RefreshMain();
 
     // --- the window and its controls --------------------------------------------------------
     forms::Form Me;
+    // One frame per operation: WRD fix, newline conversion, header files.
     forms::Frame Frame1[3]{forms::Frame(Me), forms::Frame(Me), forms::Frame(Me)};
+    // The description of the operation, inside its frame.
     forms::Label Label1[3]{forms::Label(Frame1[0]), forms::Label(Frame1[1]),
                            forms::Label(Frame1[2])};
-    forms::CommandButton Command1{Frame1[0]};
-    forms::CommandButton Command2{Frame1[1]};
-    forms::CommandButton Command3{Frame1[2]};
-    forms::CommandButton Command4{Me};
-    forms::CommandButton Command5{Me};
-    forms::CheckBox Check1{Me};
-    CommonDialog CommonDialog1;
+    forms::CommandButton Command1{Frame1[0]};  // run the WRD fix
+    forms::CommandButton Command2{Frame1[1]};  // run the newline conversion
+    forms::CommandButton Command3{Frame1[2]};  // run the header file creation
+    forms::CommandButton Command4{Me};         // exit the program
+    forms::CommandButton Command5{Me};         // show the About box
+    forms::CheckBox Check1{Me};                // keep the backups of rewritten files
+    CommonDialog CommonDialog1;                // the file-open dialog of all three run buttons
 
     void Form_Load();
     void Command1_Click();
@@ -105,8 +100,5 @@ class frmWP {
     bool loaded_ = false;
     bool running_ = false;  // a batch is under way: no drop is taken meanwhile
 };
-
-// The program's icon, drawn for it in 32 x 32 and 16 x 16.
-QIcon ProgramIcon();
 
 }  // namespace ui

@@ -40,13 +40,13 @@ class frmWPM {
     std::u16string BarText() const;
 
     forms::Form Me;
-    forms::Label Label1{Me};
-    forms::Label Label2{Me};
-    forms::PictureBox Picture3{Me};
-    // Made before Picture4, so that the fill lies above it.
+    forms::Label Label1{Me};         // the file line
+    forms::Label Label2{Me};         // the count line
+    forms::PictureBox Picture3{Me};  // the bar's white trough
+    // The percentage in blue on the trough. Made before Picture4, so that the fill lies above it.
     forms::Label Label3{Picture3};
-    forms::PictureBox Picture4{forms::kInside, Picture3};
-    forms::Label Label4{Picture4};
+    forms::PictureBox Picture4{forms::kInside, Picture3};  // the bar's blue fill
+    forms::Label Label4{Picture4};  // the percentage in white, seen where the fill covers it
 
     void Form_Load();
 

@@ -40,7 +40,8 @@ class QtMessageBoxes : public MessageBoxes {
                                  const std::u16string& details) override;
 };
 
-// The message boxes the windows use: Qt's, unless a test has put its own in place.
+// The message boxes the program hands to its windows at start-up: Qt's, unless a test has put its
+// own in place.
 MessageBoxes& AppMessageBoxes();
 // Puts `boxes` in place of the current ones for the lifetime of this object.
 class ScopedMessageBoxes {

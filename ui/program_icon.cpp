@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's icon: a page of text with a wrench across it (drawn by scripts/draw-icon).
-#include <QIcon>
+#include "ui/program_icon.h"
+
 #include <QPixmap>
 
-#include "ui/frm_wp.h"
 #include "ui/icon/devezar_16.xpm"
 #include "ui/icon/devezar_32.xpm"
 

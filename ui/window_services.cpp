@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/window_services.h"
 
+#include <QApplication>
 #include <QString>
 
 #include "ui/dialog_hooks.h"
-#include "ui/frm_wp.h"
+#include "ui/forms/mouse_pointer.h"
 #include "ui/frm_wpm.h"
 
 namespace ui {
@@ -16,14 +17,15 @@ std::u16string FailureList(const std::vector<std::u16string>& failures) {
     return list;
 }
 
-WindowServices::WindowServices(frmWP& main, core::RunState& state, platform::FileSystem& fs,
+WindowServices::WindowServices(forms::Form& main, const forms::CheckBox& keepBackup,
+                               core::RunState& state, platform::FileSystem& fs,
                                platform::PendingError& error, MessageBoxes& boxes)
-    : main_(main), state_(state), fs_(fs), error_(error), boxes_(boxes) {}
+    : main_(main), keepBackup_(keepBackup), state_(state), fs_(fs), error_(error), boxes_(boxes) {}
 
 WindowServices::~WindowServices() = default;
 
 frmWPM& WindowServices::LoadedProgress() {
-    if (!progress_) progress_ = std::make_unique<frmWPM>(main_.Me.window(), error_, boxes_);
+    if (!progress_) progress_ = std::make_unique<frmWPM>(main_.window(), error_, boxes_);
     return *progress_;
 }
 
@@ -52,11 +54,11 @@ std::u16string WindowServices::BarText() {
 }
 
 std::int16_t WindowServices::AskYesNo(const std::u16string& text) {
-    return main_.AskYesNo(text);
+    return boxes_.Show(main_.window(), text, core::style::YesNoQuestion, std::nullopt);
 }
 void WindowServices::ShowMessage(const std::u16string& text, std::int16_t style,
                                  const std::optional<std::u16string>& title) {
-    main_.ShowMessage(text, style, title);
+    boxes_.Show(main_.window(), text, style, title);
 }
 // The report's text is the pending error alone; when the batch had other failures too, the box
 // offers all of them, each with its description, as its details.
@@ -66,25 +68,25 @@ void WindowServices::ShowReport(const std::u16string& text,
         ShowMessage(text, core::style::Plain, std::nullopt);
         return;
     }
-    boxes_.ShowWithDetails(main_.Me.window(), text, core::style::Plain, std::nullopt,
+    boxes_.ShowWithDetails(main_.window(), text, core::style::Plain, std::nullopt,
                            FailureList(failures));
 }
 
 void WindowServices::Beep() {
-    main_.Beep();
+    QApplication::beep();
 }
 void WindowServices::SetBusy(bool on) {
-    main_.SetBusy(on);
+    forms::SetMousePointer(on ? forms::kPointerHourglass : forms::kPointerDefault);
 }
 bool WindowServices::KeepBackup() {
-    return main_.KeepBackup();
+    return keepBackup_.Value() != 0;
 }
 void WindowServices::RefreshMain() {
-    main_.RefreshMain();
+    main_.Refresh();
 }
 
 void WindowServices::ChooseOutDir() {
-    RunOutputDirectoryDialog(state_, fs_, error_, main_.Me.window());
+    RunOutputDirectoryDialog(state_, fs_, error_, boxes_, main_.window());
 }
 
 }  // namespace ui

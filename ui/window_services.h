@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The window services of the core, carried out by the windows: the main window's message boxes,
-// beep, pointer, check box and repaint; the progress window, loaded by ShowProgress and unloaded
-// by CloseProgress; the output-directory dialog.
+// The window services of the core, carried out by the windows: message boxes over the main window,
+// the beep, the pointer, the keep-backup check box and the main window's repaint; the progress
+// window, loaded by ShowProgress and unloaded by CloseProgress; the output-directory dialog.
+//
+// The services hold the main window's form and check box, not the window itself, so that the
+// window owns them without being called back by them.
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -11,11 +14,12 @@
 #include "core/run_state.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "ui/forms/check_box.h"
+#include "ui/forms/form.h"
 #include "ui/message_boxes.h"
 
 namespace ui {
 
-class frmWP;
 class frmWPM;
 
 // The details of an end-of-batch report: every failure of the batch with its description.
@@ -23,8 +27,9 @@ std::u16string FailureList(const std::vector<std::u16string>& failures);
 
 class WindowServices : public core::UiServices {
   public:
-    WindowServices(frmWP& main, core::RunState& state, platform::FileSystem& fs,
-                   platform::PendingError& error, MessageBoxes& boxes);
+    // `main` owns every window and box the services show; `keepBackup` says whether backups stay.
+    WindowServices(forms::Form& main, const forms::CheckBox& keepBackup, core::RunState& state,
+                   platform::FileSystem& fs, platform::PendingError& error, MessageBoxes& boxes);
     ~WindowServices() override;
     WindowServices(const WindowServices&) = delete;
     WindowServices& operator=(const WindowServices&) = delete;
@@ -56,7 +61,8 @@ class WindowServices : public core::UiServices {
     // The progress window, loaded on first use within a batch.
     frmWPM& LoadedProgress();
 
-    frmWP& main_;
+    forms::Form& main_;
+    const forms::CheckBox& keepBackup_;
     core::RunState& state_;
     platform::FileSystem& fs_;
     platform::PendingError& error_;

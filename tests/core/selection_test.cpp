@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/drive_path.h"
+#include "core/path_shape.h"
 #include "support/scripted_ui.h"
 
 namespace {

@@ -37,7 +37,10 @@ e2e_make_work() {
 e2e_run_on_display() {
     local status=0
     if [ -n "${E2E_WM:-}" ]; then e2e_require "$E2E_WM" xprop; fi
-    xvfb-run -a -s "-screen 0 1024x768x24" \
+    # xvfb-run -a takes the first display number that looks free, so two sessions started at once
+    # (another test run on the same machine) can pick the same one; starting the search at a number
+    # of this session's own makes that unlikely.
+    xvfb-run -a -n "$((100 + $$ % 4000))" -s "-screen 0 1024x768x24" \
         bash -c 'source "$E2E_LIB"; e2e_session "$@"' e2e_session "$program" "$work" || status=$?
     if [ -s "$work/program.log" ]; then
         sed 's/^/program: /' "$work/program.log"

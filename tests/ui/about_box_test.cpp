@@ -219,7 +219,6 @@ TEST_F(AboutBox, ClosesByOkEnterAndEsc) {
 }
 
 TEST_F(AboutBox, TheModalBoxOpensWithTheFocusOnOkAndTheProgramsIcon) {
-    ui::ScopedMessageBoxes scoped(boxes);
     // The box is gone when RunAboutBox returns, so what is needed of it is read while it is up.
     std::string focused;
     bool iconShown = false;
@@ -235,7 +234,7 @@ TEST_F(AboutBox, TheModalBoxOpensWithTheFocusOnOkAndTheProgramsIcon) {
         iconShown = !image->pixmap().isNull();
         Press(modal, Qt::Key_Escape);
     });
-    ui::RunAboutBox(nullptr);
+    ui::RunAboutBox(boxes, nullptr);
     EXPECT_EQ(focused, "Command1");
     EXPECT_TRUE(iconShown);
 }

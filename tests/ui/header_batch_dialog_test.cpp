@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,30 @@ TEST(HeaderBatchDialog, OpensOnTheCurrentDirectoryAndItsChoiceBecomesOutDir) {
         EXPECT_EQ(Utf8(b.state.OutDir), Utf8(c.outDir));
         EXPECT_EQ(b.state.Mode, 3);
     }
+}
+
+TEST(HeaderBatchDialog, TheDialogShowsItsFailuresInTheMainWindowsBoxes) {
+    HeaderBatch b;
+    ui_testing::QtBoxCloser closer;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("Dir1"));
+        ASSERT_NE(list, nullptr);
+        // The list shows c:\, Work, Out; Out is gone by the time it is opened.
+        std::filesystem::remove(b.drives.Host(u"c:\\Work\\Out"));
+        list->setCurrentRow(2);
+        Press(list, Qt::Key_Return);
+        Press(list, Qt::Key_Escape);
+    });
+    b.window->Command3_Click();
+    // The failure to open Out, then the run button's result of a batch that Esc cancelled.
+    ASSERT_EQ(b.boxes.shown.size(), 2u);
+    EXPECT_EQ(b.boxes.shown[0].style, 0);
+    EXPECT_EQ(b.boxes.shown[0].text,
+              platform::DescriptionOf(platform::ErrorNumber::PathNotFound) + u"\nc:\\Work\\Out");
+    EXPECT_EQ(b.boxes.shown[1].style, 48);
+    EXPECT_EQ(Utf8(b.boxes.shown[1].text), "ヘッダファイルが見つかりませんでした。");
 }
 
 TEST(HeaderBatchDialog, EscInTheDialogEndsTheBatchBeforeAnythingIsDone) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,22 @@ TEST(MainWindowLayout, ScalesByTheWindowFontOverNinePointsAndCentres) {
         QCoreApplication::processEvents();
         ui_testing::ExpectInnerSizeAndCentred(w.Me, c.width, c.height);
     }
+}
+
+// --- captions ---------------------------------------------------------------------------------
+
+TEST(MainWindowCaptions, EachFrameNamesItsOperationWithItsAccessKey) {
+    MainWindow m;
+    const ui::frmWP& w = *m.window;
+    const char* const frames[] = {"WRDﾌｧｲﾙの修正(&W)", "改行ｺｰﾄﾞの変更(&E)", "ﾍｯﾀﾞﾌｧｲﾙ作成(&H)"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.Frame1[i].Caption().toStdString(), frames[i]) << i;
+    }
+    for (const forms::CommandButton* run : {&w.Command1, &w.Command2, &w.Command3}) {
+        EXPECT_EQ(run->Caption().toStdString(), "実行");
+    }
+    EXPECT_EQ(w.Command4.Caption().toStdString(), "終了(&N)");
+    EXPECT_EQ(w.Command5.Caption().toStdString(), "ﾊﾞｰｼﾞｮﾝ情報(&A)");
 }
 
 // --- load -------------------------------------------------------------------------------------
@@ -383,6 +400,25 @@ TEST(MainWindowKeys, FocusStartsOnCommand1AndFrameKeysMoveItToTheirRunButton) {
     for (int i = 0; i < 50 && w.Check1.Value() != 0; ++i) QTest::qWait(20);
     EXPECT_EQ(w.Check1.Value(), 0);
     EXPECT_FALSE(w.KeepBackup());
+    EXPECT_EQ(m.ended, 0);
+}
+
+TEST(MainWindowAbout, TheAboutBoxShowsItsMessagesInTheMainWindowsBoxes) {
+    MainWindow m;
+    m.window->Load();
+    ui_testing::QtBoxCloser closer;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        QWidget* image = modal->findChild<QWidget*>(QStringLiteral("Image1"));
+        ASSERT_NE(image, nullptr);
+        QTest::mouseDClick(image, Qt::LeftButton);
+        ui_testing::Press(modal, Qt::Key_Escape);
+    });
+    m.window->Command5.Press();
+    ASSERT_EQ(m.boxes.shown.size(), 1u);
+    EXPECT_EQ(m.boxes.shown[0].style, 64);
+    EXPECT_EQ(m.boxes.shown[0].title, std::optional<std::u16string>(u"Razeduz Tool"));
     EXPECT_EQ(m.ended, 0);
 }
 

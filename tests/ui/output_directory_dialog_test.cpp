@@ -308,7 +308,6 @@ TEST_F(OutputDirectoryDialog, ACurrentDirectoryRemovedSinceOpensOnTheNearestOneA
 }
 
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
-    ui::ScopedMessageBoxes scoped(boxes);
     QWidget* focused = nullptr;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -316,7 +315,7 @@ TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList)
         focused = modal->focusWidget();
         Press(modal->findChild<QWidget*>(QStringLiteral("Dir1")), Qt::Key_Return);
     });
-    ui::RunOutputDirectoryDialog(state, drives.Fs(), error, nullptr);
+    ui::RunOutputDirectoryDialog(state, drives.Fs(), error, boxes, nullptr);
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName().toStdString(), "Dir1");
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work\\logs");

@@ -2,12 +2,15 @@
 #pragma once
 // Scripted stand-ins for what the user answers: the file-open dialog and the message boxes; a
 // scope that gives new windows a font of a chosen size; keys typed on a widget; the check that a
-// shown window holds its controls inside its frame.
+// shown window holds its controls inside its frame; a guard that closes message boxes which were
+// meant to be scripted but came up as Qt's own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -138,5 +141,24 @@ inline void Press(QWidget* widget, Qt::Key key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &event);
 }
+
+// While it lives, a message box of Qt's own is closed as soon as the event loop runs: a window that
+// shows its messages past the scripted boxes then fails the test on what they recorded, instead of
+// waiting for a click that never comes.
+class QtBoxCloser {
+  public:
+    QtBoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box != nullptr && box->isVisible()) box->reject();
+            }
+        });
+        timer_.start(50);
+    }
+
+  private:
+    QTimer timer_;
+};
 
 }  // namespace ui_testing

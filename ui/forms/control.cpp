@@ -53,34 +53,10 @@ void Control::HookEvents() {
     widget_->installEventFilter(hook_);
 }
 
-void Control::SetLeft(float twips) {
-    left_ = twips;
-    ApplyGeometry();
-}
-void Control::SetTop(float twips) {
-    top_ = twips;
-    ApplyGeometry();
-}
-void Control::SetWidth(float twips) {
-    width_ = twips;
-    ApplyGeometry();
-}
-void Control::SetHeight(float twips) {
-    height_ = twips;
-    ApplyGeometry();
-}
-void Control::Move(float left, float top, float width, float height) {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    ApplyGeometry();
-}
-
 void Control::ApplyGeometry() {
     // The size is rounded on its own rather than from the rounded edges, so that a size derived
     // from another in twips (a fill as wide as its trough's inner area) matches it in pixels.
-    widget_->setGeometry(ToPixels(left_), ToPixels(top_), ToPixels(width_), ToPixels(height_));
+    widget_->setGeometry(ToPixels(Left()), ToPixels(Top()), ToPixels(Width()), ToPixels(Height()));
 }
 
 bool Control::Visible() const {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/forms/twips_geometry.h"
+
 namespace forms {
 
 // Something that holds controls: a window, a frame, a picture box.
@@ -27,16 +29,18 @@ class Control {
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    float Left() const { return left_; }
-    float Top() const { return top_; }
-    float Width() const { return width_; }
-    float Height() const { return height_; }
-    void SetLeft(float twips);
-    void SetTop(float twips);
-    void SetWidth(float twips);
-    void SetHeight(float twips);
+    float Left() const { return geometry_[kLeft]; }
+    float Top() const { return geometry_[kTop]; }
+    float Width() const { return geometry_[kWidth]; }
+    float Height() const { return geometry_[kHeight]; }
+    void SetLeft(float twips) { geometry_.Set(kLeft, twips); }
+    void SetTop(float twips) { geometry_.Set(kTop, twips); }
+    void SetWidth(float twips) { geometry_.Set(kWidth, twips); }
+    void SetHeight(float twips) { geometry_.Set(kHeight, twips); }
     // Left, top, width, height at once, as the design gives them.
-    void Move(float left, float top, float width, float height);
+    void Move(float left, float top, float width, float height) {
+        geometry_.SetAll(left, top, width, height);
+    }
 
     bool Visible() const;
     void SetVisible(bool visible);
@@ -64,7 +68,7 @@ class Control {
     // Runs first in Refresh: a control that left part of a change for its next paint makes it.
     virtual void BeforeRefresh() {}
 
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TwipsGeometry geometry_{[this] { ApplyGeometry(); }};
 
   private:
     class EventHook;

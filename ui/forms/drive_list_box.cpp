@@ -45,7 +45,7 @@ void DriveListBox::SetDrive(const std::u16string& text) {
 }
 
 void DriveListBox::ApplyGeometry() {
-    height_ = ToTwips(combo_->sizeHint().height());
+    geometry_.Keep(kHeight, ToTwips(combo_->sizeHint().height()));
     Control::ApplyGeometry();
 }
 

@@ -77,52 +77,38 @@ QWidget* Form::window() const {
 
 void Form::SetLeft(float twips) {
     followFrame_ = nullptr;
-    left_ = twips;
-    ApplyGeometry();
+    geometry_.Set(kLeft, twips);
 }
 void Form::SetTop(float twips) {
     followFrame_ = nullptr;
-    top_ = twips;
-    ApplyGeometry();
-}
-void Form::SetWidth(float twips) {
-    width_ = twips;
-    ApplyGeometry();
-}
-void Form::SetHeight(float twips) {
-    height_ = twips;
-    ApplyGeometry();
+    geometry_.Set(kTop, twips);
 }
 void Form::Move(float left, float top, float width, float height) {
     followFrame_ = nullptr;
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    ApplyGeometry();
+    geometry_.SetAll(left, top, width, height);
 }
 
 void Form::ApplyGeometry() {
     // The frame lies outside the inner size, so the window system's frame never takes room from
     // the controls.
-    const QSize inner(std::max(1, ToPixels(width_)), std::max(1, ToPixels(height_)));
+    const QSize inner(std::max(1, ToPixels(Width())), std::max(1, ToPixels(Height())));
     if (border_ == BorderStyle::Sizable) {
         window_->resize(inner);
     } else {
         window_->setFixedSize(inner);
     }
     // For a top-level widget, move() places the frame, which is what Left and Top describe.
-    window_->move(ToPixels(left_), ToPixels(top_));
+    window_->move(ToPixels(Left()), ToPixels(Top()));
 }
 
 float Form::OuterWidth() const {
     const QMargins m = window_->FrameMargins();
-    return width_ + ToTwips(m.left() + m.right());
+    return Width() + ToTwips(m.left() + m.right());
 }
 
 float Form::OuterHeight() const {
     const QMargins m = window_->FrameMargins();
-    return height_ + ToTwips(m.top() + m.bottom());
+    return Height() + ToTwips(m.top() + m.bottom());
 }
 
 void Form::FollowFrame(std::function<void()> place) {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "ui/forms/control.h"
+#include "ui/forms/twips_geometry.h"
 
 namespace forms {
 
@@ -41,18 +42,18 @@ class Form : public Container {
     QWidget* window() const;
 
     // --- geometry in twips: the frame's position, the inner size -------------------------------
-    float Left() const { return left_; }
-    float Top() const { return top_; }
-    float Width() const { return width_; }
-    float Height() const { return height_; }
+    float Left() const { return geometry_[kLeft]; }
+    float Top() const { return geometry_[kTop]; }
+    float Width() const { return geometry_[kWidth]; }
+    float Height() const { return geometry_[kHeight]; }
     void SetLeft(float twips);
     void SetTop(float twips);
-    void SetWidth(float twips);
-    void SetHeight(float twips);
+    void SetWidth(float twips) { geometry_.Set(kWidth, twips); }
+    void SetHeight(float twips) { geometry_.Set(kHeight, twips); }
     void Move(float left, float top, float width, float height);
     // The inner area, which is what Width and Height hold.
-    float ScaleWidth() const { return width_; }
-    float ScaleHeight() const { return height_; }
+    float ScaleWidth() const { return Width(); }
+    float ScaleHeight() const { return Height(); }
     // The outer size: the inner size and the frame that the window system reports now.
     float OuterWidth() const;
     float OuterHeight() const;
@@ -99,7 +100,7 @@ class Form : public Container {
     void FrameChanged();
     void HandleKey(std::int16_t& KeyAscii);
 
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TwipsGeometry geometry_{[this] { ApplyGeometry(); }};
     bool loaded_ = true;
     BorderStyle border_ = BorderStyle::Sizable;
     CommandButton* defaultButton_ = nullptr;

@@ -44,8 +44,8 @@ void Label::FitToCaption() {
     int flags = Qt::TextExpandTabs;
     if (label_->buddy() != nullptr) flags |= Qt::TextShowMnemonic;
     const QSize need = QFontMetrics(label_->font()).size(flags, label_->text());
-    width_ = ToTwips(need.width());
-    height_ = ToTwips(need.height());
+    geometry_.Keep(kWidth, ToTwips(need.width()));
+    geometry_.Keep(kHeight, ToTwips(need.height()));
     ApplyGeometry();
 }
 

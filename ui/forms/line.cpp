@@ -24,8 +24,8 @@ class Line::Canvas : public QWidget {
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
         const QPoint origin = pos();
-        painter.drawLine(QPoint(ToPixels(line_.x1_), ToPixels(line_.y1_)) - origin,
-                         QPoint(ToPixels(line_.x2_), ToPixels(line_.y2_)) - origin);
+        painter.drawLine(QPoint(ToPixels(line_.X1()), ToPixels(line_.Y1())) - origin,
+                         QPoint(ToPixels(line_.X2()), ToPixels(line_.Y2())) - origin);
     }
 
   private:
@@ -34,29 +34,6 @@ class Line::Canvas : public QWidget {
 
 Line::Line(Container& container) : Control(new Canvas(*this, container.ChildArea())) {}
 
-void Line::SetX1(float twips) {
-    x1_ = twips;
-    ApplyGeometry();
-}
-void Line::SetY1(float twips) {
-    y1_ = twips;
-    ApplyGeometry();
-}
-void Line::SetX2(float twips) {
-    x2_ = twips;
-    ApplyGeometry();
-}
-void Line::SetY2(float twips) {
-    y2_ = twips;
-    ApplyGeometry();
-}
-void Line::SetEnds(float x1, float y1, float x2, float y2) {
-    x1_ = x1;
-    y1_ = y1;
-    x2_ = x2;
-    y2_ = y2;
-    ApplyGeometry();
-}
 void Line::SetBorderColor(const QColor& color) {
     color_ = color;
     widget()->update();
@@ -68,10 +45,10 @@ void Line::SetBorderWidth(int pixels) {
 
 void Line::ApplyGeometry() {
     const int pad = penWidth_;
-    const int left = std::min(ToPixels(x1_), ToPixels(x2_)) - pad;
-    const int top = std::min(ToPixels(y1_), ToPixels(y2_)) - pad;
-    const int right = std::max(ToPixels(x1_), ToPixels(x2_)) + pad;
-    const int bottom = std::max(ToPixels(y1_), ToPixels(y2_)) + pad;
+    const int left = std::min(ToPixels(X1()), ToPixels(X2())) - pad;
+    const int top = std::min(ToPixels(Y1()), ToPixels(Y2())) - pad;
+    const int right = std::max(ToPixels(X1()), ToPixels(X2())) + pad;
+    const int bottom = std::max(ToPixels(Y1()), ToPixels(Y2())) + pad;
     widget()->setGeometry(left, top, right - left + 1, bottom - top + 1);
     widget()->update();
 }

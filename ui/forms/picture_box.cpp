@@ -71,10 +71,10 @@ float PictureBox::BorderTwips() const {
 }
 
 float PictureBox::ScaleWidth() const {
-    return width_ - 2 * BorderTwips();
+    return Width() - 2 * BorderTwips();
 }
 float PictureBox::ScaleHeight() const {
-    return height_ - 2 * BorderTwips();
+    return Height() - 2 * BorderTwips();
 }
 
 void PictureBox::ApplyGeometry() {

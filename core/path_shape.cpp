@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/drive_path.h"
+#include "core/path_shape.h"
 
 namespace core {
 
