@@ -88,9 +88,13 @@ std::vector<std::string> DirectoryIndex::Lookup(const std::string& dir, const st
     return found->second;
 }
 
-std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const std::string& name) {
+std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const std::string& name,
+                                                struct stat* entry) {
     struct stat st {};
-    if (::lstat(JoinHost(dir, name).c_str(), &st) == 0) return name;
+    if (::lstat(JoinHost(dir, name).c_str(), &st) == 0) {
+        if (entry != nullptr) *entry = st;
+        return name;
+    }
     if (errno == ENOTDIR) return std::nullopt;
     if (errno != ENOENT) ThrowHostErrno(errno);
     if (!HasAsciiLetter(name)) return std::nullopt;
@@ -101,15 +105,20 @@ std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const st
         // holds has gone.
         if (candidates.empty()) return std::nullopt;
         std::vector<std::string> standing;
+        struct stat standingStat {};
         for (std::string& candidate : candidates) {
             if (::lstat(JoinHost(dir, candidate).c_str(), &st) == 0) {
                 standing.push_back(std::move(candidate));
+                standingStat = st;
             }
         }
         // Names that differ only in letter case are different files on this host; which of them
         // the user meant cannot be told, and a guess could act on the wrong one.
         if (standing.size() > 1) throw AmbiguousName{};
-        if (standing.size() == 1) return standing.front();
+        if (standing.size() == 1) {
+            if (entry != nullptr) *entry = standingStat;
+            return standing.front();
+        }
     }
     return std::nullopt;
 }

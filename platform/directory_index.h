@@ -28,8 +28,10 @@ class DirectoryIndex {
   public:
     // The name of the entry of `dir` that matches `name` (exactly, else ignoring case), or none;
     // AmbiguousName when several match ignoring case and none exactly. An absent or unreadable
-    // directory has no entries; other failures throw HostErrno.
-    std::optional<std::string> Find(const std::string& dir, const std::string& name);
+    // directory has no entries; other failures throw HostErrno. `entry`, when given, receives the
+    // lstat of the entry found.
+    std::optional<std::string> Find(const std::string& dir, const std::string& name,
+                                    struct stat* entry = nullptr);
 
     // Around a change that the view makes in `dir`: BeforeChange drops a kept listing that is
     // already out of date; AfterChange applies the change to it and takes the new times.

@@ -96,14 +96,21 @@ std::vector<char16_t> DriveTable::Letters() const {
     return letters;
 }
 
-const std::string& DriveTable::ReadyRoot(char16_t drive, std::u16string_view shown) const {
+const std::string& DriveTable::Root(char16_t drive, std::u16string_view shown) const {
     const auto found = roots_.find(FoldAscii(drive));
     if (found == roots_.end())
         throw PlatformError(ErrorNumber::PathNotFound, std::u16string(shown));
-    if (!IsDirectory(found->second)) {
-        throw PlatformError(ErrorNumber::DiskNotReady, std::u16string(shown));
-    }
     return found->second;
+}
+
+void DriveTable::RequireReady(const std::string& root, std::u16string_view shown) {
+    if (!IsDirectory(root)) throw PlatformError(ErrorNumber::DiskNotReady, std::u16string(shown));
+}
+
+const std::string& DriveTable::ReadyRoot(char16_t drive, std::u16string_view shown) const {
+    const std::string& root = Root(drive, shown);
+    RequireReady(root, shown);
+    return root;
 }
 
 ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
@@ -111,7 +118,7 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     ResolvedPath resolved;
     resolved.shown = std::u16string(path);
     resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
-    const std::string& root = ReadyRoot(resolved.drive, path);
+    const std::string& root = Root(resolved.drive, path);
 
     std::vector<std::u16string> texts;
     std::vector<bool> found;
@@ -120,9 +127,36 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
         for (const std::string& name : resolved.names) texts.push_back(HostNameToText(name));
         found.assign(resolved.names.size(), true);
     }
+    // The directory part of a rooted path of plain names is what a batch repeats for every file
+    // it writes, so its resolution is kept (see ResolvedDirectories).
+    const std::size_t dirCount = parsed.components.empty() ? 0 : parsed.components.size() - 1;
+    const bool keepable =
+        parsed.rooted && dirCount > 0 &&
+        std::none_of(parsed.components.begin(), parsed.components.end(),
+                     [](const std::u16string& c) { return c == u"." || c == u".."; });
+    std::u16string key;
+    bool parentIsDirectory = false;
+    std::size_t first = 0;
+    if (keepable) {
+        key.push_back(resolved.drive);
+        for (std::size_t i = 0; i < dirCount; ++i) key += u'\\' + parsed.components[i];
+        if (std::optional<std::vector<std::string>> names = directories_.Take(key, root)) {
+            resolved.names = std::move(*names);
+            texts.assign(parsed.components.begin(),
+                         parsed.components.begin() + static_cast<std::ptrdiff_t>(dirCount));
+            found.assign(dirCount, true);
+            parentIsDirectory = true;
+            first = dirCount;
+        }
+    }
+    // A kept directory that is still there shows that its drive is ready.
+    if (first == 0) RequireReady(root, path);
     try {
         bool chainFound = true;
-        for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+        for (std::size_t i = first; i < parsed.components.size(); ++i) {
+            if (keepable && i == dirCount && first == 0 && chainFound) {
+                directories_.Keep(key, root, resolved.names);
+            }
             const std::u16string& component = parsed.components[i];
             if (component == u".") continue;
             if (component == u"..") {
@@ -136,9 +170,12 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             }
             std::string host = TextToHostName(component);
             std::optional<std::string> match;
-            if (chainFound && (lookUpLast || i + 1 < parsed.components.size())) {
-                match =
-                    index_.Find(JoinHostNames(root, resolved.names, resolved.names.size()), host);
+            const bool last = i + 1 == parsed.components.size();
+            if (chainFound && (lookUpLast || !last)) {
+                struct stat entry {};
+                match = index_.Find(JoinHostNames(root, resolved.names, resolved.names.size()),
+                                    host, &entry);
+                if (match && last) resolved.entry = entry;
             }
             chainFound = match.has_value();
             resolved.names.push_back(match ? *match : host);
@@ -156,9 +193,10 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
         resolved.name = resolved.names.back();
         resolved.lastText = texts.back();
         resolved.exists = std::find(found.begin(), found.end(), false) == found.end();
-        resolved.parentExists = resolved.exists || (std::find(found.begin(), found.end() - 1,
-                                                              false) == found.end() - 1 &&
-                                                    IsDirectory(resolved.parent));
+        resolved.parentExists =
+            resolved.exists ||
+            (std::find(found.begin(), found.end() - 1, false) == found.end() - 1 &&
+             (parentIsDirectory || IsDirectory(resolved.parent)));
     } catch (const HostErrno& e) {
         throw FromErrno(e.err, resolved.shown);
     } catch (const AmbiguousName&) {

@@ -6,6 +6,8 @@
 // drive live here, as the original platform kept them for the process. Resolving a path matches
 // each name to the entry of its directory ignoring letter case and handles "." and ".." by name,
 // so no path ever leaves its drive's directory.
+#include <sys/stat.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/directory_index.h"
+#include "platform/resolved_directories.h"
 
 namespace platform {
 
@@ -25,7 +28,10 @@ struct ResolvedPath {
     std::u16string lastText;         // the last name as the caller wrote it
     bool exists = false;             // the entry itself was found (any kind; the root always)
     bool parentExists = false;       // its directory exists
-    std::u16string shown;            // the caller's path, for error messages
+    // The lstat of the last name, made when the walk found it; the status of what it leads to
+    // when it is no link (see StatOfTarget).
+    std::optional<struct stat> entry;
+    std::u16string shown;  // the caller's path, for error messages
     bool IsRoot() const { return names.empty(); }
 };
 
@@ -53,6 +59,8 @@ class DriveTable {
     DirectoryIndex& Index() { return index_; }
 
   private:
+    const std::string& Root(char16_t drive, std::u16string_view shown) const;
+    static void RequireReady(const std::string& root, std::u16string_view shown);
     const std::string& ReadyRoot(char16_t drive, std::u16string_view shown) const;
 
     std::map<char16_t, std::string> roots_;
@@ -60,6 +68,7 @@ class DriveTable {
     std::map<char16_t, std::vector<std::string>> currentDirs_;
     char16_t current_ = u'c';
     DirectoryIndex index_;
+    ResolvedDirectories directories_;
 };
 
 // Lexically normalised absolute host path split into names ("/a/./b/../c" → {a, c}); none for a

@@ -20,9 +20,17 @@ namespace platform {
 
 struct stat RequirePlainFile(const ResolvedPath& path) {
     struct stat st {};
-    if (!path.exists || !StatIfExists(path.host, st)) FailMissing(path);
+    if (!path.exists || !StatOfTarget(path, st)) FailMissing(path);
     if (!S_ISREG(st.st_mode)) Fail(ErrorNumber::PathFileAccess, path);
     return st;
+}
+
+bool StatOfTarget(const ResolvedPath& path, struct stat& st) {
+    if (path.entry && !S_ISLNK(path.entry->st_mode)) {
+        st = *path.entry;
+        return true;
+    }
+    return StatIfExists(path.host, st);
 }
 
 void RequireCreatableName(const ResolvedPath& path) {

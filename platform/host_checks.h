@@ -29,6 +29,10 @@ auto Guarded(const std::u16string& shown, F&& body) -> decltype(body()) {
 // The status of the plain file `path` stands for (a link followed); anything else throws.
 struct stat RequirePlainFile(const ResolvedPath& path);
 
+// The status of what `path` leads to, false when it leads nowhere: the walk's own lstat of the
+// entry when that is no link (it is then what a stat would say), else a stat of the host path.
+bool StatOfTarget(const ResolvedPath& path, struct stat& st);
+
 // Checks that `path` can be a new name: a directory that exists, a name that may be created.
 void RequireCreatableName(const ResolvedPath& path);
 

@@ -83,6 +83,8 @@ HostFileSystem::~HostFileSystem() = default;
 bool HostFileSystem::IsPlainFile(const std::u16string& path) {
     const ResolvedPath resolved = impl_->table.Resolve(path);
     if (!resolved.exists || resolved.IsRoot()) return false;
+    if (resolved.entry && !S_ISLNK(resolved.entry->st_mode))
+        return S_ISREG(resolved.entry->st_mode);
     struct stat st {};
     if (::stat(resolved.host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
     // A dangling link or a loop of links is there but is no plain file.
@@ -180,6 +182,14 @@ void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string
 
     DirectoryIndex& index = impl_->table.Index();
     Guarded(to, [&] {
+        // Within one directory, as a batch renames its temporary file, that directory's listing
+        // takes both names in one step.
+        if (source.parent == target.parent) {
+            index.BeforeChange(source.parent);
+            RenameNoReplace(source.host, target.host);
+            index.AfterChange(source.parent, target.name, source.name);
+            return;
+        }
         index.BeforeChange(source.parent);
         index.BeforeChange(target.parent);
         RenameNoReplace(source.host, target.host);
@@ -262,7 +272,8 @@ std::unique_ptr<OutputFile> HostFileSystem::CreateOrEmpty(const std::u16string& 
             if (existed && (now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
                 Fail(ErrorNumber::PathFileAccess, resolved);
             }
-            if (::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
+            // A file this call created exclusively is empty already.
+            if (existed && ::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
             MakeBlocking(fd.Get());
         } catch (...) {
             if (!existed) {

@@ -203,7 +203,9 @@ class HostOpenedFile : public OpenedFile {
         if (!resolved.exists || resolved.IsRoot()) return false;
         return Guarded(path, [&] {
             struct stat there {};
-            if (::stat(resolved.host.c_str(), &there) != 0) {
+            if (resolved.entry && !S_ISLNK(resolved.entry->st_mode)) {
+                there = *resolved.entry;
+            } else if (::stat(resolved.host.c_str(), &there) != 0) {
                 // A dangling link or a loop of links leads to no file at all.
                 if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
                 ThrowHostErrno(errno);
