@@ -8,6 +8,7 @@
 #include "core/continuing_ui.h"
 #include "core/exception_error.h"
 #include "core/overwrite_question.h"
+#include "core/pass_through_line.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
 #include "platform/byte_order_mark.h"
@@ -83,20 +84,7 @@ void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
 
 bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& out,
                                 ProgressMetric& metric) {
-    std::string_view piece;
-    bool endsLine = false;
-    if (!in.ReadPiece(piece, endsLine)) return false;
-    std::uint64_t bytes = piece.size();
-    out.WritePiece(piece);
-    while (!endsLine) {
-        // The reader promised more of this line; a reader that breaks that promise has ended it.
-        if (!in.ReadPiece(piece, endsLine)) break;
-        bytes += piece.size();
-        out.WritePiece(piece);
-    }
-    metric.AddLine(bytes);
-    out.EndLine();
-    return true;
+    return MovePassThroughLine(in, out, metric);
 }
 
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
