@@ -113,6 +113,8 @@ TEST(ExclusiveCreate, LeavesAnEntryThatAppearedAfterTheLookupAsItIs) {
     const CreateCase creates[] = {
         {"the copy to a backup",
          [](platform::FileSystem& fs) { fs.CopyFile(u"c:\\a.txt", u"c:\\a.bak"); }},
+        {"the backup copy of an opened file",
+         [](platform::FileSystem& fs) { fs.OpenFile(u"c:\\a.txt")->CopyTo(u"c:\\a.bak"); }},
         {"a new output file", [](platform::FileSystem& fs) { fs.CreateOrEmpty(u"c:\\a.bak"); }},
     };
     for (const CreateCase& create : creates) {
