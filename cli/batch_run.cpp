@@ -20,7 +20,9 @@
 #include "core/overwrite_question.h"
 #include "core/path_shape.h"
 #include "core/text_rules.h"
+#include "platform/byte_order_mark.h"
 #include "platform/errors.h"
+#include "platform/first_bytes_input.h"
 #include "platform/name_pattern.h"
 
 namespace cli {
@@ -93,9 +95,31 @@ std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
     return targets;
 }
 
-// What the operation of mode 1 or 2 would count in a file: the commands to swap, the lines to end.
-std::uint64_t ChangesIn(Mode mode, platform::InputFile& file) {
-    return mode == Mode::Wrd ? CountLocateFixes(file) : CountLinesToEnd(file);
+// What the operation of mode 1 or 2 would count in a file: the commands to swap, the lines to end
+// (a UTF-16 file's by its 16-bit units).
+std::uint64_t ChangesIn(Mode mode, platform::FirstBytesInput& file) {
+    if (mode == Mode::Wrd) return CountLocateFixes(file);
+    const auto mark = platform::ByteOrderMarkOf(file.First(platform::kByteOrderMarkSize));
+    return mark ? CountUtf16LinesToEnd(file, *mark) : CountLinesToEnd(file);
+}
+
+// The refusal that the operation of `mode` gives a file of the text its first bytes mark, in the
+// operation's own words: UTF-32 in every mode, UTF-16 in all but the newline conversion.
+std::optional<std::u16string> TextRefusal(Mode mode, platform::FirstBytesInput& file,
+                                          const std::u16string& path) {
+    const std::string_view first = file.First(platform::kUtf32MarkSize);
+    const char16_t* kind = nullptr;
+    if (platform::IsUtf32Mark(first)) {
+        kind = u"UTF-32";
+    } else if (platform::ByteOrderMarkOf(first) && mode != Mode::Crlf) {
+        kind = u"UTF-16";
+    }
+    if (kind == nullptr) return std::nullopt;
+    if (mode == Mode::Headers) {
+        return std::u16string(kind) + u" のテキストファイルは読み込めません。\n" +
+               core::AsciiLower(path);
+    }
+    return std::u16string(kind) + u" のテキストファイルは変更できません。\n" + path;
 }
 
 // The change count at the end of the WRD fix's count line ("変更ﾌｧｲﾙ数: 1   変更数: 3").
@@ -146,8 +170,10 @@ class EngineRun : public core::FileListObserver {
         changes_.reset();
         if (options_.mode != Mode::Crlf) return;
         try {
-            if (const auto file = OpenHostFile(target.host))
-                changes_ = ChangesIn(options_.mode, *file);
+            if (const auto file = OpenHostFile(target.host)) {
+                platform::FirstBytesInput fromStart(*file);
+                changes_ = ChangesIn(options_.mode, fromStart);
+            }
         } catch (const PlatformError&) {
             // The operation meets the same failure and reports it.
         }
@@ -225,8 +251,17 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
                     OneLine(u"「" + path + u"」\nファイルが見つかりません。"));
         return;
     }
+    // The operations refuse a text they have no rules for as their own steps come to it: the
+    // header extraction at once, the rewrites after the check of the own backup name.
+    platform::FirstBytesInput fromStart(*file);
+    const auto refused = [&] {
+        const auto refusal = TextRefusal(options.mode, fromStart, path);
+        if (refusal) report.Line(Status::Failed, target.host, OneLine(*refusal));
+        return refusal.has_value();
+    };
     if (options.mode == Mode::Headers) {
-        const std::vector<std::u16string> blocks = FinishedHeaderBlocks(*file);
+        if (refused()) return;
+        const std::vector<std::u16string> blocks = FinishedHeaderBlocks(fromStart);
         for (const std::u16string& name : blocks) {
             const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
             fs.Plan(header);
@@ -242,11 +277,12 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
             OneLine(u"バックアップファイルと同じ名前のファイルは変更できません。\n" + path));
         return;
     }
+    if (refused()) return;
     if (!options.overwriteBackup && fs.IsPlainFile(backup)) {
         report.Line(Status::Skipped, target.host, RefusalDetail(fs, path));
         return;
     }
-    const std::uint64_t changes = ChangesIn(options.mode, *file);
+    const std::uint64_t changes = ChangesIn(options.mode, fromStart);
     if (changes > 0) {
         report.Line(Status::Changed, target.host, std::to_string(changes));
     } else {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order_mark.h"
 #include "platform/file_system.h"
 
 namespace cli {
@@ -18,6 +19,11 @@ namespace cli {
 std::uint64_t CountLocateFixes(platform::InputFile& file);
 
 std::uint64_t CountLinesToEnd(platform::InputFile& file);
+
+// The same for a UTF-16 file, read from its first byte (the mark), by its 16-bit units: a CR unit
+// alone or at the end gets a new line end, as does a last line without one; an odd trailing byte
+// belongs to no line.
+std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrder order);
 
 // One entry per block the log finishes: the name it derives, empty when none of its lines gives
 // one (it is then numbered).

@@ -42,11 +42,16 @@ bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16st
 constexpr std::u16string_view kReplacedMeanwhile =
     u"変更中に別のファイルがこの名前に置かれました。その内容は変えていません。";
 
-// The byte order that the file's first bytes mark, or none for code page 932 text.
-std::optional<platform::ByteOrder> MarkOf(platform::OpenedFile& file) {
+// The byte order that the file's first bytes mark, or none for code page 932 text. UTF-32 text
+// fits no line rules of the program and is refused by every operation.
+std::optional<platform::ByteOrder> MarkOf(platform::OpenedFile& file, const std::u16string& FName) {
     const std::unique_ptr<platform::InputFile> input = file.ReadFromStart();
-    return platform::ByteOrderMarkOf(
-        platform::ReadFirstBytes(*input, platform::kByteOrderMarkSize));
+    const std::string first = platform::ReadFirstBytes(*input, platform::kUtf32MarkSize);
+    if (platform::IsUtf32Mark(first)) {
+        throw PlatformError(ErrorNumber::PathFileAccess,
+                            u"UTF-32 のテキストファイルは変更できません。", FName);
+    }
+    return platform::ByteOrderMarkOf(first);
 }
 
 // A UTF-16 file is refused by an operation that has no 16-bit lines for it: read as code page 932,
@@ -54,7 +59,7 @@ std::optional<platform::ByteOrder> MarkOf(platform::OpenedFile& file) {
 bool IsRefusedUtf16(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
                     const Utf16PassThroughLines* utf16Lines,
                     std::optional<platform::ByteOrder>& mark) {
-    if (!ContinueOnError(ctx.Error, [&] { mark = MarkOf(file); })) return true;
+    if (!ContinueOnError(ctx.Error, [&] { mark = MarkOf(file, FName); })) return true;
     if (!mark || utf16Lines != nullptr) return false;
     ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
                                 u"UTF-16 のテキストファイルは変更できません。", FName));

@@ -57,11 +57,17 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     });
 }
 
-// A UTF-16 log holds none of the lines that the scan looks for, and its bytes cut apart at a CR
-// byte would make no header file that anyone could read: it is refused before the temporary file
-// is touched.
+// A UTF-16 or UTF-32 log holds none of the lines that the scan looks for, and its bytes cut apart
+// at a CR byte would make no header file that anyone could read: it is refused before the
+// temporary file is touched.
 void RefuseUtf16(platform::FirstBytesInput& log, const std::u16string& FName) {
-    if (platform::ByteOrderMarkOf(log.First(platform::kByteOrderMarkSize))) {
+    const std::string_view first = log.First(platform::kUtf32MarkSize);
+    if (platform::IsUtf32Mark(first)) {
+        throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                      u"UTF-32 のテキストファイルは読み込めません。",
+                                      AsciiLower(FName));
+    }
+    if (platform::ByteOrderMarkOf(first)) {
         throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
                                       u"UTF-16 のテキストファイルは読み込めません。",
                                       AsciiLower(FName));

@@ -17,6 +17,12 @@ std::optional<ByteOrder> ByteOrderMarkOf(std::string_view firstBytes) {
     return std::nullopt;
 }
 
+bool IsUtf32Mark(std::string_view firstBytes) {
+    const std::string_view mark = firstBytes.substr(0, kUtf32MarkSize);
+    return mark == std::string_view("\xFF\xFE\0\0", 4) ||
+           mark == std::string_view("\0\0\xFE\xFF", 4);
+}
+
 std::string_view ByteOrderMark(ByteOrder order) {
     return order == ByteOrder::LittleEndian ? kLittleEndianMark : kBigEndianMark;
 }

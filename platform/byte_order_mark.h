@@ -22,6 +22,12 @@ inline constexpr std::size_t kByteOrderMarkSize = 2;
 // none for code page 932 text.
 std::optional<ByteOrder> ByteOrderMarkOf(std::string_view firstBytes);
 
+// True when `firstBytes` begin with the UTF-32 byte-order mark (FF FE 00 00 little endian, whose
+// first two bytes are the UTF-16 mark too, or 00 00 FE FF big endian). Neither the 16-bit nor the
+// code page 932 line rules fit such text: a CR is followed by NUL bytes that belong to it.
+inline constexpr std::size_t kUtf32MarkSize = 4;
+bool IsUtf32Mark(std::string_view firstBytes);
+
 // The two bytes of the mark of `order`.
 std::string_view ByteOrderMark(ByteOrder order);
 

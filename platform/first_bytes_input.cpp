@@ -9,8 +9,13 @@
 namespace platform {
 
 std::string_view FirstBytesInput::First(std::size_t count) {
-    first_ = ReadFirstBytes(input_, count);
-    return first_;
+    if (first_.size() < count && !atEnd_) {
+        const std::size_t wanted = count - first_.size();
+        const std::string more = ReadFirstBytes(input_, wanted);
+        atEnd_ = more.size() < wanted;
+        first_ += more;
+    }
+    return std::string_view(first_).substr(0, count);
 }
 
 std::size_t FirstBytesInput::Read(char* buffer, std::size_t size) {

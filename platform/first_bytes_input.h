@@ -16,7 +16,8 @@ class FirstBytesInput : public InputFile {
     explicit FirstBytesInput(InputFile& input) : input_(input) {}
 
     // The first `count` bytes of the file, fewer only when it is shorter. Called before the first
-    // Read, at most once. Read failures are thrown as PlatformError.
+    // Read; a later call for more bytes reads on, one for fewer answers from what was read. Read
+    // failures are thrown as PlatformError.
     std::string_view First(std::size_t count);
 
     std::size_t Read(char* buffer, std::size_t size) override;
@@ -24,6 +25,7 @@ class FirstBytesInput : public InputFile {
   private:
     InputFile& input_;
     std::string first_;
+    bool atEnd_ = false;         // the file ended within first_
     std::size_t handedOut_ = 0;  // bytes of first_ already returned by Read
 };
 

@@ -204,6 +204,29 @@ TEST_F(BatchCommandTest, DryRunLeavesEveryByteAndDateAndForetellsTheRun) {
                 ElementsAre("changed\t" + At("t/sub/song.wrd") + "\t2"));
 }
 
+// A file in UTF-16 or UTF-32 is foretold as the run then treats it: its 16-bit lines converted,
+// or refused in the operation's own words.
+TEST_F(BatchCommandTest, DryRunForetellsTheRunForUtf16AndUtf32Text) {
+    fs::create_directories(tree_.Root() / "out");
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"crlf", "--no-backup"},
+          std::vector<std::string>{"wrd", "--pattern", "*.txt"},
+          std::vector<std::string>{"headers", "-o", "out", "--pattern", "*.txt"}}) {
+        tree_.Write("w/u16.txt", std::string("\xFF\xFE"
+                                             "a\0\r\0b\0",
+                                             8));
+        tree_.Write("w/u32.txt", std::string("\xFF\xFE\0\0a\0\0\0\r\0\0\0", 12));
+        std::vector<std::string> dryArgs = mode;
+        dryArgs.insert(dryArgs.end(), {"--dry-run", "w"});
+        std::vector<std::string> args = mode;
+        args.push_back("w");
+        const Outcome dry = Run(dryArgs);
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.out, dry.out) << mode[0];
+        EXPECT_EQ(LinesOf(run.out, "failed").size(), mode[0] == "crlf" ? 1u : 2u) << run.out;
+    }
+}
+
 TEST_F(BatchCommandTest, AnExistingBackupIsKeptUnlessOverwritingIsAsked) {
     tree_.Write("b/song.txt", "new\r");
     tree_.Write("b/song.bak", "old");

@@ -174,6 +174,49 @@ TEST_F(Utf16TextTest, HeaderExtractionRefusesUtf16LogsBeforeAnythingIsWritten) {
     }
 }
 
+// UTF-32 text (its mark FF FE 00 00 begins with the UTF-16 one) fits neither the 16-bit nor the
+// code page 932 line rules: a CR unit is followed by the NUL bytes of its own character. Every
+// operation refuses it before anything is asked, copied or written.
+TEST_F(Utf16TextTest, EveryOperationRefusesUtf32Text) {
+    fs::create_directory(Host("out"));
+    state.OutDir = u"c:\\out\\";
+    const std::string little("\xFF\xFE\0\0a\0\0\0\r\0\0\0b\0\0\0", 16);
+    const std::string big("\0\0\xFE\xFF\0\0\0a\0\0\0\r\0\0\0b", 16);
+    struct Case {
+        void (*operation)(core::BatchContext&, std::u16string&);
+        const char* name;
+        const char* pending;
+    };
+    const Case cases[] = {
+        {core::FileOpen1, "song.wrd",
+         "75 UTF-32 のテキストファイルは変更できません。\nc:\\song.wrd"},
+        {core::FileOpen2, "a.txt", "75 UTF-32 のテキストファイルは変更できません。\nc:\\a.txt"},
+        {core::FileOpen3, "a.log", "75 UTF-32 のテキストファイルは読み込めません。\nc:\\a.log"},
+    };
+    for (const std::string& file : {little, big}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (file == little ? " little endian" : " big endian"));
+            ui.calls.clear();
+            error.Clear();
+            Put(c.name, file);
+            Age(c.name);
+            const auto written = Written(c.name);
+
+            Run(c.operation,
+                std::u16string(c.name, c.name + std::char_traits<char>::length(c.name)));
+
+            EXPECT_EQ(Get(c.name), file);
+            EXPECT_EQ(Written(c.name), written);
+            EXPECT_FALSE(
+                Has(std::string(c.name).substr(0, std::string(c.name).find('.')) + ".bak"));
+            EXPECT_EQ(drives.List(u"c:\\out"), Strings{});
+            EXPECT_EQ(state.FileCount, 0);
+            EXPECT_EQ(PendingText(), c.pending);
+            EXPECT_EQ(ui.Only({"AskYesNo", "KeepBackup"}), Strings{});
+        }
+    }
+}
+
 // In a batch the refused file is reported at the end and the files after it are worked on.
 TEST_F(Utf16TextTest, ABatchGoesOnAfterARefusedFile) {
     Put("a.wrd", Utf16File(u"@LOCATE(1,2)\r", ByteOrder::LittleEndian));

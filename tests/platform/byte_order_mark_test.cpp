@@ -40,6 +40,15 @@ TEST(ByteOrderMark, OnlyTheTwoMarksAreUtf16) {
         EXPECT_EQ(ByteOrderMarkOf(platform::ByteOrderMark(order)), order);
 }
 
+TEST(ByteOrderMark, OnlyTheTwoUtf32MarksAreUtf32) {
+    EXPECT_TRUE(platform::IsUtf32Mark(std::string("\xFF\xFE\0\0", 4)));
+    EXPECT_TRUE(platform::IsUtf32Mark(std::string("\0\0\xFE\xFFmore", 8)));
+    EXPECT_FALSE(platform::IsUtf32Mark(std::string("\xFF\xFE\0", 3)));
+    EXPECT_FALSE(platform::IsUtf32Mark(std::string("\xFF\xFE\x41\0", 4)));
+    EXPECT_FALSE(platform::IsUtf32Mark(std::string("\0\0\xFF\xFE", 4)));
+    EXPECT_FALSE(platform::IsUtf32Mark(""));
+}
+
 TEST(ByteOrderMark, FirstBytesAreReadThroughShortReads) {
     MemoryInput oneByteAtATime("\xFE\xFF\x00\x41", 1);
     EXPECT_EQ(platform::ReadFirstBytes(oneByteAtATime, 2), "\xFE\xFF");
@@ -56,6 +65,9 @@ TEST(ByteOrderMark, LinesReadAfterALookAtTheFirstBytesStartAtTheFirstByte) {
         for (const std::string file : {"ab\rcd", "a", ""}) {
             MemoryInput input(file, chunk);
             platform::FirstBytesInput fromStart(input);
+            EXPECT_EQ(fromStart.First(2), file.substr(0, 2));
+            // A second look, for more and then for fewer bytes, reads on from the first one.
+            EXPECT_EQ(fromStart.First(4), file.substr(0, 4));
             EXPECT_EQ(fromStart.First(2), file.substr(0, 2));
             platform::LineReader reader(fromStart, 3);
             std::string all;
