@@ -90,6 +90,14 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
     }
 }
 
+std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) ThrowHostErrno(errno);
+    }
+}
+
 void CopyData(int in, int out) {
     constexpr std::size_t kChunk = std::size_t{1} << 30;
     bool inKernel = true;

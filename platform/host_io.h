@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -51,6 +52,8 @@ void MakeBlocking(int fd);
 void WriteAll(int fd, const char* data, std::size_t size);
 // One read, retried when interrupted; 0 at the end of the file.
 std::size_t ReadSome(int fd, char* buffer, std::size_t size);
+// The same at `offset`, leaving the descriptor's position as it is.
+std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset);
 // Copies from the current offset of `in` to its end into `out`.
 void CopyData(int in, int out);
 

@@ -13,6 +13,7 @@
 
 #include "platform/host_checks.h"
 #include "platform/host_io.h"
+#include "platform/host_streams.h"
 
 namespace platform {
 
@@ -26,65 +27,11 @@ struct stat StatOf(int fd) {
     return st;
 }
 
-std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) ThrowHostErrno(errno);
-    }
-}
-
 UniqueFd Duplicate(int fd) {
     UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (!copy.IsOpen()) ThrowHostErrno(errno);
     return copy;
 }
-
-// Reads from the start with positioned reads, so that the file's other readers and writers keep
-// their own positions.
-class PositionedInput : public InputFile {
-  public:
-    PositionedInput(UniqueFd fd, std::u16string shownPath)
-        : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {
-        (void)::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-
-    std::size_t Read(char* buffer, std::size_t size) override {
-        // Reading on after a failure would return what follows a gap as if it came next.
-        if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
-        if (size == 0) return 0;
-        try {
-            if (next_ == buffered_.size()) {
-                if (size >= kChunk) return Advance(PreadSome(fd_.Get(), buffer, size, offset_));
-                buffered_.resize(kChunk);
-                const std::size_t got = PreadSome(fd_.Get(), buffered_.data(), kChunk, offset_);
-                buffered_.resize(Advance(got));
-                next_ = 0;
-                if (got == 0) return 0;
-            }
-        } catch (const HostErrno& e) {
-            failedErr_ = e.err != 0 ? e.err : EIO;
-            throw FromErrno(failedErr_, shownPath_);
-        }
-        const std::size_t taken = std::min(size, buffered_.size() - next_);
-        std::memcpy(buffer, buffered_.data() + next_, taken);
-        next_ += taken;
-        return taken;
-    }
-
-  private:
-    std::size_t Advance(std::size_t got) {
-        offset_ += got;
-        return got;
-    }
-
-    UniqueFd fd_;
-    std::u16string shownPath_;
-    std::vector<char> buffered_;
-    std::size_t next_ = 0;
-    std::uint64_t offset_ = 0;
-    int failedErr_ = 0;  // the errno of the first failure
-};
 
 // Writes a file in place from its start. As long as what comes equals what the file holds there,
 // nothing is written; from the first byte that differs on, everything is. So a rewrite that
@@ -215,8 +162,8 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
-        return Guarded(
-            path_, [&] { return std::make_unique<PositionedInput>(Duplicate(fd_.Get()), path_); });
+        return Guarded(path_,
+                       [&] { return MakeHostInput(Duplicate(fd_.Get()), path_, ReadFrom::Start); });
     }
 
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {

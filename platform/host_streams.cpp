@@ -18,8 +18,10 @@ constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
 class HostInputFile : public InputFile {
   public:
-    HostInputFile(UniqueFd fd, std::u16string shownPath)
-        : fd_(std::move(fd)), shownPath_(std::move(shownPath)) {
+    HostInputFile(UniqueFd fd, std::u16string shownPath, ReadFrom from)
+        : fd_(std::move(fd)),
+          shownPath_(std::move(shownPath)),
+          positioned_(from == ReadFrom::Start) {
         (void)::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 
@@ -29,9 +31,9 @@ class HostInputFile : public InputFile {
         if (size == 0) return 0;
         try {
             if (next_ == buffered_.size()) {
-                if (size >= kReadChunk) return ReadSome(fd_.Get(), buffer, size);
+                if (size >= kReadChunk) return ReadOnce(buffer, size);
                 buffered_.resize(kReadChunk);
-                const std::size_t got = ReadSome(fd_.Get(), buffered_.data(), buffered_.size());
+                const std::size_t got = ReadOnce(buffered_.data(), buffered_.size());
                 buffered_.resize(got);
                 next_ = 0;
                 if (got == 0) return 0;
@@ -47,8 +49,17 @@ class HostInputFile : public InputFile {
     }
 
   private:
+    std::size_t ReadOnce(char* buffer, std::size_t size) {
+        if (!positioned_) return ReadSome(fd_.Get(), buffer, size);
+        const std::size_t got = PreadSome(fd_.Get(), buffer, size, offset_);
+        offset_ += got;
+        return got;
+    }
+
     UniqueFd fd_;
     std::u16string shownPath_;
+    bool positioned_;
+    std::uint64_t offset_ = 0;  // of the next positioned read
     std::vector<char> buffered_;
     std::size_t next_ = 0;
     int failedErr_ = 0;  // the errno of the first failure
@@ -101,8 +112,8 @@ class HostOutputFile : public OutputFile {
 
 }  // namespace
 
-std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath) {
-    return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath));
+std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath, ReadFrom from) {
+    return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath), from);
 }
 
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath) {

@@ -10,7 +10,11 @@
 
 namespace platform {
 
-std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath);
+// Reads from the descriptor's own position on; a positioned input reads from the start with
+// positioned reads instead, so that the file's other readers and writers keep their positions.
+enum class ReadFrom { Position, Start };
+std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath,
+                                         ReadFrom from = ReadFrom::Position);
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath);
 
 }  // namespace platform
