@@ -20,43 +20,48 @@ std::uint64_t CountLocateFixes(platform::InputFile& file) {
     return count;
 }
 
+namespace {
+
+// The line rules of the newline conversion over one character at a time, a byte of code page 932
+// or a unit of UTF-16: a CR alone, a CR at the end and a last line without an end each get a new
+// line end; a CR LF keeps its own.
+class LineEndCounter {
+  public:
+    void Feed(char16_t c) {
+        if (afterCr_) {
+            afterCr_ = false;
+            if (c == u'\n') return;  // CR LF: this line keeps its end
+            ++count_;                // CR alone
+        }
+        afterCr_ = c == u'\r';
+        lineOpen_ = !afterCr_;
+    }
+    std::uint64_t Finish() const { return count_ + (afterCr_ ? 1 : 0) + (lineOpen_ ? 1 : 0); }
+
+  private:
+    std::uint64_t count_ = 0;
+    bool afterCr_ = false;   // the character before was a CR whose line end is not yet known
+    bool lineOpen_ = false;  // characters of a line stand after the last line end
+};
+
+}  // namespace
+
 std::uint64_t CountLinesToEnd(platform::InputFile& file) {
     char block[4096];
-    std::uint64_t count = 0;
-    bool afterCr = false;   // the byte before was a CR whose line end is not yet known
-    bool lineOpen = false;  // bytes of a line stand after the last line end
+    LineEndCounter counter;
     for (;;) {
         const std::size_t got = file.Read(block, sizeof block);
         if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i) {
-            const char byte = block[i];
-            if (afterCr) {
-                afterCr = false;
-                if (byte == '\n') continue;  // CR LF: this line keeps its end
-                ++count;                     // CR alone
-            }
-            if (byte == '\r') {
-                afterCr = true;
-                lineOpen = false;
-            } else {
-                lineOpen = true;
-            }
-        }
+        for (std::size_t i = 0; i < got; ++i) counter.Feed(static_cast<unsigned char>(block[i]));
     }
-    if (afterCr) ++count;
-    if (lineOpen) ++count;
-    return count;
+    return counter.Finish();
 }
 
 std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrder order) {
-    constexpr char16_t kCr = 0x000D;
-    constexpr char16_t kLf = 0x000A;
     char block[4096];
-    std::uint64_t count = 0;
+    LineEndCounter counter;
     std::size_t markLeft = platform::kByteOrderMarkSize;
-    int firstByte = -1;     // the first byte of a unit whose second has not come yet
-    bool afterCr = false;   // the unit before was a CR whose line end is not yet known
-    bool lineOpen = false;  // units of a line stand after the last line end
+    int firstByte = -1;  // the first byte of a unit whose second has not come yet
     for (;;) {
         const std::size_t got = file.Read(block, sizeof block);
         if (got == 0) break;
@@ -64,32 +69,17 @@ std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrde
             const auto byte = static_cast<unsigned char>(block[i]);
             if (markLeft > 0) {
                 --markLeft;
-                continue;
-            }
-            if (firstByte < 0) {
+            } else if (firstByte < 0) {
                 firstByte = byte;
-                continue;
-            }
-            const auto unit = static_cast<char16_t>(order == platform::ByteOrder::LittleEndian
-                                                        ? (byte << 8) | firstByte
-                                                        : (firstByte << 8) | byte);
-            firstByte = -1;
-            if (afterCr) {
-                afterCr = false;
-                if (unit == kLf) continue;  // CR LF: this line keeps its end
-                ++count;                    // CR alone
-            }
-            if (unit == kCr) {
-                afterCr = true;
-                lineOpen = false;
             } else {
-                lineOpen = true;
+                counter.Feed(static_cast<char16_t>(order == platform::ByteOrder::LittleEndian
+                                                       ? (byte << 8) | firstByte
+                                                       : (firstByte << 8) | byte));
+                firstByte = -1;
             }
         }
     }
-    if (afterCr) ++count;
-    if (lineOpen) ++count;
-    return count;
+    return counter.Finish();
 }
 
 std::vector<std::u16string> FinishedHeaderBlocks(platform::InputFile& file) {
