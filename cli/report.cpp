@@ -43,6 +43,8 @@ const char* StatusName(Status status) {
             return "skipped";
         case Status::Failed:
             return "failed";
+        case Status::Ignored:
+            return "ignored";
     }
     return "failed";
 }
@@ -84,10 +86,12 @@ void Report::Summary(std::size_t files) {
     progress_.Clear();
     if (quiet_) return;
     std::fprintf(
-        out_,
-        "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu\n",
+        out_, "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu",
         files, Count(Status::Changed), Count(Status::Unchanged), Count(Status::Created),
         Count(Status::Skipped), Count(Status::Failed));
+    // Files passed over by a rule are counted where there are any.
+    if (Count(Status::Ignored) > 0) std::fprintf(out_, ", ignored %zu", Count(Status::Ignored));
+    std::fputc('\n', out_);
 }
 
 }  // namespace cli

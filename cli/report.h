@@ -15,7 +15,7 @@
 
 namespace cli {
 
-enum class Status { Changed, Unchanged, Created, Skipped, Failed };
+enum class Status { Changed, Unchanged, Created, Skipped, Failed, Ignored };
 
 const char* StatusName(Status status);
 
@@ -43,7 +43,7 @@ class Report {
     std::FILE* out_;
     bool quiet_;
     ProgressLine& progress_;
-    std::size_t counts_[5] = {};
+    std::size_t counts_[6] = {};
 };
 
 }  // namespace cli
