@@ -142,7 +142,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         return result;
     }
     if (!PassesWriteRules(ctx, FName, backup)) return result;
-    if (!MakeRoomForBackup(ctx, backup)) return result;
+    if (!MakeRoomForBackup(ctx, FName, backup)) return result;
     if (!changesFirst && !handler.EndsLines() &&
         !NeedsChange(ctx, handler, file, mark.has_value(), result.scan, metric, changes)) {
         return result;
@@ -155,7 +155,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (ctx.Rules.dryRun) {
         metric.Finish();
         // A backup that the run would keep takes its name for the rest of the batch.
-        if (ContinuingUi(ctx).KeepBackup().value_or(true)) ctx.Backups.Made(ctx.Fs, backup, FName);
+        if (ContinuingUi(ctx).KeepBackup().value_or(true)) ctx.Backups.Planned(backup, FName);
         result.outcome = RewriteOutcome::WouldRewrite;
         return result;
     }
