@@ -113,6 +113,9 @@ void frmDir::Form_Load() {
     ContinueOnError(error_, [&] { Label1[1].SetCaption(DisplayPath(Dir1.Path())); });
     state_.DirChoice.clear();
     ScaleLayout(Me, kDesignFontSize, LayoutTable(), error_);
+    // The path ends one margin (the labels' own, from the window's edge) before the buttons; a
+    // longer one is cut in its middle, so that the open directory's name stays in sight.
+    ContinueOnError(error_, [&] { Label1[1].SetMaxWidth(Command1.Left() - 2 * Label1[1].Left()); });
     ContinueOnError(error_, [&] { CenterOnScreen(Me); });
     ContinueOnError(error_, [] { forms::SetMousePointer(forms::kPointerDefault); });
     ReportPendingError(error_, boxes_, Me.window());

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "ui/error_report.h"
+#include "ui/host_name_display.h"
 #include "ui/scale_layout.h"
 
 namespace ui {
@@ -27,6 +28,7 @@ frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxe
     Label1.Move(240, 120, 60, 195);
     Label1.SetCaption(QStringLiteral(":"));
     Label1.SetAutoSize(true);
+    Label1.SetShownAs([](const QString& caption) { return DisplayText(caption.toStdU16String()); });
     Label2.Move(240, 360, 60, 195);
     Label2.SetCaption(QStringLiteral(":"));
     Label2.SetAutoSize(true);
@@ -52,7 +54,7 @@ frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxe
 }
 
 frmWPM::~frmWPM() {
-    FlushAll();
+    PaintWaiting();
 }
 
 void frmWPM::Form_Load() {
@@ -65,6 +67,9 @@ void frmWPM::Form_Load() {
                  ScaleEntry::ForWindow(Me, {P::Height, P::Width})},
                 error_);
     platform::ContinueOnError(error_, [this] { CentrePercentInTrough(); });
+    // The file line ends where the bar does, one margin inside the window.
+    platform::ContinueOnError(
+        error_, [this] { Label1.SetMaxWidth(Picture3.Left() + Picture3.Width() - Label1.Left()); });
     platform::ContinueOnError(error_, [this] { CenterOnScreen(Me); });
     ReportPendingError(error_, boxes_, Me.window());
 }
@@ -96,12 +101,16 @@ void frmWPM::ShowProgress(const std::u16string& caption) {
 void frmWPM::Changed(forms::FoldedRepaint& control) {
     const qint64 now = clock_.elapsed();
     control.Changed(now);
+    if (fileDone_) {
+        PaintWaiting();
+        return;
+    }
     fileLine_.PaintIfDue(now);
     countLine_.PaintIfDue(now);
     bar_.PaintIfDue(now);
 }
 
-void frmWPM::FlushAll() {
+void frmWPM::PaintWaiting() {
     const qint64 now = clock_.elapsed();
     fileLine_.Flush(now);
     countLine_.Flush(now);
@@ -110,7 +119,8 @@ void frmWPM::FlushAll() {
 
 void frmWPM::SetFileLine(const std::u16string& text) {
     // Each file begins with its name: what the last one left is shown first.
-    FlushAll();
+    PaintWaiting();
+    fileDone_ = false;
     Label1.SetCaption(QString::fromStdU16String(text));
     Changed(fileLine_);
 }
@@ -127,6 +137,7 @@ void frmWPM::SetPercentText(const QString& text) {
 }
 
 void frmWPM::ResetBar() {
+    fileDone_ = false;
     Picture4.SetWidth(15);
     SetPercentText(QStringLiteral("0%"));
     Changed(bar_);
@@ -136,6 +147,7 @@ void frmWPM::SetBar(std::int16_t percent) {
     const double fill = static_cast<double>(Picture3.ScaleWidth()) * percent / 100;
     Picture4.SetWidth(static_cast<float>(fill));
     SetPercentText(QString::number(percent) + u'%');
+    if (percent >= 100) fileDone_ = true;
     Changed(bar_);
 }
 

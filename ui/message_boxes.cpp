@@ -5,9 +5,11 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "ui/app_title.h"
+#include "ui/host_name_display.h"
 
 namespace ui {
 
@@ -58,6 +60,15 @@ void FitTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The details list paths one to a line; a path broken across lines (after "c:", say) reads as two,
+// so the lines are never wrapped and the box scrolls sideways instead.
+void ShowDetails(QMessageBox& box, const std::u16string& details) {
+    box.setDetailedText(DisplayText(details));
+    for (QTextEdit* edit : box.findChildren<QTextEdit*>()) {
+        edit->setLineWrapMode(QTextEdit::NoWrap);
+    }
+}
+
 }  // namespace
 
 std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, std::int16_t style,
@@ -70,9 +81,9 @@ std::int16_t QtMessageBoxes::ShowWithDetails(QWidget* parent, const std::u16stri
                                              const std::optional<std::u16string>& title,
                                              const std::u16string& details) {
     QMessageBox box(IconOf(style), title ? QString::fromStdU16String(*title) : kAppTitle,
-                    QString::fromStdU16String(text), QMessageBox::NoButton, parent);
+                    DisplayText(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    if (!details.empty()) box.setDetailedText(QString::fromStdU16String(details));
+    if (!details.empty()) ShowDetails(box, details);
     if ((style & 0x0F) == 4) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -17,12 +17,38 @@ Label::Label(Container& container)
 }
 
 QString Label::Caption() const {
-    return captionWaiting_ ? waitingCaption_ : label_->text();
+    return captionWaiting_ ? waitingCaption_ : caption_;
 }
 
 void Label::SetCaption(const QString& caption) {
     captionWaiting_ = false;
-    label_->setText(caption);
+    caption_ = caption;
+    ShowCaption();
+}
+
+void Label::SetShownAs(std::function<QString(const QString&)> rule) {
+    shownAs_ = std::move(rule);
+    ShowCaption();
+}
+
+void Label::SetMaxWidth(float twips) {
+    maxWidth_ = twips;
+    ShowCaption();
+}
+
+void Label::ShowCaption() {
+    QString shown = shownAs_ ? shownAs_(caption_) : caption_;
+    QString tip;
+    if (maxWidth_ > 0) {
+        const QFontMetrics metrics(label_->font());
+        const int room = ToPixels(maxWidth_);
+        if (metrics.horizontalAdvance(shown) > room) {
+            tip = shown;
+            shown = metrics.elidedText(shown, Qt::ElideMiddle, room);
+        }
+    }
+    label_->setToolTip(tip);
+    label_->setText(shown);
     if (autoSize_) FitToCaption();
 }
 
@@ -68,7 +94,7 @@ void Label::SetTransparent() {
 
 void Label::SetFont(const QFont& font) {
     label_->setFont(font);
-    if (autoSize_) FitToCaption();
+    ShowCaption();
 }
 
 QFont Label::Font() const {
@@ -87,7 +113,7 @@ void Label::SetFontSize(float points) {
 
 void Label::SetAccessTarget(Control& target) {
     label_->setBuddy(target.widget());
-    if (autoSize_) FitToCaption();
+    ShowCaption();
 }
 
 }  // namespace forms
