@@ -91,6 +91,11 @@ frmWP::frmWP(const Setup& setup)
         Label1[i].SetCaption(descriptions[i]);
         Label1[i].Move(840, 300, descriptionWidths[i], 195);
         runButtons[i]->SetCaption(QStringLiteral("実行"));
+        // Three buttons read "実行": a screen reader says which operation each one runs.
+        runButtons[i]->widget()->setAccessibleName(
+            QString::fromStdU16String(std::u16string(RowOf(i).operation.title)) +
+            QStringLiteral("を実行"));
+        runButtons[i]->widget()->setAccessibleDescription(descriptions[i]);
         runButtons[i]->Move(120, 240, 615, 375);
     }
     Command4.SetCaption(QStringLiteral("終了(&N)"));

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "ui/error_report.h"
+#include "ui/forms/accessible_roles.h"
 #include "ui/host_name_display.h"
 #include "ui/scale_layout.h"
 
@@ -35,6 +36,9 @@ frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxe
 
     Picture3.Move(240, 600, 3615, 375);
     Picture3.SetBackColor(kWhite);
+    // The trough, its fill and the percentage are one progress bar to a screen reader.
+    forms::SetAccessibleProgressBar(Picture3.widget(), [this] { return percent_; });
+    Picture3.widget()->setAccessibleName(QStringLiteral("進行状況"));
     Picture4.Move(0, 0, 15, 375);
     Picture4.SetBorder(false);
     Picture4.SetBackColor(kBlue);
@@ -138,8 +142,10 @@ void frmWPM::SetPercentText(const QString& text) {
 
 void frmWPM::ResetBar() {
     fileDone_ = false;
+    percent_ = 0;
     Picture4.SetWidth(15);
     SetPercentText(QStringLiteral("0%"));
+    forms::AccessibleValueChanged(Picture3.widget());
     Changed(bar_);
 }
 
@@ -148,6 +154,8 @@ void frmWPM::SetBar(std::int16_t percent) {
     Picture4.SetWidth(static_cast<float>(fill));
     SetPercentText(QString::number(percent) + u'%');
     if (percent >= 100) fileDone_ = true;
+    percent_ = percent;
+    forms::AccessibleValueChanged(Picture3.widget());
     Changed(bar_);
 }
 

@@ -70,6 +70,7 @@ class frmWPM {
     // The bar reached 100 % for this file: what follows up to the next file is its last state,
     // painted at once rather than a frame later.
     bool fileDone_ = false;
+    int percent_ = 0;  // what the bar shows
 
     platform::PendingError& error_;
     MessageBoxes& boxes_;
