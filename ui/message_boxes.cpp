@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QTextEdit>
@@ -15,6 +16,22 @@ namespace ui {
 
 namespace {
 MessageBoxes* override_ = nullptr;
+
+// What a screen reader says of the box's icon, which Qt leaves unnamed.
+QString IconName(QMessageBox::Icon icon) {
+    switch (icon) {
+        case QMessageBox::Critical:
+            return QStringLiteral("エラー");
+        case QMessageBox::Question:
+            return QStringLiteral("質問");
+        case QMessageBox::Warning:
+            return QStringLiteral("警告");
+        case QMessageBox::Information:
+            return QStringLiteral("情報");
+        default:
+            return {};
+    }
+}
 
 QMessageBox::Icon IconOf(std::int16_t style) {
     switch (style & 0x70) {
@@ -83,6 +100,9 @@ std::int16_t QtMessageBoxes::ShowWithDetails(QWidget* parent, const std::u16stri
     QMessageBox box(IconOf(style), title ? QString::fromStdU16String(*title) : kAppTitle,
                     DisplayText(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        icon->setAccessibleName(IconName(box.icon()));
+    }
     if (!details.empty()) ShowDetails(box, details);
     if ((style & 0x0F) == 4) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

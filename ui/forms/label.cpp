@@ -48,6 +48,8 @@ void Label::ShowCaption() {
         }
     }
     label_->setToolTip(tip);
+    // A screen reader reads the whole caption, not what fits on the screen.
+    label_->setAccessibleName(tip);
     label_->setText(shown);
     if (autoSize_) FitToCaption();
 }
