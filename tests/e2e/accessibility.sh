@@ -28,7 +28,8 @@ printf 'first\rsecond\r' >"$work/$name.txt"
 printf 'old backup' >"$work/$name.bak"
 printf 'no header here\r\n' >"$work/a.log"
 mkdir "$work/trees"
-export E2E_TREE="$(dirname "$(realpath "$0")")/accessible_tree.py"
+E2E_TREE="$(dirname "$(realpath "$0")")/accessible_tree.py"
+export E2E_TREE
 
 cat >"$work/drive.sh" <<'INNER'
 set -euo pipefail
