@@ -106,7 +106,9 @@ void frmWPM::Changed(forms::FoldedRepaint& control) {
     const qint64 now = clock_.elapsed();
     control.Changed(now);
     if (fileDone_) {
-        PaintWaiting();
+        // The file's last state: each change is painted as it comes, and only that control, so
+        // that a count that changed since is painted once, as the final count.
+        control.Flush(now);
         return;
     }
     fileLine_.PaintIfDue(now);

@@ -38,20 +38,20 @@ void Label::SetMaxWidth(float twips) {
 
 void Label::ShowCaption() {
     QString shown = shownAs_ ? shownAs_(caption_) : caption_;
-    QString tip;
-    if (maxWidth_ > 0) {
-        const QFontMetrics metrics(label_->font());
-        const int room = ToPixels(maxWidth_);
-        if (metrics.horizontalAdvance(shown) > room) {
-            tip = shown;
-            shown = metrics.elidedText(shown, Qt::ElideMiddle, room);
-        }
+    const QFontMetrics metrics(label_->font());
+    // One measure serves both the cut and the size: a progress window sets a caption per file.
+    QSize need = autoSize_ || maxWidth_ > 0 ? metrics.size(TextFlags(), shown) : QSize();
+    QString whole;
+    if (maxWidth_ > 0 && need.width() > ToPixels(maxWidth_)) {
+        whole = shown;
+        shown = metrics.elidedText(shown, Qt::ElideMiddle, ToPixels(maxWidth_));
+        need = metrics.size(TextFlags(), shown);
     }
-    label_->setToolTip(tip);
     // A screen reader reads the whole caption, not what fits on the screen.
-    label_->setAccessibleName(tip);
+    if (label_->toolTip() != whole) label_->setToolTip(whole);
+    if (label_->accessibleName() != whole) label_->setAccessibleName(whole);
     label_->setText(shown);
-    if (autoSize_) FitToCaption();
+    if (autoSize_) KeepSize(need);
 }
 
 void Label::SetCaptionAtRefresh(const QString& caption) {
@@ -65,13 +65,16 @@ void Label::BeforeRefresh() {
 
 void Label::SetAutoSize(bool on) {
     autoSize_ = on;
-    if (autoSize_) FitToCaption();
+    if (autoSize_) KeepSize(QFontMetrics(label_->font()).size(TextFlags(), label_->text()));
 }
 
-void Label::FitToCaption() {
+int Label::TextFlags() const {
     int flags = Qt::TextExpandTabs;
     if (label_->buddy() != nullptr) flags |= Qt::TextShowMnemonic;
-    const QSize need = QFontMetrics(label_->font()).size(flags, label_->text());
+    return flags;
+}
+
+void Label::KeepSize(QSize need) {
     geometry_.Keep(kWidth, ToTwips(need.width()));
     geometry_.Keep(kHeight, ToTwips(need.height()));
     ApplyGeometry();

@@ -51,7 +51,9 @@ class Label : public Control {
 
   private:
     void ShowCaption();
-    void FitToCaption();
+    int TextFlags() const;
+    // Takes `need` (pixels) as the label's size, for AutoSize.
+    void KeepSize(QSize need);
 
     QLabel* label_;
     QString caption_;
