@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The program's file-open dialog over the drive-letter view: what it lists (Shift_JIS names
-// among them) through which filter, what it hands back for the list's selection and for typed
-// names and patterns, cancel, the limit on the string's length, and the keyboard.
+// among them, dot files only when asked) through which filter, with sizes and times and in which
+// order, what it hands back for the list's selection and for typed names and patterns, cancel,
+// the limit on the string's length, the keyboard, places, history, completion, what it keeps
+// between runs, and what a screen reader learns of its controls.
 #include "ui/file_open_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/file_system.h"
 #include "support/temp_drives.h"
 #include "ui/common_dialog.h"
+#include "ui/folder_model.h"
 #include "ui/selection_string.h"
 #include "ui/view_paths.h"
 #include "window_fakes.h"
@@ -30,15 +38,18 @@ using ui_testing::ScriptedBoxes;
 const std::string kSjisFile = "\x83\x5c\x83\x74\x83\x67.txt";
 const std::string kSjisFolder = "\x8e\x91\x97\xbf";
 
-// c:\Work holds folders and files of every kind the list must tell apart.
+// c:\Work holds folders and files of every kind the list must tell apart, dot files among them.
+// Each test starts with nothing kept from an earlier dialog.
 struct Folder {
     testing_support::TempDrives drives;
     ScriptedBoxes boxes;
 
     Folder() {
+        QSettings().remove(QStringLiteral("FileOpenDialog"));
         for (const char16_t* file :
              {u"c:\\Work\\b.TXT", u"c:\\Work\\c.doc", u"c:\\Work\\d.bin", u"c:\\Work\\歌詞.txt",
-              u"c:\\Work\\Sub\\deep.txt", u"c:\\top.txt"}) {
+              u"c:\\Work\\Sub\\deep.txt", u"c:\\top.txt", u"c:\\Work\\.profile.txt",
+              u"c:\\Work\\.cache\\x.txt"}) {
             drives.Write(file, "x");
         }
         std::ofstream(drives.Host(u"c:\\Work") / kSjisFile) << "x";
@@ -68,20 +79,32 @@ W* Child(QDialog& dialog, const char* name) {
     return w;
 }
 
-QStringList ListedTexts(QDialog& dialog) {
+// The texts of one column of the list, top to bottom.
+QStringList ListedTexts(QDialog& dialog, int column = ui::FolderModel::kName) {
     QStringList texts;
-    auto* list = Child<QListWidget>(dialog, "files");
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    const QAbstractItemModel* model = Child<QTreeView>(dialog, "files")->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        texts << model->index(row, column).data().toString();
+    }
     return texts;
 }
 
 int RowOf(QDialog& dialog, const QString& text) {
-    auto* list = Child<QListWidget>(dialog, "files");
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->text() == text) return i;
-    }
-    ADD_FAILURE() << "not listed: " << text.toStdString();
-    return -1;
+    const int row = ListedTexts(dialog).indexOf(text);
+    if (row < 0) ADD_FAILURE() << "not listed: " << text.toStdString();
+    return row;
+}
+
+QModelIndex IndexOf(QDialog& dialog, const QString& text) {
+    return Child<QTreeView>(dialog, "files")->model()->index(RowOf(dialog, text), 0);
+}
+
+// Selects the row that shows `text` as a click would, or adds it to the selection as Ctrl+click.
+void Highlight(QDialog& dialog, const QString& text, bool add = false) {
+    auto* list = Child<QTreeView>(dialog, "files");
+    list->selectionModel()->setCurrentIndex(
+        IndexOf(dialog, text), (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                   QItemSelectionModel::Rows);
 }
 
 void TypeAndOpen(ui::FileOpenDialog& dialog, const std::u16string& text) {
@@ -108,8 +131,7 @@ TEST(FileOpenDialogList, ShowsFoldersThenFilteredFilesWithShiftJisNamesDecoded) 
 TEST(FileOpenDialogList, HandsBackTheHostBytesOfAShiftJisNameSoTheFileOpens) {
     Folder f;
     ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    auto* list = Child<QListWidget>(dialog, "files");
-    list->setCurrentRow(RowOf(dialog, QStringLiteral("ソフト.txt")));
+    Highlight(dialog, QStringLiteral("ソフト.txt"));
     EXPECT_EQ(Child<QLineEdit>(dialog, "fileName")->text(), QStringLiteral("ソフト.txt"));
     dialog.OpenPressed();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
@@ -122,9 +144,8 @@ TEST(FileOpenDialogList, HandsBackTheHostBytesOfAShiftJisNameSoTheFileOpens) {
 TEST(FileOpenDialogList, SeveralSelectedFilesComeBackInListOrder) {
     Folder f;
     ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    auto* list = Child<QListWidget>(dialog, "files");
     for (const QString& name : {QStringLiteral("ソフト.txt"), QStringLiteral("b.TXT")}) {
-        list->item(RowOf(dialog, name))->setSelected(true);
+        Highlight(dialog, name, true);
     }
     EXPECT_EQ(Child<QLineEdit>(dialog, "fileName")->text(),
               QStringLiteral("\"b.TXT\" \"ソフト.txt\""));
@@ -140,11 +161,10 @@ TEST(FileOpenDialogList, OpensFoldersAndTheDriveSelectorWithoutMovingTheCurrentD
     ui::FileOpenDialog dialog(fs, f.boxes, f.Request(), nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    auto* list = Child<QListWidget>(dialog, "files");
+    auto* list = Child<QTreeView>(dialog, "files");
 
     // A Shift_JIS folder opens under its own bytes.
-    const QPoint folderAt =
-        list->visualItemRect(list->item(RowOf(dialog, QStringLiteral("資料")))).center();
+    const QPoint folderAt = list->visualRect(IndexOf(dialog, QStringLiteral("資料"))).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, folderAt);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, folderAt);
     EXPECT_EQ(dialog.Folder(), u"c:\\Work\\" + View(kSjisFolder));
@@ -240,9 +260,9 @@ TEST(FileOpenDialogKeys, NameBoxFirstEnterOpensEscCancels) {
         auto* name = Child<QLineEdit>(dialog, "fileName");
         EXPECT_EQ(QApplication::focusWidget(), name);
         // Enter on a folder of the list opens it; typing and Enter in the name box chooses.
-        auto* list = Child<QListWidget>(dialog, "files");
+        auto* list = Child<QTreeView>(dialog, "files");
         list->setFocus();
-        list->setCurrentRow(RowOf(dialog, QStringLiteral("Sub")));
+        Highlight(dialog, QStringLiteral("Sub"));
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_EQ(dialog.Folder(), u"c:\\Work\\Sub");
         EXPECT_TRUE(dialog.isVisible());
@@ -337,8 +357,7 @@ TEST(FileOpenDialogModal, MoreThan1280CharactersOfNamesAreAFailureNotACutList) {
     }
     run.dialog.InitDir = u"c:\\many";
     EXPECT_EQ(run.Show([](ui::FileOpenDialog& d) {
-        auto* list = Child<QListWidget>(d, "files");
-        list->selectAll();
+        Child<QTreeView>(d, "files")->selectAll();
         d.OpenPressed();
     }),
               32756);
