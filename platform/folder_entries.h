@@ -16,8 +16,8 @@ namespace platform {
 struct FolderEntry {
     std::u16string name;
     bool isFolder = false;
-    std::uint64_t size = 0;       // bytes; 0 for a folder
-    std::int64_t modified = 0;    // seconds since 1970-01-01 UTC
+    std::uint64_t size = 0;     // bytes; 0 for a folder
+    std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
 };
 
 // In directory order. Throws PlatformError naming `shown` when the folder cannot be listed

@@ -36,7 +36,8 @@ std::u16string RememberedFolder(platform::FileSystem& fs) {
 void RememberFolder(platform::FileSystem& fs, const std::u16string& folder) {
     try {
         const std::string host = fs.ToHost(folder);
-        QSettings().setValue(kFolderKey, QByteArray(host.data(), static_cast<qsizetype>(host.size())));
+        QSettings().setValue(kFolderKey,
+                             QByteArray(host.data(), static_cast<qsizetype>(host.size())));
     } catch (const platform::PlatformError&) {
         // A folder the view cannot map is not worth keeping; the next dialog opens elsewhere.
     }

@@ -42,7 +42,8 @@ std::vector<Place> DialogPlaces(platform::FileSystem& fs, const std::u16string& 
         places.push_back({Place::Kind::Drive, QString::fromStdU16String(root), root});
     }
     if (!lastBatchFolder.empty()) {
-        places.push_back({Place::Kind::LastBatch, QStringLiteral("前回のフォルダ"), lastBatchFolder});
+        places.push_back(
+            {Place::Kind::LastBatch, QStringLiteral("前回のフォルダ"), lastBatchFolder});
     }
     return places;
 }

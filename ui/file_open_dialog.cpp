@@ -190,7 +190,8 @@ void FileOpenDialog::BuildNameAndTypes(const FilePickRequest& request) {
     }
     showHidden_ = new QCheckBox(QStringLiteral("隠しファイルを表示(&H)"), this);
     showHidden_->setObjectName(QStringLiteral("showHidden"));
-    showHidden_->setToolTip(QStringLiteral("名前が . で始まるファイルとフォルダも表示します (Ctrl+H)"));
+    showHidden_->setToolTip(
+        QStringLiteral("名前が . で始まるファイルとフォルダも表示します (Ctrl+H)"));
 
     open_ = new QPushButton(QStringLiteral("開く(&O)"), this);
     open_->setObjectName(QStringLiteral("open"));
@@ -221,9 +222,8 @@ void FileOpenDialog::LayOut(QLayout* navigation) {
     grid->setRowStretch(1, 1);
 
     // The name box first, as the user mostly types there or comes back to it.
-    const std::vector<QWidget*> order = {fileName_, fileType_, showHidden_, open_, cancel_,
-                                         places_,   back_,     forward_,    lookIn_, up_,
-                                         files_};
+    const std::vector<QWidget*> order = {fileName_, fileType_, showHidden_, open_, cancel_, places_,
+                                         back_,     forward_,  lookIn_,     up_,   files_};
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -34,7 +34,8 @@ FolderListing ListFolder(platform::FileSystem& fs, const std::u16string& folder,
     // One pass over the host folder the view maps the path to: a folder of 10,000 files is read
     // once, with each entry's status, rather than once for the folders, once for the files and
     // once more for their sizes and times.
-    std::vector<platform::FolderEntry> read = platform::ReadFolderEntries(fs.ToHost(folder), folder);
+    std::vector<platform::FolderEntry> read =
+        platform::ReadFolderEntries(fs.ToHost(folder), folder);
     FolderListing listing;
     for (platform::FolderEntry& e : read) {
         if (!showHidden && !e.name.empty() && e.name.front() == u'.') continue;
