@@ -161,16 +161,15 @@ void FileOpenDialog::BuildPlaces() {
     places_ = new QListWidget(this);
     places_->setObjectName(QStringLiteral("places"));
     places_->setUniformItemSizes(true);
-    int widest = 0;
     for (const Place& place : DialogPlaces(fs_, lastBatchFolder_)) {
         const QIcon& icon = place.kind == Place::Kind::Drive ? driveIcon_ : folderIcon_;
         auto* item = new QListWidgetItem(icon, place.label, places_);
         item->setData(kPathRole, Shown(place.folder));
         item->setToolTip(DisplayPath(place.folder));
-        widest = std::max(widest, places_->fontMetrics().horizontalAdvance(place.label));
     }
-    places_->setFixedWidth(widest + places_->iconSize().width() +
-                           places_->fontMetrics().averageCharWidth() * 6);
+    // As wide as its widest label with its icon, so that no place is cut.
+    places_->setFixedWidth(places_->sizeHintForColumn(0) + 2 * places_->frameWidth() +
+                           places_->fontMetrics().averageCharWidth() * 2);
 }
 
 void FileOpenDialog::BuildNameAndTypes(const FilePickRequest& request) {

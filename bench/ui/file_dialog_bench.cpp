@@ -83,7 +83,8 @@ double OpenOnceMs(platform::FileSystem& fs, ui::MessageBoxes& boxes,
 int main(int argc, char** argv) {
     const int files = argc > 1 ? std::stoi(argv[1]) : 10000;
     const int openings = argc > 2 ? std::stoi(argv[2]) : 9;
-    std::string config = (std::filesystem::temp_directory_path() / "devezar-config-XXXXXX").string();
+    std::string config =
+        (std::filesystem::temp_directory_path() / "devezar-config-XXXXXX").string();
     if (::mkdtemp(config.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ui::PrepareWindowSystem();

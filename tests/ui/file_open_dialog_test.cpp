@@ -547,6 +547,7 @@ TEST(FileOpenDialogPlaces, HomeDesktopDrivesAndTheLastBatchOpenTheirFolders) {
         {QStringLiteral("前回のフォルダ"), u"c:\\Work\\Sub"},
     };
     ASSERT_EQ(places->count(), static_cast<int>(std::size(cases)));
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0)) << "no label is cut";
     for (int i = 0; i < places->count(); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(places->item(i)->text(), c.label);
