@@ -375,7 +375,8 @@ void FileOpenDialog::FillList() {
     files_->scrollToTop();
     QStringList names;
     const FolderListing& listing = model_->Listing();
-    names.reserve(static_cast<qsizetype>(listing.folders.size() + listing.files.size()));
+    const std::size_t count = listing.folders.size() + listing.files.size();
+    names.reserve(static_cast<qsizetype>(count));
     for (const ListedEntry& e : listing.folders) names << e.shown;
     for (const ListedEntry& e : listing.files) names << e.shown;
     completions_->setStringList(names);
