@@ -180,6 +180,8 @@ void FileOpenDialog::BuildNameAndTypes(const FilePickRequest& request) {
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     fileName_->setCompleter(completer);
+    // Installed after the completer's own filter, so it sees the popup's keys first.
+    completer->popup()->installEventFilter(this);
 
     fileType_ = new QComboBox(this);
     fileType_->setObjectName(QStringLiteral("fileType"));
@@ -411,6 +413,17 @@ void FileOpenDialog::FillLookIn() {
 }
 
 bool FileOpenDialog::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* offers = fileName_->completer()->popup();
+    if (watched == offers && event->type() == QEvent::KeyPress && offers->isVisible()) {
+        // Enter takes an offer the user moved to; with none chosen it opens what was typed, so
+        // that a whole name typed out needs one Enter as it did before names were offered.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !offers->currentIndex().isValid()) {
+            offers->hide();
+            OpenPressed();
+            return true;
+        }
+    }
     if (watched == files_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

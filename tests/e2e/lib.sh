@@ -30,8 +30,8 @@ e2e_make_work() {
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR="$work/runtime"
     # The file-open dialog keeps its folder and size in the user's settings: none from an earlier
-    # run, and none left behind.
-    export XDG_CONFIG_HOME="$work/config"
+    # run, and none left behind; out of sight of the folders a test lists.
+    export XDG_CONFIG_HOME="$work/runtime/config"
 }
 
 # Runs the script $work/drive.sh on a virtual display with the program and $work as its

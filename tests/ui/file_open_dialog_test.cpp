@@ -511,16 +511,32 @@ TEST(FileOpenDialogNames, TheNameBoxCompletesTheShownNamesLetterCaseIgnored) {
         for (int i = 0; completer->setCurrentRow(i); ++i) offered << completer->currentCompletion();
         EXPECT_EQ(offered, c.offered) << c.typed.toStdString();
     }
-    // Choosing an offer puts the name into the box; Enter then opens it.
+    // Enter on an offer moved to puts it into the box; Enter then opens it.
     box->clear();
     TypeKeys(box, QStringLiteral("歌"));
     ASSERT_TRUE(completer->popup()->isVisible());
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     EXPECT_EQ(box->text(), QStringLiteral("歌詞.txt"));
-    if (dialog.result() != QDialog::Accepted) QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    QTest::keyClick(box, Qt::Key_Return);
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ui::SelectionString(dialog.Selection()), u"c:\\Work\\歌詞.txt");
+}
+
+TEST(FileOpenDialogNames, OneEnterOpensAWholeNameTypedWhileNamesAreOffered) {
+    Folder f;
+    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* box = Child<QLineEdit>(dialog, "fileName");
+    QTest::keyClicks(box, QStringLiteral("c.doc"));
+    ASSERT_TRUE(box->completer()->popup()->isVisible());
+    QTest::keyClick(box->completer()->popup(), Qt::Key_Return);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ui::SelectionString(dialog.Selection()), u"c:\\Work\\c.doc");
+    EXPECT_TRUE(f.boxes.shown.empty());
 }
 
 TEST(FileOpenDialogPlaces, HomeDesktopDrivesAndTheLastBatchOpenTheirFolders) {
