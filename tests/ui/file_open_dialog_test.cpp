@@ -7,6 +7,7 @@
 #include "ui/file_open_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -345,6 +346,22 @@ TEST(FileOpenDialogList, DotEntriesAreListedOnlyWhenShownByTheCheckBoxOrCtrlH) {
     TypeAndOpen(dialog, u".profile.txt");
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ui::SelectionString(dialog.Selection()), u"c:\\Work\\.profile.txt");
+}
+
+TEST(FileOpenDialogList, LinksAreListedAsWhatTheyLeadToAndOtherEntriesNotAtAll) {
+    Folder f;
+    const std::filesystem::path work = f.drives.Host(u"c:\\Work");
+    std::filesystem::create_symlink(work / "c.doc", work / "link.txt");
+    std::filesystem::create_directory_symlink(work / "Sub", work / "linked");
+    std::filesystem::create_symlink(work / "gone.txt", work / "dangling.txt");
+    ASSERT_EQ(::mkfifo((work / "fifo.txt").c_str(), 0600), 0);
+    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    EXPECT_EQ(
+        ListedTexts(dialog),
+        (QStringList{QStringLiteral("linked"), QStringLiteral("Sub"), QStringLiteral("資料"),
+                     QStringLiteral("b.TXT"), QStringLiteral("c.doc"), QStringLiteral("link.txt"),
+                     QStringLiteral("ソフト.txt"), QStringLiteral("歌詞.txt")}));
+    EXPECT_TRUE(f.boxes.shown.empty());
 }
 
 TEST(FileOpenDialogColumns, SizeInKilobytesRoundedUpAndTheLocalModificationTime) {
