@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -308,16 +309,17 @@ TEST_F(OutputDirectoryDialog, ACurrentDirectoryRemovedSinceOpensOnTheNearestOneA
 }
 
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
-    QWidget* focused = nullptr;
+    // The name, not the widget: the dialog and its controls are gone once it has closed.
+    std::optional<std::string> focused;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
-        focused = modal->focusWidget();
+        if (modal->focusWidget() != nullptr)
+            focused = modal->focusWidget()->objectName().toStdString();
         Press(modal->findChild<QWidget*>(QStringLiteral("Dir1")), Qt::Key_Return);
     });
     ui::RunOutputDirectoryDialog(state, drives.Fs(), error, boxes, nullptr);
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->objectName().toStdString(), "Dir1");
+    EXPECT_EQ(focused, "Dir1");
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work\\logs");
 }
 
