@@ -591,6 +591,60 @@ TEST(FileOpenDialogPlaces, HomeDesktopDrivesAndTheLastBatchOpenTheirFolders) {
     EXPECT_EQ(f.boxes.shown.size(), 1u) << "the drive that is not ready says so";
 }
 
+TEST(FileOpenDialogPlaces, HomeAndDesktopAreTheFoldersTheEnvironmentAndTheUserFoldersName) {
+    struct Case {
+        const char* name;
+        std::string home;      // below drive c:'s folder
+        const char* userDirs;  // the desktop's line of the user folders; nullptr: none
+        std::vector<std::pair<QString, std::u16string>> expected;  // before the drive roots
+    };
+    const QString home = QStringLiteral("ホーム"), desktop = QStringLiteral("デスクトップ");
+    const Case cases[] = {
+        {"the desktop the user folders name",
+         "Home",
+         "XDG_DESKTOP_DIR=\"$HOME/机上\"\n",
+         {{home, u"c:\\Home"}, {desktop, u"c:\\Home\\机上"}}},
+        {"Desktop in the home folder when they name none",
+         "Home",
+         nullptr,
+         {{home, u"c:\\Home"}, {desktop, u"c:\\Home\\Desktop"}}},
+        {"no desktop folder, no place for it", "Bare", nullptr, {{home, u"c:\\Bare"}}},
+        {"a home folder of Shift_JIS bytes",
+         kSjisFolder,
+         nullptr,
+         {{home, u"c:\\" + View(kSjisFolder)}}},
+    };
+    const std::filesystem::path userDirs =
+        std::filesystem::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString()) /
+        "user-dirs.dirs";
+    const QByteArray oldHome = qgetenv("HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        f.drives.MakeDir(u"c:\\Home\\Desktop");
+        f.drives.MakeDir(u"c:\\Home\\机上");
+        f.drives.MakeDir(u"c:\\Bare");
+        std::filesystem::create_directory(f.drives.DriveDir('c') / kSjisFolder);
+        if (c.userDirs != nullptr) std::ofstream(userDirs) << c.userDirs;
+        const std::string hostHome = (f.drives.DriveDir('c') / c.home).string();
+        qputenv("HOME", QByteArray(hostHome.data(), static_cast<qsizetype>(hostHome.size())));
+        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        qputenv("HOME", oldHome);
+        std::filesystem::remove(userDirs);
+        auto* places = Child<QListWidget>(dialog, "places");
+        ASSERT_GE(places->count(), static_cast<int>(c.expected.size()));
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            QListWidgetItem* item = places->item(static_cast<int>(i));
+            EXPECT_EQ(item->text(), c.expected[i].first);
+            QTest::mouseClick(places->viewport(), Qt::LeftButton, {},
+                              places->visualItemRect(item).center());
+            EXPECT_EQ(dialog.Folder(), c.expected[i].second);
+        }
+        EXPECT_EQ(places->item(static_cast<int>(c.expected.size()))->text(),
+                  QStringLiteral("c:\\"));
+    }
+}
+
 TEST(FileOpenDialogPlaces, BackAndForwardRetraceTheFoldersShown) {
     Folder f;
     ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
