@@ -31,6 +31,7 @@ constexpr int kIndentPixels = 12;
 constexpr std::int16_t kExclamation = 48;
 // Large enough for the list to show its three columns and a screenful of names at scale 1.
 constexpr QSize kDefaultSize(640, 440);
+constexpr QSize kFrameAllowance(16, 48);
 
 QString Shown(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -268,8 +269,10 @@ void FileOpenDialog::Connect() {
 void FileOpenDialog::SizeFromMemory() {
     QSize size = RememberedDialogSize();
     if (!size.isValid()) size = kDefaultSize;
+    // A window manager's frame lies outside the size: room is left for it, so that a small
+    // screen (or a large scale) still shows the whole frame.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        size = size.boundedTo(screen->availableSize());
+        size = size.boundedTo(screen->availableSize() - kFrameAllowance);
     }
     resize(size.expandedTo(minimumSizeHint()));
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -734,6 +735,12 @@ TEST(FileOpenDialogMemory, SizeAndFolderAreKeptBetweenRunsTheFolderAsItsHostByte
     }
     ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(u""), nullptr);
     EXPECT_EQ(dialog.Folder(), sjisFolder);
+    // A size kept from a larger screen leaves room for a window manager's frame on this one.
+    QSettings().setValue(QStringLiteral("FileOpenDialog/size"), QSize(5000, 4000));
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    const QSize large = ui::FileOpenDialog(f.drives.Fs(), f.boxes, f.Request(), nullptr).size();
+    EXPECT_LT(large.width(), screen.width());
+    EXPECT_LT(large.height(), screen.height());
     // A folder of a batch asked for wins over the one kept.
     EXPECT_EQ(ui::FileOpenDialog(f.drives.Fs(), f.boxes, f.Request(), nullptr).Folder(),
               u"c:\\Work");
