@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -308,14 +307,16 @@ TEST_F(OutputDirectoryDialog, ACurrentDirectoryRemovedSinceOpensOnTheNearestOneA
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work");
 }
 
+// The focused control's name is taken while the dialog is open: once it has closed, its controls
+// are gone.
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
-    // The name, not the widget: the dialog and its controls are gone once it has closed.
-    std::optional<std::string> focused;
+    std::string focused = "(no control has the focus)";
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
-        if (modal->focusWidget() != nullptr)
+        if (modal->focusWidget() != nullptr) {
             focused = modal->focusWidget()->objectName().toStdString();
+        }
         Press(modal->findChild<QWidget*>(QStringLiteral("Dir1")), Qt::Key_Return);
     });
     ui::RunOutputDirectoryDialog(state, drives.Fs(), error, boxes, nullptr);
