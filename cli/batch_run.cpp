@@ -10,6 +10,7 @@
 #include "cli/change_count.h"
 #include "cli/file_tree.h"
 #include "cli/host_read.h"
+#include "cli/interrupted_file.h"
 #include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/terminal_ui.h"
@@ -23,6 +24,7 @@
 #include "platform/byte_order_mark.h"
 #include "platform/errors.h"
 #include "platform/first_bytes_input.h"
+#include "platform/interrupts.h"
 #include "platform/name_pattern.h"
 
 namespace cli {
@@ -186,6 +188,11 @@ class EngineRun : public core::FileListObserver {
             Line(Status::Created, target.host, ShownPath(HostNameOf(header)));
         }
         const bool counted = ctx_.State.FileCount > 0;
+        if (platform::InterruptSignal() != 0 && options_.mode != Mode::Headers &&
+            ReportInterruptedFile(report_, ctx_.Error, target.host, BackupHostPath(index), counted,
+                                  events.refusedQuestion.has_value())) {
+            return;
+        }
         if (ctx_.Error.IsPending()) {
             Line(Status::Failed, target.host, OneLine(ctx_.Error.Description()));
             ctx_.Error.Clear();
@@ -223,7 +230,19 @@ class EngineRun : public core::FileListObserver {
 
   private:
     void Line(Status status, const std::string& host, const std::string& detail) {
+        if (status == Status::Changed && platform::InterruptSignal() != 0) {
+            report_.Line(Status::Interrupted, host, FinishedDetail(detail));
+            return;
+        }
         report_.Line(status, host, detail);
+    }
+
+    std::string BackupHostPath(std::size_t index) {
+        try {
+            return ShownPath(fs_.ToHost(core::BackupName(paths_[index])));
+        } catch (const PlatformError&) {
+            return OneLine(core::BackupName(paths_[index]));
+        }
     }
 
     const Options& options_;
@@ -338,6 +357,13 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
         core::FileListBatch(ctx, paths, run);
         run.ReportBatchFailure();
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();
+    }
+    if (report.Closed()) {
+        // The reader has gone: nothing more goes to it, one line tells the terminal why the
+        // batch stopped.
+        progress.Clear();
+        std::fprintf(terminal.err, "devezar-batch: the standard output was closed; stopped\n");
+        return kExitSomeNotHandled;
     }
     report.Summary(targets.size());
     // A report that did not reach its reader must not end as a success.

@@ -8,6 +8,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/options.h"
+#include "platform/interrupts.h"
 #include "platform/process_setup.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +24,16 @@ int main(int argc, char** argv) {
             std::puts("devezar-batch " DEVEZAR_VERSION);
             return cli::kExitAllHandled;
         }
+        // A signal stops the batch at a safe point; once the report is complete the program ends
+        // by that signal, so that a shell or a loop around it sees why.
+        platform::RecordInterrupts();
+        platform::RecordBrokenPipe();
+        platform::RecordLeaseBreaks();
         platform::HostFileSystem host;
-        return cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
+        const int status =
+            cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
+        if (platform::InterruptSignal() != 0) platform::EndBySignal(platform::InterruptSignal());
+        return status;
     } catch (const cli::UsageError& error) {
         std::fprintf(stderr, "devezar-batch: %s\n%s", error.what(), cli::UsageText());
         return cli::kExitUsage;

@@ -10,8 +10,10 @@
 #include "core/overwrite_question.h"
 #include "core/pass_through_line.h"
 #include "core/put_back.h"
+#include "core/safe_point_output.h"
 #include "core/text_rules.h"
 #include "platform/byte_order_mark.h"
+#include "platform/interrupts.h"
 #include "platform/utf16_lines.h"
 
 namespace core {
@@ -66,6 +68,14 @@ bool IsRefusedUtf16(BatchContext& ctx, platform::OpenedFile& file, const std::u1
     return true;
 }
 
+// A stop that comes before the copy leaves the file as it is, without a backup: an interrupted
+// batch simply ends before it; a broken lease means another program wants the file now.
+bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
+    if (!platform::StopRequested()) return false;
+    if (platform::InterruptSignal() == 0) ctx.Error.Set(StopError(FName));
+    return true;
+}
+
 void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
                     ProgressMetric& metric) {
     platform::LineReader reader(input);
@@ -109,7 +119,8 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (IsRefusedUtf16(ctx, file, FName, utf16Lines, mark)) return result;
     // The question comes first, as for every file the operation takes: the user decides about the
     // old backup before the file is read through, whether or not it then needs a change.
-    if (!MakeRoomForBackup(ctx, backup)) return result;
+    // After a signal no question is asked and nothing is begun: the batch is ending.
+    if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, backup)) return result;
     // The handler judges code page 932 lines; a UTF-16 file is rewritten by its 16-bit lines.
     bool changes = true;
     if (!mark && !ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
@@ -122,6 +133,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // The rewrite reads the file again from its start; the bar stays where the first reading left
     // it until the rewrite has passed that point.
     metric.Rewind();
+    if (StoppedBeforeCopy(ctx, FName)) return result;
     if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
     platform::OpenedFile& copy = *result.copy;
 
@@ -131,7 +143,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     std::unique_ptr<platform::OutputFile> output;
     try {
         input = copy.ReadFromStart();
-        output = file.RewriteInPlace();
+        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName);
     } catch (const PlatformError& error) {
         ctx.Error.Set(WithNote(
             error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
