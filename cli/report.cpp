@@ -101,10 +101,10 @@ void Report::Flush() {
 void Report::Summary(std::size_t files) {
     progress_.Clear();
     if (quiet_ || closed_) return;
-    std::fprintf(out_,
-                 "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu",
-                 files, Count(Status::Changed), Count(Status::Unchanged), Count(Status::Created),
-                 Count(Status::Skipped), Count(Status::Failed));
+    std::fprintf(
+        out_, "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu",
+        files, Count(Status::Changed), Count(Status::Unchanged), Count(Status::Created),
+        Count(Status::Skipped), Count(Status::Failed));
     if (Count(Status::Interrupted) > 0) {
         std::fprintf(out_, ", interrupted %zu", Count(Status::Interrupted));
     }
