@@ -38,6 +38,9 @@ class WatchedFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string& path) override {
         return host_.OpenFile(path);
     }
+    std::unique_ptr<platform::OpenedFile> OpenForRewrite(const std::u16string& path) override {
+        return host_.OpenForRewrite(path);
+    }
     void CopyFile(const std::u16string& from, const std::u16string& to) override {
         host_.CopyFile(from, to);
     }

@@ -76,6 +76,21 @@ bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
     return true;
 }
 
+// Another program that wrote the file during its rewrite (one that holds it open without a lease
+// to tell us) wrote into a file that was being overwritten: whatever it wrote is not to be judged
+// here. The file stays as it is and the backup keeps the old content.
+bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                      const std::u16string& backup) {
+    bool changed = false;
+    if (!ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) return true;
+    if (changed) {
+        ctx.Error.Set(PlatformError(
+            ErrorNumber::PathFileAccess, u"変更中に別のプログラムがこのファイルに書き込みました。",
+            FName + u"\n元の内容はバックアップファイルに残っています: " + backup));
+    }
+    return changed;
+}
+
 void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
                     ProgressMetric& metric) {
     platform::LineReader reader(input);
@@ -107,7 +122,8 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
                          nullptr};
     const std::u16string& backup = result.backup;
-    if (!ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenFile(FName); })) return result;
+    if (!ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenForRewrite(FName); }))
+        return result;
     platform::OpenedFile& file = *result.file;
 
     std::uint64_t sizeMark = 0;
@@ -180,6 +196,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
                           FName + u"\n元の内容はバックアップファイルに残っています: " + backup));
         return result;
     }
+    if (ChangedByAnother(ctx, file, FName, backup)) return result;
     result.outcome = RewriteOutcome::Rewritten;
     return result;
 }

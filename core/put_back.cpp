@@ -30,6 +30,16 @@ void PutBackUnchanged(BatchContext& ctx, platform::OpenedFile& file, platform::O
         PutBackFromBackup(ctx, file, backup, error);
         return;
     }
+    // What another program wrote meanwhile is in the file alone: the backup stays beside it.
+    bool changed = false;
+    if (!platform::ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) return;
+    if (changed) {
+        ctx.Error.Set(platform::PlatformError(
+            platform::ErrorNumber::PathFileAccess,
+            u"変更中に別のプログラムがこのファイルに書き込みました。",
+            file.Path() + u"\n元の内容はバックアップファイルに残っています: " + backup.Path()));
+        return;
+    }
     platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); });
 }
 

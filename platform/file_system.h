@@ -91,6 +91,10 @@ class OpenedFile {
     virtual void ReplaceOriginal(OpenedFile& original) = 0;
     // Deletes the file's name, once it is known to lead to this file still.
     virtual void Delete() = 0;
+    // True when the file's size or change time is no longer what this program's own last step
+    // left (its opening, its copy, its last write): another program wrote it meanwhile. A view
+    // that cannot tell says false.
+    virtual bool ChangedMeanwhile() { return false; }
 };
 
 class FileSystem {
@@ -109,6 +113,12 @@ class FileSystem {
     // Opens the plain file `path` (a link followed) for the steps of OpenedFile. The view of this
     // base class acts by name through the operations below; the host view acts on descriptors.
     virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path);
+    // Opens the plain file `path` for a rewrite in place. The host view holds it under a write
+    // lease where it can, and refuses (FileAlreadyOpen) a file that another program has open for
+    // writing; this base class opens it as OpenFile does.
+    virtual std::unique_ptr<OpenedFile> OpenForRewrite(const std::u16string& path) {
+        return OpenFile(path);
+    }
 
     // --- whole-file operations -----------------------------------------------------------------
     // Copies `from` byte for byte to a new file `to`, created exclusively (an existing entry of any
@@ -170,6 +180,7 @@ class HostFileSystem : public FileSystem {
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
     std::uint64_t FileSize(const std::u16string& path) override;
     std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) override;
+    std::unique_ptr<OpenedFile> OpenForRewrite(const std::u16string& path) override;
     void CopyFile(const std::u16string& from, const std::u16string& to) override;
     void DeleteFile(const std::u16string& path) override;
     void RenameFile(const std::u16string& from, const std::u16string& to) override;

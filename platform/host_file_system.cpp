@@ -124,6 +124,10 @@ std::unique_ptr<OpenedFile> HostFileSystem::OpenFile(const std::u16string& path)
     return OpenHostFile(*this, impl_->table, path);
 }
 
+std::unique_ptr<OpenedFile> HostFileSystem::OpenForRewrite(const std::u16string& path) {
+    return OpenHostFileForRewrite(*this, impl_->table, path);
+}
+
 void HostFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
     const ResolvedPath source = impl_->table.Resolve(from);
     const ResolvedPath target = impl_->table.Resolve(to);

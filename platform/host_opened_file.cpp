@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_lease.h"
 #include "platform/host_checks.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
@@ -40,13 +41,15 @@ UniqueFd Duplicate(int fd) {
 class InPlaceOutput : public OutputFile {
   public:
     // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
+    // `mark` is the file's change mark, kept up to date with each write of this output.
     InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
-                  const struct stat& before, bool keepTimes)
+                  const struct stat& before, bool keepTimes, ChangeMark& mark)
         : reader_(std::move(reader)),
           writer_(std::move(writer)),
           shownPath_(std::move(shownPath)),
           before_(before),
-          keepTimes_(keepTimes) {}
+          keepTimes_(keepTimes),
+          mark_(mark) {}
 
     // A failed write may have left part of its bytes behind: from then on the file is known to be
     // wrong, so every later Write and the Finish fail with that first error.
@@ -65,6 +68,7 @@ class InPlaceOutput : public OutputFile {
             }
             WriteAll(writer_.Get(), data, size);
             offset_ += size;
+            mark_ = MarkOf(StatOf(writer_.Get()));
         });
     }
 
@@ -79,6 +83,7 @@ class InPlaceOutput : public OutputFile {
                 }
                 if (keepTimes_) KeepTimes();
                 FsyncOrThrow(writer_.Get());
+                mark_ = MarkOf(StatOf(writer_.Get()));
             }
             writer_.Close();
             reader_ = UniqueFd();
@@ -123,6 +128,7 @@ class InPlaceOutput : public OutputFile {
     std::u16string shownPath_;
     struct stat before_;
     bool keepTimes_;
+    ChangeMark& mark_;
     std::vector<char> compare_;
     std::uint64_t offset_ = 0;
     bool differs_ = false;
@@ -131,12 +137,17 @@ class InPlaceOutput : public OutputFile {
 
 class HostOpenedFile : public OpenedFile {
   public:
-    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd)
+    // `writable`: `fd` may write, and the rewrite writes through it; no other descriptor of the
+    // file is opened then (a second open would break the file's own lease).
+    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd,
+                   bool writable = false)
         : fs_(fs),
           table_(table),
           path_(std::move(path)),
           fd_(std::move(fd)),
-          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })) {}
+          writable_(writable),
+          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })),
+          mark_(MarkOf(opened_)) {}
 
     const std::u16string& Path() const override { return path_; }
 
@@ -193,6 +204,7 @@ class HostOpenedFile : public OpenedFile {
             }
             FsyncDirectoryBestEffort(target.parent);
             index.AfterChange(target.parent, target.name, {});
+            mark_ = MarkOf(StatOf(fd_.Get()));
             return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(out));
         });
     }
@@ -201,11 +213,22 @@ class HostOpenedFile : public OpenedFile {
         const ResolvedPath resolved = table_.Resolve(path_);
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
             const struct stat held = StatOf(fd_.Get());
-            // Opened by name, since writing needs a descriptor that may write; OpenChecked refuses
-            // it unless it is this very file, so whatever the name leads to by now is not written.
-            UniqueFd writer = OpenChecked(resolved, O_WRONLY, held);
+            UniqueFd writer;
+            if (writable_) {
+                // The name must still lead here, as for a descriptor opened by it.
+                struct stat there {};
+                if (!StatOfTarget(resolved, there) || !SameFile(there, held)) {
+                    Fail(ErrorNumber::PathFileAccess, resolved);
+                }
+                writer = Duplicate(fd_.Get());
+            } else {
+                // Opened by name, since writing needs a descriptor that may write; OpenChecked
+                // refuses it unless it is this very file, so whatever the name leads to by now is
+                // not written.
+                writer = OpenChecked(resolved, O_WRONLY, held);
+            }
             return std::make_unique<InPlaceOutput>(Duplicate(fd_.Get()), std::move(writer), path_,
-                                                   opened_, keepTimes);
+                                                   opened_, keepTimes, mark_);
         });
     }
 
@@ -221,6 +244,10 @@ class HostOpenedFile : public OpenedFile {
     void Delete() override {
         RequireStillHere();
         fs_.DeleteFile(path_);
+    }
+
+    bool ChangedMeanwhile() override {
+        return Guarded(path_, [&] { return !(MarkOf(StatOf(fd_.Get())) == mark_); });
     }
 
   private:
@@ -240,7 +267,9 @@ class HostOpenedFile : public OpenedFile {
     DriveTable& table_;
     std::u16string path_;
     UniqueFd fd_;
+    bool writable_;
     struct stat opened_;  // as the file was when it was opened: its old modification time
+    ChangeMark mark_;     // as this program's last step left the file
 };
 
 }  // namespace
@@ -252,6 +281,16 @@ std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
         const struct stat st = RequirePlainFile(resolved);
         return std::make_unique<HostOpenedFile>(fs, table, path,
                                                 OpenChecked(resolved, O_RDONLY, st));
+    });
+}
+
+std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& table,
+                                                   const std::u16string& path) {
+    const ResolvedPath resolved = table.Resolve(path);
+    return Guarded(path, [&] {
+        const struct stat st = RequirePlainFile(resolved);
+        return std::make_unique<HostOpenedFile>(fs, table, path, OpenLeased(resolved, path, st),
+                                                true);
     });
 }
 
