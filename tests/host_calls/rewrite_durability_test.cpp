@@ -72,13 +72,11 @@ TEST_F(RewriteDurabilityTest, PutsTheBackupOnDiskFirstAndTheRewrittenFileBeforeT
         ASSERT_EQ(PendingText(), "none");
         ASSERT_EQ(Names(), Calls{"song.txt"}) << "the backup is deleted";
 
-        const std::size_t rewriting =
-            FirstOf(calls, {"truncate song.txt", "write song.txt"});
+        const std::size_t rewriting = FirstOf(calls, {"truncate song.txt", "write song.txt"});
         ASSERT_LT(rewriting, calls.size()) << "the file was never rewritten:" << Listing(calls);
         ASSERT_LT(FirstOf(calls, {"write song.bak"}), rewriting) << Listing(calls);
         EXPECT_TRUE(OnDiskBefore(calls, "song.bak", rewriting))
-            << "the backup was not on disk when the file began to be rewritten:"
-            << Listing(calls);
+            << "the backup was not on disk when the file began to be rewritten:" << Listing(calls);
 
         const std::size_t backupGone = FirstOf(calls, {"unlink song.bak"}, rewriting);
         ASSERT_LT(backupGone, calls.size()) << Listing(calls);
