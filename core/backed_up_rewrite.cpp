@@ -77,16 +77,20 @@ bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
 }
 
 // Another program that wrote the file during its rewrite (one that holds it open without a lease
-// to tell us) wrote into a file that was being overwritten: whatever it wrote is not to be judged
-// here. The file stays as it is and the backup keeps the old content.
+// to tell us) wrote into a file that was being overwritten: what it wrote is in the file alone, so
+// the file stays as it is, the rewrite's part and the other program's, and the backup keeps the
+// old content.
 bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
                       const std::u16string& backup) {
     bool changed = false;
     if (!ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) return true;
     if (changed) {
-        ctx.Error.Set(PlatformError(
-            ErrorNumber::PathFileAccess, u"変更中に別のプログラムがこのファイルに書き込みました。",
-            FName + u"\n元の内容はバックアップファイルに残っています: " + backup));
+        ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
+                                    u"変更中に別のプログラムがこのファイルに書き込みました。",
+                                    FName +
+                                        u"\nファイルはそのままにしてあります。元の内容はバックアッ"
+                                        u"プファイルに残っています: " +
+                                        backup));
     }
     return changed;
 }
@@ -178,7 +182,8 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     } catch (const PlatformError& error) {
         output.reset();
         input.reset();
-        PutBackFromBackup(ctx, file, copy, error);
+        // Putting back would overwrite what another program wrote meanwhile.
+        if (!ChangedByAnother(ctx, file, FName, backup)) PutBackFromBackup(ctx, file, copy, error);
         return result;
     } catch (...) {
         output.reset();

@@ -30,6 +30,12 @@ struct ChangeMark {
     struct timespec changed {};
 };
 
+// The mark as this program's last step left it, and whether a step found it changed by another.
+struct ChangeWatch {
+    ChangeMark mark;
+    bool changed = false;
+};
+
 ChangeMark MarkOf(const struct stat& st);
 bool operator==(const ChangeMark& a, const ChangeMark& b);
 

@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{256} << 10;
 
+constexpr std::u16string_view kWrittenMeanwhile =
+    u"変更中に別のプログラムがこのファイルに書き込みました。";
+
 struct stat StatOf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) ThrowHostErrno(errno);
@@ -43,13 +46,13 @@ class InPlaceOutput : public OutputFile {
     // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
     // `mark` is the file's change mark, kept up to date with each write of this output.
     InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
-                  const struct stat& before, bool keepTimes, ChangeMark& mark)
+                  const struct stat& before, bool keepTimes, ChangeWatch& watch)
         : reader_(std::move(reader)),
           writer_(std::move(writer)),
           shownPath_(std::move(shownPath)),
           before_(before),
           keepTimes_(keepTimes),
-          mark_(mark) {}
+          watch_(watch) {}
 
     // A failed write may have left part of its bytes behind: from then on the file is known to be
     // wrong, so every later Write and the Finish fail with that first error.
@@ -66,9 +69,10 @@ class InPlaceOutput : public OutputFile {
                     ThrowHostErrno(errno);
                 }
             }
+            RequireNoOtherWriter();
             WriteAll(writer_.Get(), data, size);
             offset_ += size;
-            mark_ = MarkOf(StatOf(writer_.Get()));
+            watch_.mark = MarkOf(StatOf(writer_.Get()));
         });
     }
 
@@ -83,7 +87,7 @@ class InPlaceOutput : public OutputFile {
                 }
                 if (keepTimes_) KeepTimes();
                 FsyncOrThrow(writer_.Get());
-                mark_ = MarkOf(StatOf(writer_.Get()));
+                watch_.mark = MarkOf(StatOf(writer_.Get()));
             }
             writer_.Close();
             reader_ = UniqueFd();
@@ -118,6 +122,16 @@ class InPlaceOutput : public OutputFile {
         return same;
     }
 
+    // A file that another program wrote since this program's last step holds bytes of that
+    // program's which the next write could overwrite: the rewrite stops before it, and the file
+    // stays as it is.
+    void RequireNoOtherWriter() {
+        if (MarkOf(StatOf(writer_.Get())) == watch_.mark) return;
+        watch_.changed = true;
+        throw PlatformError(ErrorNumber::PathFileAccess, std::u16string(kWrittenMeanwhile),
+                            shownPath_);
+    }
+
     void KeepTimes() {
         const struct timespec times[2] = {{0, UTIME_OMIT}, before_.st_mtim};
         if (::futimens(writer_.Get(), times) != 0) ThrowHostErrno(errno);
@@ -128,7 +142,7 @@ class InPlaceOutput : public OutputFile {
     std::u16string shownPath_;
     struct stat before_;
     bool keepTimes_;
-    ChangeMark& mark_;
+    ChangeWatch& watch_;
     std::vector<char> compare_;
     std::uint64_t offset_ = 0;
     bool differs_ = false;
@@ -147,7 +161,7 @@ class HostOpenedFile : public OpenedFile {
           fd_(std::move(fd)),
           writable_(writable),
           opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })),
-          mark_(MarkOf(opened_)) {}
+          watch_{MarkOf(opened_), false} {}
 
     const std::u16string& Path() const override { return path_; }
 
@@ -204,7 +218,7 @@ class HostOpenedFile : public OpenedFile {
             }
             FsyncDirectoryBestEffort(target.parent);
             index.AfterChange(target.parent, target.name, {});
-            mark_ = MarkOf(StatOf(fd_.Get()));
+            watch_.mark = MarkOf(StatOf(fd_.Get()));
             return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(out));
         });
     }
@@ -228,7 +242,7 @@ class HostOpenedFile : public OpenedFile {
                 writer = OpenChecked(resolved, O_WRONLY, held);
             }
             return std::make_unique<InPlaceOutput>(Duplicate(fd_.Get()), std::move(writer), path_,
-                                                   opened_, keepTimes, mark_);
+                                                   opened_, keepTimes, watch_);
         });
     }
 
@@ -247,7 +261,8 @@ class HostOpenedFile : public OpenedFile {
     }
 
     bool ChangedMeanwhile() override {
-        return Guarded(path_, [&] { return !(MarkOf(StatOf(fd_.Get())) == mark_); });
+        return watch_.changed ||
+               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_.Get())) == watch_.mark); });
     }
 
   private:
@@ -269,7 +284,7 @@ class HostOpenedFile : public OpenedFile {
     UniqueFd fd_;
     bool writable_;
     struct stat opened_;  // as the file was when it was opened: its old modification time
-    ChangeMark mark_;     // as this program's last step left the file
+    ChangeWatch watch_;   // the file as this program's last step left it
 };
 
 }  // namespace
