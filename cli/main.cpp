@@ -13,6 +13,11 @@
 
 int main(int argc, char** argv) {
     platform::IgnoreFileSizeSignal();
+    // A signal stops the batch at a safe point; once the report is complete the program ends by
+    // that signal, so that a shell or a loop around it sees why.
+    platform::RecordInterrupts();
+    platform::RecordBrokenPipe();
+    platform::RecordLeaseBreaks();
     try {
         const cli::CommandLine line =
             cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -24,11 +29,6 @@ int main(int argc, char** argv) {
             std::puts("devezar-batch " DEVEZAR_VERSION);
             return cli::kExitAllHandled;
         }
-        // A signal stops the batch at a safe point; once the report is complete the program ends
-        // by that signal, so that a shell or a loop around it sees why.
-        platform::RecordInterrupts();
-        platform::RecordBrokenPipe();
-        platform::RecordLeaseBreaks();
         platform::HostFileSystem host;
         const int status =
             cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
