@@ -315,6 +315,12 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
     WatchedFileSystem fs(host);
     const std::u16string outDir = OutputDirectory(options, fs);
     std::vector<Target> targets = Targets(options, fs);
+    // From the first file on, a signal stops the batch at a safe point, and the report is
+    // completed before the program ends by it (cli/main.cpp). Before that, nothing has been
+    // touched or said, and a signal ends the program at once.
+    platform::RecordInterrupts();
+    platform::RecordBrokenPipe();
+    platform::RecordLeaseBreaks();
 
     ProgressLine progress(terminal.err, terminal.progress);
     Report report(terminal.out, options.quiet, progress);
@@ -322,6 +328,7 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
 
     if (options.dryRun) {
         for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (platform::InterruptSignal() != 0) break;
             const Target& target = targets[i];
             progress.Show(i, targets.size(), ShownPath(target.host));
             if (!target.problem.empty()) {

@@ -13,11 +13,6 @@
 
 int main(int argc, char** argv) {
     platform::IgnoreFileSizeSignal();
-    // A signal stops the batch at a safe point; once the report is complete the program ends by
-    // that signal, so that a shell or a loop around it sees why.
-    platform::RecordInterrupts();
-    platform::RecordBrokenPipe();
-    platform::RecordLeaseBreaks();
     try {
         const cli::CommandLine line =
             cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -32,6 +27,8 @@ int main(int argc, char** argv) {
         platform::HostFileSystem host;
         const int status =
             cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
+        // The batch stopped for a signal and said so; the program ends by that signal, so that a
+        // shell or a loop around it sees why.
         if (platform::InterruptSignal() != 0) platform::EndBySignal(platform::InterruptSignal());
         return status;
     } catch (const cli::UsageError& error) {
