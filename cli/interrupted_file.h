@@ -7,17 +7,12 @@
 #include <string>
 
 #include "cli/report.h"
-#include "platform/errors.h"
+#include "core/file_result.h"
 
 namespace cli {
 
-// True when the file's report is settled here: the put-back's line written (and the interruption's
-// pending error taken), or nothing to say. False when the file's own line follows as usual; a
-// changed file's line is then InterruptedLine's.
-bool ReportInterruptedFile(Report& report, platform::PendingError& error, const std::string& host,
-                           const std::string& backupHost, bool counted, bool refused);
-
-// The detail of a file finished after the signal: "finished" and its count.
-std::string FinishedDetail(const std::string& count);
+// True when the file's report is settled here: its interrupted line written, or nothing to say.
+// False when the file's own line follows as usual (a failure of its own, a header log).
+bool ReportInterruptedFile(Report& report, const core::FileResult& result, const std::string& host);
 
 }  // namespace cli

@@ -47,6 +47,8 @@ const char* StatusName(Status status) {
             return "skipped";
         case Status::Failed:
             return "failed";
+        case Status::Ignored:
+            return "ignored";
         case Status::Interrupted:
             return "interrupted";
     }
@@ -105,6 +107,8 @@ void Report::Summary(std::size_t files) {
         out_, "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu",
         files, Count(Status::Changed), Count(Status::Unchanged), Count(Status::Created),
         Count(Status::Skipped), Count(Status::Failed));
+    // Files passed over by a rule are counted where there are any.
+    if (Count(Status::Ignored) > 0) std::fprintf(out_, ", ignored %zu", Count(Status::Ignored));
     if (Count(Status::Interrupted) > 0) {
         std::fprintf(out_, ", interrupted %zu", Count(Status::Interrupted));
     }

@@ -16,7 +16,7 @@
 namespace cli {
 
 // Interrupted is the file a signal came in: finished, or put back from its backup.
-enum class Status { Changed, Unchanged, Created, Skipped, Failed, Interrupted };
+enum class Status { Changed, Unchanged, Created, Skipped, Failed, Ignored, Interrupted };
 
 const char* StatusName(Status status);
 
@@ -52,7 +52,7 @@ class Report {
     void Flush();
 
     bool closed_ = false;
-    std::size_t counts_[6] = {};
+    std::size_t counts_[7] = {};
 };
 
 }  // namespace cli

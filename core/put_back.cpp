@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "core/file_record.h"
+
 namespace core {
 
 namespace {
@@ -46,8 +48,9 @@ void PutBackUnchanged(BatchContext& ctx, platform::OpenedFile& file, platform::O
         if (!ChangedElsewhere(ctx, file, backup)) PutBackFromBackup(ctx, file, backup, error);
         return;
     }
-    if (!ChangedElsewhere(ctx, file, backup)) {
-        platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); });
+    if (!ChangedElsewhere(ctx, file, backup) &&
+        platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); })) {
+        NoteBackupGone(ctx);
     }
 }
 
@@ -78,6 +81,7 @@ void PutBackFromBackup(BatchContext& ctx, platform::OpenedFile& file, platform::
     try {
         backup.CopyTo(backupName);
     } catch (const platform::PlatformError&) {
+        NoteBackupGone(ctx);
         ctx.Error.Set(
             WithNote(cause, u"ファイルは元の内容に戻しました（バックアップは作れませんでした）。"));
         return;

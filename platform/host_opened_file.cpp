@@ -102,6 +102,9 @@ class InPlaceOutput : public OutputFile {
             body();
         } catch (const HostErrno& e) {
             failedErr_ = e.err != 0 ? e.err : EIO;
+            // A write that failed part way changed the file too, and it is this program's change.
+            struct stat now {};
+            if (writer_.IsOpen() && ::fstat(writer_.Get(), &now) == 0) watch_.mark = MarkOf(now);
             writer_ = UniqueFd();
             throw FromErrno(failedErr_, shownPath_);
         }
