@@ -61,6 +61,17 @@ class DirectorySync {
     virtual void Sync() = 0;
 };
 
+// What a copy could not take over from its original of what decides who may read it. A copy that
+// lacks any of it is left readable and writable by its owner alone (mode 0600), never wider, so
+// nobody the original shuts out can read it; the user needs to be told, since the copy's mode then
+// differs from the original's.
+struct AccessShortfall {
+    bool group = false;       // the original's group (the copy is in the process's own)
+    bool acl = false;         // the original's access control list
+    bool attributes = false;  // one of the original's user.* extended attributes
+    bool Any() const { return group || acl || attributes; }
+};
+
 // One plain file, looked up once. Every later step acts on that file (its device and inode), never
 // on what its name leads to by then: a rename, a link or another program's save under the batch
 // cannot redirect a write. The name is used again only where the host needs one (a new backup, a
@@ -76,10 +87,15 @@ class OpenedFile {
     virtual bool IsSameFileAs(const std::u16string& path) = 0;
     // Reads the file from its start, with a position of its own.
     virtual std::unique_ptr<InputFile> ReadFromStart() = 0;
-    // Copies the file byte for byte to a new file `to`, created exclusively (any existing entry
-    // makes it fail), with this file's mode and modification time; the copy is on stable storage
-    // when it returns, and comes back opened. On failure the partial copy is removed.
+    // Copies the file byte for byte from its start to a new file `to`, created exclusively (any
+    // existing entry makes it fail), with this file's group, access control list, extended
+    // attributes, mode and modification time (see AccessShortfall for what may be missing); the
+    // copy and its name are on stable storage when it returns, and it comes back opened. On
+    // failure the partial copy is removed.
     virtual std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) = 0;
+    // For a file made by CopyTo, what it could not take over from its original; nothing for any
+    // other file.
+    virtual AccessShortfall AccessNotCopied() const = 0;
     // Opens the file for writing in place from its start, once its name is known to lead to it
     // still (else PathFileAccess, nothing written). Bytes equal to those already there are not
     // written, so a file whose bytes end up the same is not touched at all; Finish() cuts the file

@@ -125,35 +125,7 @@ std::unique_ptr<OpenedFile> HostFileSystem::OpenFile(const std::u16string& path)
 }
 
 void HostFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
-    const ResolvedPath source = impl_->table.Resolve(from);
-    const ResolvedPath target = impl_->table.Resolve(to);
-    DirectoryIndex& index = impl_->table.Index();
-
-    const struct stat sourceStat = Guarded(from, [&] { return RequirePlainFile(source); });
-    UniqueFd in = Guarded(from, [&] { return OpenChecked(source, O_RDONLY, sourceStat); });
-
-    RequireCreatableName(target);
-    if (target.exists) Fail(ErrorNumber::FileExists, target);
-    Guarded(to, [&] {
-        index.BeforeChange(target.parent);
-        // Readable by nobody else until the copy is complete and has its final mode.
-        UniqueFd out(::open(target.host.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.IsOpen()) ThrowHostErrno(errno);
-        try {
-            CopyData(in.Get(), out.Get());
-            CopyOwnerAndMode(out.Get(), sourceStat);
-            FsyncOrThrow(out.Get());
-            out.Close();
-        } catch (...) {
-            out = UniqueFd();
-            ::unlink(target.host.c_str());
-            index.AfterChange(target.parent, {}, {});
-            throw;
-        }
-        FsyncDirectoryBestEffort(target.parent);
-        index.AfterChange(target.parent, target.name, {});
-    });
+    OpenHostFile(*this, impl_->table, from)->CopyTo(to);
 }
 
 void HostFileSystem::DeleteFile(const std::u16string& path) {

@@ -28,6 +28,8 @@ class NamedOpenedFile : public OpenedFile {
         fs_.CopyFile(path_, to);
         return std::make_unique<NamedOpenedFile>(fs_, to);
     }
+    // Such a view keeps no access rules to copy.
+    AccessShortfall AccessNotCopied() const override { return {}; }
     std::unique_ptr<OutputFile> RewriteInPlace(bool) override { return fs_.OpenRewrite(path_); }
     void ReplaceOriginal(OpenedFile& original) override {
         fs_.ReplaceFile(path_, original.Path());

@@ -75,6 +75,25 @@ TEST(OpenedFile, CopyKeepsModeAndTimeAndIsCreatedExclusively) {
     EXPECT_FALSE(drives.Exists(u"d:\\nowhere"));
 }
 
+// A put-back by rename leaves the backup's descriptor wherever its own copying left it; the fresh
+// backup made from it then must still begin at the first byte.
+TEST(OpenedFile, CopiesFromTheStartWhateverWasReadOrWrittenBefore) {
+    TempDrives drives;
+    std::string content;
+    for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\r";
+    drives.Write(u"c:\\a.txt", content);
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    const auto backup = file->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(ReadAll(*backup->ReadFromStart()), content);
+    backup->ReplaceOriginal(*file);
+    EXPECT_EQ(drives.List(u"c:\\"), std::vector<std::string>{"a.txt"});
+
+    const auto again = backup->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(drives.Read(u"c:\\a.bak"), content);
+    EXPECT_EQ(drives.Read(u"c:\\a.txt"), content);
+    EXPECT_EQ(ReadAll(*again->ReadFromStart()), content);
+}
+
 TEST(OpenedFile, KnowsItselfUnderEveryNameAndNothingElse) {
     TempDrives drives;
     drives.Write(u"c:\\a.txt", "a");

@@ -48,6 +48,7 @@ class HookedFile : public platform::OpenedFile {
         Before("CopyTo");
         return std::make_unique<HookedFile>(inner_->CopyTo(to), owner_);
     }
+    platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         Before("RewriteInPlace");
         auto output = inner_->RewriteInPlace(keepTimes);
