@@ -121,16 +121,12 @@ class FileSystem {
     // that match the last component of `pattern` with * and ? (case ignored), in directory order.
     // The list is complete when it is returned.
     virtual std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) = 0;
-    virtual std::uint64_t FileSize(const std::u16string& path) = 0;
-    // Opens the plain file `path` (a link followed) for the steps of OpenedFile. The view of this
-    // base class acts by name through the operations below; the host view acts on descriptors.
-    virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path);
+    // Opens the plain file `path` (a link followed) for the steps of OpenedFile: reading, copying,
+    // writing in place and putting back all go through the file it returns. Every view answers
+    // it itself; one that wraps another forwards it like any other operation.
+    virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) = 0;
 
     // --- whole-file operations -----------------------------------------------------------------
-    // Copies `from` byte for byte to a new file `to`, created exclusively (an existing entry of any
-    // kind, also a dangling link, makes it fail), with the mode of `from`; the copy is on stable
-    // storage when this returns. On failure the partial copy is removed.
-    virtual void CopyFile(const std::u16string& from, const std::u16string& to) = 0;
     // Deletes a plain file; a symbolic link is deleted itself, never its target.
     virtual void DeleteFile(const std::u16string& path) = 0;
     // Renames within the host; fails when `to` exists in any form or is a name that cannot be
@@ -141,11 +137,7 @@ class FileSystem {
     // directory gives it (letter case included).
     virtual void ReplaceFile(const std::u16string& from, const std::u16string& to) = 0;
 
-    // --- sequential files ----------------------------------------------------------------------
-    virtual std::unique_ptr<InputFile> OpenRead(const std::u16string& path) = 0;
-    // Empties the existing file `path` and opens it for writing in place: inode, owner and mode
-    // stay as they were.
-    virtual std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) = 0;
+    // --- new files -----------------------------------------------------------------------------
     // Creates `path`, or empties it when it exists as a regular file; never through a symbolic
     // link, never anything but a regular file.
     virtual std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) = 0;
@@ -184,14 +176,10 @@ class HostFileSystem : public FileSystem {
 
     bool IsPlainFile(const std::u16string& path) override;
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
-    std::uint64_t FileSize(const std::u16string& path) override;
     std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) override;
-    void CopyFile(const std::u16string& from, const std::u16string& to) override;
     void DeleteFile(const std::u16string& path) override;
     void RenameFile(const std::u16string& from, const std::u16string& to) override;
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
-    std::unique_ptr<InputFile> OpenRead(const std::u16string& path) override;
-    std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) override;
     std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) override;
     std::unique_ptr<DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override;

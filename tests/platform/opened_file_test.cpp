@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/by_name_file_system.h"
 #include "support/error_of.h"
 #include "support/host_files.h"
 #include "support/temp_drives.h"
@@ -177,8 +178,8 @@ TEST(CaseTwinsInTheView, TheExactNameWinsAndAnyOtherIsRefused) {
     drives.Write(u"c:\\README.TXT", "upper");
     drives.Write(u"c:\\readme.txt", "lower");
     platform::FileSystem& view = drives.Fs();
-    EXPECT_EQ(ReadAll(*view.OpenRead(u"c:\\README.TXT")), "upper");
-    EXPECT_EQ(ReadAll(*view.OpenRead(u"c:\\readme.txt")), "lower");
+    EXPECT_EQ(ReadAll(*testing_support::OpenRead(view, u"c:\\README.TXT")), "upper");
+    EXPECT_EQ(ReadAll(*testing_support::OpenRead(view, u"c:\\readme.txt")), "lower");
     EXPECT_EQ(ErrorOf([&] { view.IsPlainFile(u"c:\\Readme.txt"); }), ErrorNumber::PathFileAccess);
     EXPECT_EQ(ErrorOf([&] { view.OpenFile(u"c:\\Readme.Txt"); }), ErrorNumber::PathFileAccess);
     EXPECT_EQ(view.FindPlainFiles(u"c:\\readme.*").size(), 2u);

@@ -78,7 +78,7 @@ class HookedFile : public platform::OpenedFile {
 }  // namespace
 
 std::unique_ptr<platform::OpenedFile> SwappingFileSystem::OpenFile(const std::u16string& path) {
-    return std::make_unique<HookedFile>(inner_.OpenFile(path), *this);
+    return std::make_unique<HookedFile>(FaultyFileSystem::OpenFile(path), *this);
 }
 
 }  // namespace testing_support
