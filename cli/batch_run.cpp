@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "cli/change_count.h"
+#include "cli/entry_wording.h"
 #include "cli/file_tree.h"
 #include "cli/host_read.h"
+#include "cli/kept_date.h"
 #include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/terminal_ui.h"
@@ -34,7 +36,8 @@ using platform::PlatformError;
 struct Target {
     std::string host;
     std::u16string drive;    // empty when the host path has no drive-letter form
-    std::u16string problem;  // why the walk gave no file here
+    TreeEntry entry;         // why the walk gave no file here, when its reason is not None
+    std::u16string problem;  // else why the file has no drive-letter form
 };
 
 // The last name of a drive path, as host bytes.
@@ -51,11 +54,11 @@ std::string RefusalDetail(platform::FileSystem& fs, const std::u16string& path) 
     const std::size_t second = question.find(u'\n', first + 1);
     std::string detail;
     try {
-        detail = ShownPath(fs.ToHost(core::BackupName(path))) + " ";
+        detail = fs.ToHost(core::BackupName(path)) + " ";
     } catch (const PlatformError&) {
         // The sentence stands alone.
     }
-    return detail + OneLine(question.substr(first + 1, second - first - 1));
+    return detail + TextBytes(question.substr(first + 1, second - first - 1));
 }
 
 std::u16string OutputDirectory(const Options& options, platform::FileSystem& fs) {
@@ -65,24 +68,33 @@ std::u16string OutputDirectory(const Options& options, platform::FileSystem& fs)
     const bool isDirectory = real != nullptr && ::stat(real, &st) == 0 && S_ISDIR(st.st_mode);
     const std::string resolved = real != nullptr ? std::string(real) : std::string();
     std::free(real);
-    if (!isDirectory) throw UsageError("-o " + *options.outDir + ": not a directory");
+    if (!isDirectory) {
+        throw UsageError({"-o " + *options.outDir + ": not a directory",
+                          "-o " + *options.outDir + ": ディレクトリではありません"});
+    }
     return core::WithBackslash(fs.FromHost(resolved));
 }
 
 std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
-    const NameFilter wanted = [&](const std::string& hostName) {
+    WalkRules rules;
+    rules.recursive = options.recursive;
+    rules.hidden = options.hidden;
+    rules.excludes = options.excludes;
+    rules.wanted = [&](const std::string& hostName) {
         const std::u16string name = platform::HostNameToText(hostName);
         for (const std::u16string& pattern : options.patterns) {
             if (platform::MatchesPattern(pattern, name)) return true;
         }
         return false;
     };
-    std::vector<TreeEntry> entries = GatherFiles(options.paths, options.recursive, wanted);
+    std::vector<TreeEntry> entries = GatherFiles(options.paths, rules);
     std::vector<Target> targets;
     targets.reserve(entries.size());
     for (TreeEntry& entry : entries) {
-        Target target{std::move(entry.host), {}, std::move(entry.problem)};
-        if (target.problem.empty()) {
+        Target target{std::move(entry.host), {}, {}, {}};
+        target.entry.reason = entry.reason;
+        target.entry.error = entry.error;
+        if (entry.reason == EntryReason::None) {
             try {
                 target.drive = fs.FromHost(target.host);
             } catch (const PlatformError& error) {
@@ -95,12 +107,29 @@ std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
     return targets;
 }
 
+bool IsFile(const Target& target) {
+    return target.entry.reason == EntryReason::None && target.problem.empty();
+}
+
+// The line of a path the walk gave no file for, passed over, or that has no drive-letter form.
+void ReportUnworked(Report& report, const Target& target, Language language) {
+    if (target.entry.reason != EntryReason::None) {
+        FileLine line = LineOfEntry(target.entry, language);
+        line.host = target.host;
+        report.Line(line);
+    } else {
+        report.Line(
+            FileLine{Status::Failed, target.host, TextBytes(target.problem), "host-error", {}});
+    }
+}
+
 // What the operation of mode 1 or 2 would count in a file: the commands to swap, the lines to end
 // (a UTF-16 file's by its 16-bit units).
-std::uint64_t ChangesIn(Mode mode, platform::FirstBytesInput& file) {
-    if (mode == Mode::Wrd) return CountLocateFixes(file);
+std::uint64_t ChangesIn(const Options& options, platform::FirstBytesInput& file) {
+    if (options.mode == Mode::Wrd) return CountLocateFixes(file);
     const auto mark = platform::ByteOrderMarkOf(file.First(platform::kByteOrderMarkSize));
-    return mark ? CountUtf16LinesToEnd(file, *mark) : CountLinesToEnd(file);
+    return mark ? CountUtf16LinesToEnd(file, *mark, options.lfEndsLines)
+                : CountLinesToEnd(file, options.lfEndsLines);
 }
 
 // The refusal that the operation of `mode` gives a file of the text its first bytes mark, in the
@@ -158,7 +187,7 @@ class EngineRun : public core::FileListObserver {
 
     void BeforeFile(std::size_t index) override {
         const Target& target = targets_[indices_[index]];
-        progress_.Show(index, indices_.size(), ShownPath(target.host));
+        progress_.Show(index, indices_.size(), target.host);
         ReportBatchFailure();
         // The lines of the run count the files; the batch's 16-bit count would overflow over an
         // archive, so it only has to tell what this one file did.
@@ -168,11 +197,12 @@ class EngineRun : public core::FileListObserver {
         // The lines to end are counted before the conversion, from the file as it is then:
         // afterwards the old bytes may be gone with the backup. The WRD fix shows its own count.
         changes_.reset();
+        if (options_.keepDate) date_.Remember(target.host);
         if (options_.mode != Mode::Crlf) return;
         try {
             if (const auto file = OpenHostFile(target.host)) {
                 platform::FirstBytesInput fromStart(*file);
-                changes_ = ChangesIn(options_.mode, fromStart);
+                changes_ = ChangesIn(options_, fromStart);
             }
         } catch (const PlatformError&) {
             // The operation meets the same failure and reports it.
@@ -180,41 +210,48 @@ class EngineRun : public core::FileListObserver {
     }
 
     void AfterFile(std::size_t index) override {
+        const std::size_t changedBefore = report_.Count(Status::Changed);
+        ReportFile(index);
+        if (options_.keepDate && report_.Count(Status::Changed) > changedBefore) KeepDate(index);
+    }
+
+    void ReportFile(std::size_t index) {
         const Target& target = targets_[indices_[index]];
         const FileEvents events = ui_.TakeEvents();
         for (const std::u16string& header : fs_.TakeHeaderFiles()) {
-            Line(Status::Created, target.host, ShownPath(HostNameOf(header)));
+            Line(Status::Created, target.host, (HostNameOf(header)));
         }
         const bool counted = ctx_.State.FileCount > 0;
         if (ctx_.Error.IsPending()) {
-            Line(Status::Failed, target.host, OneLine(ctx_.Error.Description()));
+            Line(Status::Failed, target.host, TextBytes(ctx_.Error.Description()));
             ctx_.Error.Clear();
         } else if (events.notFound) {
-            Line(Status::Failed, target.host, OneLine(*events.notFound));
+            Line(Status::Failed, target.host, TextBytes(*events.notFound));
         } else if (events.refusedQuestion) {
             Line(Status::Skipped, target.host, RefusalDetail(fs_, paths_[index]));
         } else if (options_.mode == Mode::Headers) {
-            if (!counted) Line(Status::Unchanged, target.host, "0");
+            if (!counted) report_.Counted(Status::Unchanged, target.host, 0);
         } else if (options_.mode == Mode::Wrd) {
             // Only a file in which a command was rewritten counts; any other is put back.
             const std::optional<std::uint64_t> swapped = CommandsSwapped(events.countLine);
             if (counted) {
-                Line(Status::Changed, target.host, swapped ? std::to_string(*swapped) : "?");
+                report_.Counted(Status::Changed, target.host, swapped);
             } else {
-                Line(Status::Unchanged, target.host, "0");
+                report_.Counted(Status::Unchanged, target.host, 0);
             }
         } else if (counted && changes_ != std::uint64_t{0}) {
             // The conversion counts every file; one that had CR LF throughout keeps its bytes.
-            Line(Status::Changed, target.host, changes_ ? std::to_string(*changes_) : "?");
+            report_.Counted(Status::Changed, target.host, changes_);
         } else {
-            Line(Status::Unchanged, target.host, "0");
+            report_.Counted(Status::Unchanged, target.host, 0);
         }
     }
 
     // A failure that belongs to no file (the preparation, the end of the batch).
     void ReportBatchFailure() {
         if (!ctx_.Error.IsPending()) return;
-        std::fprintf(stderr, "devezar-batch: %s\n", OneLine(ctx_.Error.Description()).c_str());
+        std::fprintf(stderr, "devezar-batch: %s\n",
+                     Escaped(TextBytes(ctx_.Error.Description())).c_str());
         ctx_.Error.Clear();
         batchFailure_ = true;
     }
@@ -222,6 +259,17 @@ class EngineRun : public core::FileListObserver {
     bool BatchFailure() const { return batchFailure_; }
 
   private:
+    // A converted file whose date could not be given back is converted all the same; the run
+    // says so and does not end as a success.
+    void KeepDate(std::size_t index) {
+        if (const int err = date_.Restore()) {
+            std::fprintf(stderr, "devezar-batch: %s: %s\n",
+                         Escaped(targets_[indices_[index]].host).c_str(),
+                         HostErrorText(err, language_).c_str());
+            batchFailure_ = true;
+        }
+    }
+
     void Line(Status status, const std::string& host, const std::string& detail) {
         report_.Line(status, host, detail);
     }
@@ -236,6 +284,8 @@ class EngineRun : public core::FileListObserver {
     const std::vector<std::size_t>& indices_;
     const std::vector<std::u16string>& paths_;  // the drive paths, by the driver's index
     std::optional<std::uint64_t> changes_;
+    KeptDate date_;
+    Language language_ = LanguageOfEnvironment();
     bool batchFailure_ = false;
 };
 
@@ -248,7 +298,7 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
     const std::unique_ptr<platform::InputFile> file = OpenHostFile(target.host);
     if (!file) {
         report.Line(Status::Failed, target.host,
-                    OneLine(u"「" + path + u"」\nファイルが見つかりません。"));
+                    TextBytes(u"「" + path + u"」\nファイルが見つかりません。"));
         return;
     }
     // The operations refuse a text they have no rules for as their own steps come to it: the
@@ -256,7 +306,7 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
     platform::FirstBytesInput fromStart(*file);
     const auto refused = [&] {
         const auto refusal = TextRefusal(options.mode, fromStart, path);
-        if (refusal) report.Line(Status::Failed, target.host, OneLine(*refusal));
+        if (refusal) report.Line(Status::Failed, target.host, TextBytes(*refusal));
         return refusal.has_value();
     };
     if (options.mode == Mode::Headers) {
@@ -265,16 +315,16 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
         for (const std::u16string& name : blocks) {
             const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
             fs.Plan(header);
-            report.Line(Status::Created, target.host, ShownPath(HostNameOf(header)));
+            report.Line(Status::Created, target.host, (HostNameOf(header)));
         }
-        if (blocks.empty()) report.Line(Status::Unchanged, target.host, "0");
+        if (blocks.empty()) report.Counted(Status::Unchanged, target.host, 0);
         return;
     }
     const std::u16string backup = core::BackupName(path);
     if (core::AsciiLower(backup) == core::AsciiLower(path)) {
         report.Line(
             Status::Failed, target.host,
-            OneLine(u"バックアップファイルと同じ名前のファイルは変更できません。\n" + path));
+            TextBytes(u"バックアップファイルと同じ名前のファイルは変更できません。\n" + path));
         return;
     }
     if (refused()) return;
@@ -282,11 +332,11 @@ void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string
         report.Line(Status::Skipped, target.host, RefusalDetail(fs, path));
         return;
     }
-    const std::uint64_t changes = ChangesIn(options.mode, fromStart);
+    const std::uint64_t changes = ChangesIn(options, fromStart);
     if (changes > 0) {
-        report.Line(Status::Changed, target.host, std::to_string(changes));
+        report.Counted(Status::Changed, target.host, changes);
     } else {
-        report.Line(Status::Unchanged, target.host, "0");
+        report.Counted(Status::Unchanged, target.host, 0);
     }
 }
 
@@ -298,21 +348,21 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
     std::vector<Target> targets = Targets(options, fs);
 
     ProgressLine progress(terminal.err, terminal.progress);
-    Report report(terminal.out, options.quiet, progress);
+    Report report(terminal.out, options.quiet, options.json, progress);
     bool batchFailure = false;
 
     if (options.dryRun) {
         for (std::size_t i = 0; i < targets.size(); ++i) {
             const Target& target = targets[i];
-            progress.Show(i, targets.size(), ShownPath(target.host));
-            if (!target.problem.empty()) {
-                report.Line(Status::Failed, target.host, OneLine(target.problem));
+            progress.Show(i, targets.size(), target.host);
+            if (!IsFile(target)) {
+                ReportUnworked(report, target, terminal.language);
                 continue;
             }
             try {
                 Preview(options, fs, outDir, target, report);
             } catch (const PlatformError& error) {
-                report.Line(Status::Failed, target.host, OneLine(error.description()));
+                report.Line(Status::Failed, target.host, TextBytes(error.description()));
             }
         }
     } else {
@@ -321,16 +371,17 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
         std::vector<std::size_t> indices;
         std::vector<std::u16string> paths;
         for (std::size_t i = 0; i < targets.size(); ++i) {
-            if (targets[i].problem.empty()) {
+            if (IsFile(targets[i])) {
                 indices.push_back(i);
                 // The driver's list holds the drive paths from here on; one copy of each name.
                 paths.push_back(std::move(targets[i].drive));
             } else {
-                report.Line(Status::Failed, targets[i].host, OneLine(targets[i].problem));
+                ReportUnworked(report, targets[i], terminal.language);
             }
         }
         core::RunState state;
         state.Mode = static_cast<std::int16_t>(options.mode);
+        state.LfEndsLines = options.lfEndsLines;
         TerminalUi ui(state, options.keepBackup, options.overwriteBackup, outDir);
         platform::PendingError error;
         core::BatchContext ctx{state, ui, fs, error};

@@ -89,6 +89,7 @@ void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
 
 bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& out,
                                 ProgressMetric& metric) {
+    if (lfEndsLines_) in.EndLinesAtLf();
     return MovePassThroughLine(in, out, metric);
 }
 

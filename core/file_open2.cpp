@@ -25,8 +25,8 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     ui.SetCountLine(CountLine(ctx.State));
     ui.ResetBar();
 
-    PassThroughLines lines;
-    Utf16PassThroughLines utf16Lines;
+    PassThroughLines lines(ctx.State.LfEndsLines);
+    Utf16PassThroughLines utf16Lines(ctx.State.LfEndsLines);
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines, &utf16Lines);
     if (result.outcome != RewriteOutcome::Rewritten) return;
 

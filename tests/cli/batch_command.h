@@ -15,8 +15,14 @@ struct Outcome {
     std::string err;
 };
 
-// Runs devezar-batch with `args` in the working directory `cwd`.
+// Runs devezar-batch with `args` in the working directory `cwd`, in the C locale (English), with
+// an empty standard input.
 Outcome RunBatch(const std::vector<std::string>& args, const std::filesystem::path& cwd);
+
+// The same with `input` on the standard input and the locale variables `locale` ("LANG=ja_JP",
+// ...) in place of the test's own.
+Outcome RunBatchWith(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                     const std::string& input, const std::vector<std::string>& locale);
 
 // A fresh directory for one test, removed with everything in it when the object goes.
 class TempTree {
