@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // devezar-batch run as a program over a temporary tree, its output and exit status kept.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -46,5 +47,14 @@ class TempTree {
 
 // The output lines that begin with `status` followed by a tab.
 std::vector<std::string> LinesOf(const std::string& out, const std::string& status);
+
+// A test that runs the program in a tree of its own.
+class TreeTest : public ::testing::Test {
+  protected:
+    Outcome Run(const std::vector<std::string>& args) { return RunBatch(args, tree_.Root()); }
+    std::string At(const std::string& name) const { return (tree_.Root() / name).string(); }
+
+    TempTree tree_;
+};
 
 }  // namespace cli_testing
