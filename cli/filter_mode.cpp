@@ -29,7 +29,7 @@ int RunFilter(const Options& options, const Terminal& terminal, int in, int out)
         const Verdict verdict = Judge(options, *text);
         const bool convert = verdict.status == Status::Changed;
         if (convert) {
-            WriteConverted(options, *text, output);
+            WriteConverted(options, verdict, *text, output);
         } else {
             CopyThrough(*text, output);
         }

@@ -159,7 +159,7 @@ FileLine ConvertPair(const Options& options, const NewFile& pair) {
     TemporaryOut out(pair.out);
     DescriptorOutput output(out.Fd(), false);
     if (verdict.status == Status::Changed) {
-        WriteConverted(options, *text, output);
+        WriteConverted(options, verdict, *text, output);
     } else {
         CopyThrough(*text, output);
     }

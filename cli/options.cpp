@@ -29,8 +29,8 @@ const char* UsageText() {
            "       devezar-batch wrd|crlf [options] -             (standard input to output)\n"
            "       devezar-batch wrd|crlf [options] -n IN OUT...  (new files)\n"
            "options: -r  --pattern GLOB  --exclude GLOB  --hidden  --no-backup\n"
-           "         --overwrite-backup  --overwrite  --lf  -k  --dry-run  -q  --json\n"
-           "         --help  --version\n";
+           "         --overwrite-backup  --overwrite  --lf  --force  -k  --dry-run  -q\n"
+           "         --json  --help  --version\n";
 }
 
 const char* HelpText(Language language) {
@@ -47,8 +47,7 @@ const char* HelpText(Language language) {
                "*.txt;*.doc;*.hed; *.log）。PATH が - なら標準入力を変換して標準出力に書きます\n"
                "（headers はログを標準入力から読みます）。\n"
                "  -r, --recursive     サブディレクトリのファイルも（リンクはたどりません）\n"
-               "  --pattern GLOB      パターンを置き換えます（* と ?、大文字小文字は区別せず、; "
-               "区切り）\n"
+               "  --pattern GLOB      パターンを置き換えます（* と ?、大小文字は同じ、; 区切り）\n"
                "  --exclude GLOB      合う名前（/ があれば PATH からの相対パス）を除きます\n"
                "  --hidden            . で始まる名前も探します\n"
                "  -o, --out DIR       ヘッダファイルの出力先\n"
@@ -59,15 +58,16 @@ const char* HelpText(Language language) {
                "  --no-backup         書き換えたファイルのバックアップを残しません\n"
                "  --overwrite-backup  既にあるバックアップを置き換えます（既定ではスキップ）\n"
                "  --dry-run           読むだけで、どうなるかを報告します\n"
+               "  --force             NUL を含むファイルも書き換えます（既定では ignored）\n"
                "  -q, --quiet         失敗とスキップだけを報告します\n"
                "  --json              報告を JSON Lines で書きます\n"
                "  -h, --help          この説明\n"
                "  --version           バージョン\n"
                "\n"
                "各ファイルに 1 行 STATUS<TAB>PATH<TAB>DETAIL（changed, unchanged, created,\n"
-               "ignored, skipped, failed, interrupted）、最後に total の行。終了状態: 0 "
-               "すべて処理、\n"
-               "1 失敗かスキップあり、2 使い方の誤り、128+n シグナル n で中断。\n";
+               "ignored, skipped, failed, interrupted）、最後に total の行。\n"
+               "終了状態: 0 すべて処理、1 失敗かスキップあり、2 使い方の誤り、\n"
+               "128+n シグナル n で中断。\n";
     }
     return "usage: devezar-batch wrd     [options] PATH...\n"
            "       devezar-batch crlf    [options] PATH...\n"
@@ -93,6 +93,8 @@ const char* HelpText(Language language) {
            "  --no-backup         do not keep the backups of rewritten files\n"
            "  --overwrite-backup  replace a backup that exists (else that file is skipped)\n"
            "  --dry-run           read every file and report what would change; write nothing\n"
+           "  --force             also rewrite a file with NUL bytes in it (wrd, crlf); such a\n"
+           "                      file is no text and is otherwise ignored\n"
            "  -q, --quiet         report only the files that failed or were skipped\n"
            "  --json              the report as JSON Lines\n"
            "  -h, --help          this text\n"

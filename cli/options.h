@@ -46,6 +46,7 @@ struct Options {
     bool dryRun = false;
     bool quiet = false;
     bool json = false;
+    bool force = false;  // a file that holds NUL bytes is worked on as text too
 };
 
 enum class Request { Run, Help, Version };

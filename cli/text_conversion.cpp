@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/text_conversion.h"
 
+#include <algorithm>
+
 #include "cli/change_count.h"
-#include "core/lf_line_ends.h"
 #include "core/locate_fix.h"
+#include "core/text_scan.h"
 #include "platform/byte_order_mark.h"
 #include "platform/first_bytes_input.h"
 #include "platform/text_lines.h"
@@ -14,7 +16,30 @@ namespace cli {
 namespace {
 
 Verdict Refused(const char* reason, Wording detail) {
-    return {Status::Failed, reason, std::move(detail), 0};
+    return {Status::Failed, reason, std::move(detail), 0, 0};
+}
+
+// The content of a text without the padding after it (core/text_scan.h), which the conversion
+// leaves at the very end as it was.
+class ContentOnly : public platform::InputFile {
+  public:
+    ContentOnly(platform::InputFile& input, std::uint64_t end) : input_(input), left_(end) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (left_ == 0) return 0;
+        const std::size_t got = input_.Read(buffer, std::min<std::uint64_t>(size, left_));
+        left_ -= got;
+        return got;
+    }
+
+  private:
+    platform::InputFile& input_;
+    std::uint64_t left_;
+};
+
+void CopyRest(platform::InputFile& input, platform::OutputFile& out) {
+    std::string block(1 << 16, '\0');
+    while (const std::size_t got = input.Read(block.data(), block.size()))
+        out.Write(block.data(), got);
 }
 
 void WriteCrlfLines(const Options& options, platform::InputFile& in, platform::OutputFile& out) {
@@ -64,45 +89,53 @@ Verdict Judge(const Options& options, ReplayableInput& text) {
     platform::FirstBytesInput fromStart(*input);
     const std::string_view first = fromStart.First(platform::kUtf32MarkSize);
     if (platform::IsUtf32Mark(first)) {
-        return Refused("utf32", {"UTF-32 text is not converted",
+        return Refused("utf32", {"UTF-32 text is not taken by any mode",
                                  "UTF-32 のテキストファイルは変更できません。"});
     }
     const auto mark = platform::ByteOrderMarkOf(first);
     if (mark && options.mode == Mode::Wrd) {
-        return Refused("utf16", {"UTF-16 text is not converted",
+        return Refused("utf16", {"UTF-16 text is not taken by this mode",
                                  "UTF-16 のテキストファイルは変更できません。"});
     }
-    Verdict verdict;
+    const core::TextScan scan = mark ? core::ScanUtf16Text(fromStart, *mark, options.lfEndsLines)
+                                     : core::ScanCp932Text(fromStart, options.lfEndsLines);
+    if (scan.binary && !options.force) {
+        return Refused("binary", {"a NUL byte in the content: no text; --force takes it",
+                                  "テキストファイルではないため変更できません。"});
+    }
+    Verdict verdict{Status::Unchanged, {}, {}, 0, scan.contentEnd};
     if (options.mode == Mode::Wrd) {
-        verdict.count = CountLocateFixes(fromStart);
-    } else if (!options.lfEndsLines && core::HasLoneLf(fromStart)) {
+        const auto again = text.FromStart();
+        verdict.count = CountLocateFixes(*again);
+    } else if (!options.lfEndsLines && scan.loneLfs > 0) {
         return {Status::Ignored,
                 "lf-line-ends",
                 {"LF line ends; --lf converts them", "LF の行末です。--lf で変換します"},
+                0,
                 0};
     } else {
-        const auto again = text.FromStart();
-        platform::FirstBytesInput counted(*again);
-        verdict.count = mark ? CountUtf16LinesToEnd(counted, *mark, options.lfEndsLines)
-                             : CountLinesToEnd(counted, options.lfEndsLines);
+        verdict.count = scan.linesToEnd;
     }
     verdict.status = verdict.count > 0 ? Status::Changed : Status::Unchanged;
     return verdict;
 }
 
-void WriteConverted(const Options& options, ReplayableInput& text, platform::OutputFile& out) {
+void WriteConverted(const Options& options, const Verdict& verdict, ReplayableInput& text,
+                    platform::OutputFile& out) {
     const auto input = text.FromStart();
-    platform::FirstBytesInput fromStart(*input);
     if (options.mode == Mode::Wrd) {
-        WriteFixedLines(fromStart, out);
+        WriteFixedLines(*input, out);
         return;
     }
+    ContentOnly content(*input, verdict.contentEnd);
+    platform::FirstBytesInput fromStart(content);
     const auto mark = platform::ByteOrderMarkOf(fromStart.First(platform::kByteOrderMarkSize));
     if (mark) {
         WriteUtf16CrlfLines(options, fromStart, out, *mark);
     } else {
         WriteCrlfLines(options, fromStart, out);
     }
+    CopyRest(*input, out);
 }
 
 void CopyThrough(ReplayableInput& text, platform::OutputFile& out) {

@@ -4,6 +4,7 @@
 #include "core/batch_steps.h"
 #include "core/exception_error.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/operations.h"
 
 namespace core {
@@ -11,6 +12,7 @@ namespace core {
 bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
                    FileListObserver& observer) {
     ctx.State.FileCount = 0;
+    ctx.Backups.Begin();
     if (OperationOf(ctx.State.Mode) == nullptr) return false;
     const bool prepared = platform::ContinueOnError(ctx.Error, [&] { xyz(ctx); });
     if (ctx.State.DirChoice.empty()) {
@@ -20,12 +22,15 @@ bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
     for (std::size_t i = 0; i < paths.size(); ++i) {
         observer.BeforeFile(i);
         // Whatever stops one file's step (memory running out among them) ends that file only.
+        FileResult result;
         try {
-            ProcessFile(ctx, paths[i]);
+            result = ProcessFile(ctx, paths[i]);
         } catch (...) {
+            FileRecord late(ctx, paths[i]);
             ctx.Error.Set(ErrorOfCurrentException(paths[i]));
+            result = late.Finish();
         }
-        observer.AfterFile(i);
+        observer.AfterFile(i, result);
     }
     EndBatch(ctx);
     return true;

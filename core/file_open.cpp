@@ -75,6 +75,7 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     const std::u16string chosen = FName;
     FName = AsciiLower(FName);
     state.FileCount = 0;
+    ctx.Backups.Begin();
 
     const std::size_t p = FName.find(kSeparator);
     const bool oneFile = p == std::u16string::npos;

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "core/file_record.h"
+
 namespace core {
 
 namespace {
@@ -30,7 +32,7 @@ void PutBackUnchanged(BatchContext& ctx, platform::OpenedFile& file, platform::O
         PutBackFromBackup(ctx, file, backup, error);
         return;
     }
-    platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); });
+    if (platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); })) NoteBackupGone(ctx);
 }
 
 platform::PlatformError WithNote(const platform::PlatformError& cause, const std::u16string& note) {
@@ -60,6 +62,7 @@ void PutBackFromBackup(BatchContext& ctx, platform::OpenedFile& file, platform::
     try {
         backup.CopyTo(backupName);
     } catch (const platform::PlatformError&) {
+        NoteBackupGone(ctx);
         ctx.Error.Set(
             WithNote(cause, u"ファイルは元の内容に戻しました（バックアップは作れませんでした）。"));
         return;

@@ -19,9 +19,6 @@ struct RunState {
     std::u16string OutDir;       // output directory of header files, ends with a backslash
     std::int16_t FileCount = 0;  // files changed or header files created in this batch
     std::u16string DirChoice;    // outcome of the output-directory dialog; "G" if none is needed
-    // The newline conversion ends a line at an LF alone too. The window never sets it: there an
-    // LF alone is text, as it always was; the terminal's --lf asks for it.
-    bool LfEndsLines = false;
 };
 
 // Message box styles and answers, as the original message box numbered them.

@@ -98,25 +98,53 @@ TEST_F(BatchCommandTest, TakesTheFilesThePathsAndPatternsSelect) {
     }
 }
 
+// A file with LF line ends is passed over unless --lf, which ends its lines at each LF (and in a
+// UTF-16 file at each LF unit); run twice, a command changes nothing more.
 TEST_F(BatchCommandTest, ConvertsLineEndsAndKeepsOrDropsTheBackups) {
     tree_.Write("d/cr.txt", "a\rb\r");
     tree_.Write("d/crlf.txt", "a\r\nb\r\n");
     tree_.Write("d/lf.doc", "a\nb");
+    tree_.Write("d/mixed.txt", "a\r\nb\nc");
+    tree_.Write("d/u16.txt", std::string("\xFF\xFE"
+                                         "a\0\n\0b\0\r\0\n\0",
+                                         12));
 
     Outcome run = Run({"crlf", "d"});
     EXPECT_EQ(run.status, 0);
+    const std::string passedOver = "\tLF line ends; --lf converts them\n";
     EXPECT_EQ(
         run.out,
         "changed\t" + At("d/cr.txt") + "\t2\n" +          //
             "unchanged\t" + At("d/crlf.txt") + "\t0\n" +  //
-            "changed\t" + At("d/lf.doc") + "\t1\n" +
-            "total\t3 files\tchanged 2, unchanged 1, created 0, ignored 0, skipped 0, failed 0, "
+            "ignored\t" + At("d/lf.doc") + passedOver +   //
+            "ignored\t" + At("d/mixed.txt") + passedOver + "ignored\t" + At("d/u16.txt") +
+            passedOver +
+            "total\t5 files\tchanged 1, unchanged 1, created 0, ignored 3, skipped 0, failed 0, "
             "interrupted 0\n");
     EXPECT_EQ(run.err, "") << "no progress line when the standard error is no terminal";
     EXPECT_EQ(tree_.Read("d/cr.txt"), "a\r\nb\r\n");
-    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\nb\r\n");
+    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\nb");
     EXPECT_EQ(tree_.Read("d/cr.bak"), "a\rb\r");
+    EXPECT_FALSE(tree_.Exists("d/lf.bak"));
+
+    const Outcome dry = Run({"crlf", "--lf", "--dry-run", "d"});
+    run = Run({"crlf", "--lf", "--overwrite-backup", "d"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(LinesOf(run.out, "changed"),
+              (std::vector<std::string>{"changed\t" + At("d/lf.doc") + "\t2",
+                                        "changed\t" + At("d/mixed.txt") + "\t2",
+                                        "changed\t" + At("d/u16.txt") + "\t1"}));
+    EXPECT_EQ(LinesOf(dry.out, "changed"), LinesOf(run.out, "changed"));
+    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\r\nb\r\n");
+    EXPECT_EQ(tree_.Read("d/mixed.txt"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(tree_.Read("d/u16.txt"), std::string("\xFF\xFE"
+                                                   "a\0\r\0\n\0b\0\r\0\n\0",
+                                                   14));
     EXPECT_EQ(tree_.Read("d/lf.bak"), "a\nb");
+    const std::vector<std::string> converted = tree_.Snapshot();
+    run = Run({"crlf", "--lf", "d"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(tree_.Snapshot(), converted) << "the second run is clean";
 
     tree_.Write("e/cr.txt", "a\r");
     run = Run({"crlf", "--no-backup", "e"});
@@ -214,7 +242,7 @@ TEST_F(BatchCommandTest, DryRunLeavesEveryByteAndDateAndForetellsTheRun) {
     EXPECT_THAT(LinesOf(run.out, "changed"), ElementsAre("changed\t" + At("t/cr.txt") + "\t3"));
     EXPECT_THAT(LinesOf(run.out, "skipped"),
                 ElementsAre("skipped\t" + At("t/taken.txt") + "\t" + At("t/taken.bak") +
-                            " このファイルは既に存在します。"));
+                            " the backup exists already; --overwrite-backup replaces it"));
 
     const Outcome wrdDry = Run({"wrd", "-r", "--dry-run", "t"});
     const Outcome wrd = Run({"wrd", "-r", "t"});
@@ -288,11 +316,7 @@ TEST_F(BatchCommandTest, AFailingFileAmongGoodOnesFailsAloneAndTheStatusSaysSo) 
     EXPECT_EQ(failed[0], "failed\t" + At("f/pipe.txt") + "\tnot a regular file")
         << "found by the walk, and once only though named too";
     EXPECT_EQ(failed[1], "failed\t" + At("f/missing.txt") + "\tfile not found");
-    EXPECT_EQ(failed[2].rfind("failed\t" + At("f/own.bak") +
-                                  "\tバックアップファイルと同じ名前のファイルは変更できません。",
-                              0),
-              0U)
-        << failed[2];
+    EXPECT_EQ(failed[2], "failed\t" + At("f/own.bak") + "\tthe file would be its own backup");
     EXPECT_EQ(tree_.Read("f/good1.txt"), "1\r\n");
     EXPECT_EQ(tree_.Read("f/good2.txt"), "2\r\n");
     EXPECT_EQ(tree_.Read("f/own.bak"), "is its own backup\r");
@@ -313,7 +337,7 @@ TEST_F(BatchCommandTest, UsageErrorsGiveAReasonAndTheUsageAndTouchNothing) {
         {{}, "no mode given (wrd, crlf or headers)"},
         {{"lf", "u"}, "unknown mode 'lf' (wrd, crlf or headers)"},
         {{"crlf"}, "no PATH given"},
-        {{"crlf", "--force", "u"}, "unknown option --force"},
+        {{"crlf", "--forcibly", "u"}, "unknown option --forcibly"},
         {{"crlf", "-x", "u"}, "unknown option -x"},
         {{"crlf", "u", "--pattern"}, "--pattern needs a value"},
         {{"crlf", "--pattern=", "u"}, "--pattern needs a pattern"},

@@ -130,7 +130,7 @@ TEST_F(ReportRunTest, QuietKeepsFailedAndSkippedLinesOnly) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "failed\t" + At("q/missing.txt") + "\tfile not found\n" + "skipped\t" +
                            At("q/b.txt") + "\t" + At("q/b.bak") +
-                           " このファイルは既に存在します。\n");
+                           " the backup exists already; --overwrite-backup replaces it\n");
 }
 
 TEST_F(ReportRunTest, JsonGivesEveryFileAndTheTotal) {

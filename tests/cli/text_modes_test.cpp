@@ -93,13 +93,13 @@ TEST_F(TextModesTest, FilterConvertsOrPassesTheTextThroughWhole) {
          Utf16Le("@LOCATE(1,2)"),
          Utf16Le("@LOCATE(1,2)"),
          1,
-         "devezar-batch: UTF-16 text is not converted\n"},
+         "devezar-batch: UTF-16 text is not taken by this mode\n"},
         {"UTF-32 is refused",
          {"crlf", "-"},
          utf32,
          utf32,
          1,
-         "devezar-batch: UTF-32 text is not converted\n"},
+         "devezar-batch: UTF-32 text is not taken by any mode\n"},
         {"an empty input", {"crlf", "-"}, "", "", 0, ""},
     };
     for (const auto& c : cases) {

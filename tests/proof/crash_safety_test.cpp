@@ -97,7 +97,9 @@ std::vector<std::string> Arguments(Runner runner, const fs::path& drive, int mod
                                    const std::vector<Fixture>& files) {
     std::vector<std::string> args;
     if (runner == Runner::DevezarBatch) {
+        // --lf: the fixtures' LF lines are converted, where devezar-batch would pass over the file.
         args = {DEVEZAR_BATCH, mode == 1 ? "wrd" : "crlf", "-q", "--overwrite-backup"};
+        if (mode == 2) args.push_back("--lf");
         if (!keep) args.emplace_back("--no-backup");
         for (const Fixture& f : files) args.push_back((drive / "work" / f.name).string());
         return args;
