@@ -15,6 +15,7 @@
 #include "cli/progress_line.h"
 #include "cli/report.h"
 #include "cli/result_wording.h"
+#include "cli/standard_input_log.h"
 #include "cli/terminal_ui.h"
 #include "cli/watched_file_system.h"
 #include "core/backup_name.h"
@@ -250,13 +251,27 @@ void PreviewHeaderLogs(WatchedFileSystem& fs, const std::u16string& outDir,
 
 }  // namespace
 
-int RunBatch(const Options& options, platform::FileSystem& host, const Terminal& terminal) {
+int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& terminal) {
     WatchedFileSystem fs(host);
-    const std::u16string outDir = OutputDirectory(options, fs);
+    const std::u16string outDir = OutputDirectory(given, fs);
+    // headers -: the log on the standard input, as a file of its own for the run.
+    std::unique_ptr<StandardInputLog> standardInput;
+    Options options = given;
+    if (options.filter) {
+        try {
+            standardInput = std::make_unique<StandardInputLog>(0);
+        } catch (const PlatformError& error) {
+            std::fprintf(terminal.err, "devezar-batch: %s\n",
+                         Escaped(TextBytes(error.description())).c_str());
+            return kExitSomeNotHandled;
+        }
+        options.paths = {standardInput->Path()};
+    }
     std::vector<Target> targets = Targets(options, fs);
 
     ProgressLine progress(terminal.err, terminal.progress);
     Report report(terminal.out, options.quiet, options.json, progress);
+    if (standardInput) report.ShowAs(standardInput->Path(), "-");
     bool batchFailure = false;
 
     if (options.dryRun && options.mode == Mode::Headers) {

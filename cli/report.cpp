@@ -152,7 +152,9 @@ std::string JsonLine(const FileLine& line) {
     return json;
 }
 
-void Report::Line(const FileLine& line) {
+void Report::Line(const FileLine& given) {
+    FileLine line = given;
+    if (!hiddenHost_.empty() && line.host == hiddenHost_) line.host = shownAs_;
     ++counts_[static_cast<int>(line.status)];
     const bool always = line.status == Status::Failed || line.status == Status::Skipped ||
                         line.status == Status::Interrupted;

@@ -51,6 +51,11 @@ class Report {
         : out_(out), quiet_(quiet), json_(json), progress_(progress) {}
 
     void Line(const FileLine& line);
+    // Lines of the file at `host` name it `shown` instead (the standard input's copy as "-").
+    void ShowAs(std::string host, std::string shown) {
+        hiddenHost_ = std::move(host);
+        shownAs_ = std::move(shown);
+    }
     void Line(Status status, const std::string& host, const std::string& detail) {
         Line(FileLine{status, host, detail, {}, {}});
     }
@@ -69,6 +74,8 @@ class Report {
     bool quiet_;
     bool json_;
     ProgressLine& progress_;
+    std::string hiddenHost_;
+    std::string shownAs_;
     std::size_t counts_[kStatusCount] = {};
 };
 

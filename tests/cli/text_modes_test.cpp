@@ -127,6 +127,23 @@ TEST_F(TextModesTest, FilterSeesAWholeLargeInputBeforeItWrites) {
     EXPECT_EQ(converted.out.size(), input.size() + crs) << "an LF after each CR";
 }
 
+// headers -: the log on the standard input, the header files into -o DIR, the log named "-".
+TEST_F(TextModesTest, HeaderFilesFromALogOnTheStandardInput) {
+    // 補足説明： and an end line, in code page 932.
+    const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";
+    const std::string end =
+        "\x81\x7c\x83\x5f\x83\x45\x83\x93\x83\x8d\x81\x5b\x83\x68\x8a\x4a"
+        "\x8e\x6e\x81\x7c";
+    fs::create_directory(tree_.Root() / "out");
+    const Outcome run =
+        Filter({"headers", "-o", "out", "-"}, start + "\r\nGAME.LZH  912 bytes\r\n" + end + "\r\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(LinesOf(run.out, "created"), ElementsAre("created\t-\tGAME.doc"));
+    EXPECT_EQ(tree_.Read("out/GAME.doc"), "GAME.LZH  912 bytes\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tree_.Root()), fs::directory_iterator()), 1)
+        << "nothing but out/";
+}
+
 TEST_F(TextModesTest, NewFilesAreMadeBesideAnInputThatStaysAsItWas) {
     tree_.Write("a.txt", "a\rb\r");
     tree_.Write("c.txt", "c\r\n");
