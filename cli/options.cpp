@@ -207,6 +207,7 @@ class Parser {
             {"--keep-date", &o.keepDate, true},
             {"--overwrite", &o.overwriteOut, true},
             {"--json", &o.json, true},
+            {"--force", &o.force, true},
         };
         for (const auto& flag : flags) {
             if (name != flag.name) continue;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/text_scan.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "platform/text_lines.h"
 
@@ -112,53 +112,70 @@ TextScan ScanCp932Text(platform::InputFile& input, bool lfEndsLines) {
     return scan;
 }
 
-// UTF-16 files are few and small beside code page 932 ones: they are read unit by unit. The whole
-// file is gathered first, as the rules need its last units.
+// UTF-16 files are few beside code page 932 ones: they are read unit by unit, a byte that ends a
+// block without its partner carried to the next one.
 TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order, bool lfEndsLines) {
-    std::string bytes;
     platform::ByteBlock block(kBlock);
+    const bool little = order == platform::ByteOrder::LittleEndian;
+    std::uint64_t offset = 0;   // bytes read so far
+    std::uint64_t unitEnd = 0;  // bytes that whole units (and the mark) take so far
+    std::uint64_t contentEnd = 0;
+    bool nulSeen = false;
+    std::uint64_t firstNul = 0;
+    char16_t last = 0;
+    char16_t beforeLast = 0;
+    char16_t previous = 0;
+    bool crWaiting = false;
+    std::uint64_t lonelyCrs = 0;
+    std::uint64_t loneLfs = 0;
+    int carried = -1;
+    const auto take = [&](unsigned char first, unsigned char second) {
+        const char16_t unit = little ? static_cast<char16_t>(first | (second << 8))
+                                     : static_cast<char16_t>((first << 8) | second);
+        const std::uint64_t at = unitEnd;
+        unitEnd += 2;
+        if (at < platform::kByteOrderMarkSize) return;  // the mark belongs to no line
+        if (crWaiting && unit != u'\n') ++lonelyCrs;
+        if (unit == u'\n' && previous != u'\r') ++loneLfs;
+        crWaiting = unit == u'\r';
+        if (unit == 0 && !nulSeen) {
+            nulSeen = true;
+            firstNul = at;
+        }
+        if (unit != 0 && unit != 0x1A) {
+            contentEnd = unitEnd;
+            beforeLast = previous;
+            last = unit;
+        }
+        previous = unit;
+    };
     for (;;) {
         const std::size_t got = input.Read(block.data(), block.size());
         if (got == 0) break;
-        bytes.append(block.data(), got);
+        std::size_t i = 0;
+        if (carried >= 0) {
+            take(static_cast<unsigned char>(carried), static_cast<unsigned char>(block[0]));
+            carried = -1;
+            i = 1;
+        }
+        for (; i + 1 < got; i += 2) {
+            take(static_cast<unsigned char>(block[i]), static_cast<unsigned char>(block[i + 1]));
+        }
+        if (i < got) carried = static_cast<unsigned char>(block[i]);
+        offset += got;
     }
-    const auto unitAt = [&](std::size_t pos) {
-        const auto first = static_cast<unsigned char>(bytes[pos]);
-        const auto second = static_cast<unsigned char>(bytes[pos + 1]);
-        return order == platform::ByteOrder::LittleEndian
-                   ? static_cast<char16_t>(first | (second << 8))
-                   : static_cast<char16_t>((first << 8) | second);
-    };
     TextScan scan;
-    scan.size = bytes.size();
-    const std::size_t mark = std::min(bytes.size(), platform::kByteOrderMarkSize);
-    const std::size_t units = (bytes.size() - mark) / 2;
-    const bool odd = (bytes.size() - mark) % 2 != 0;
-    std::size_t content = units;
-    if (!odd) {
-        while (content > 0 && (unitAt(mark + 2 * (content - 1)) == 0 ||
-                               unitAt(mark + 2 * (content - 1)) == 0x1A)) {
-            --content;
-        }
-    }
-    scan.contentEnd = odd ? bytes.size() : mark + 2 * content;
-    for (std::size_t i = 0; i < content; ++i) {
-        const char16_t unit = unitAt(mark + 2 * i);
-        if (unit == 0) scan.binary = true;
-        if (unit == u'\r' && (i + 1 >= content || unitAt(mark + 2 * (i + 1)) != u'\n')) {
-            ++scan.linesToEnd;
-        }
-        if (unit == u'\n' && (i == 0 || unitAt(mark + 2 * (i - 1)) != u'\r')) {
-            ++scan.loneLfs;
-            if (lfEndsLines) ++scan.linesToEnd;
-        }
-    }
-    if (content > 0) {
-        const char16_t last = unitAt(mark + 2 * (content - 1));
-        const bool afterCr = content >= 2 && unitAt(mark + 2 * (content - 2)) == u'\r';
-        const bool lastEnded = last == u'\r' || (last == u'\n' && (afterCr || lfEndsLines));
-        if (!lastEnded) ++scan.linesToEnd;
-    }
+    scan.size = offset;
+    // A file of odd length keeps every unit as content: its last byte is no unit of padding.
+    if (carried >= 0) contentEnd = offset;
+    scan.contentEnd = std::max<std::uint64_t>(contentEnd, std::min<std::uint64_t>(offset, 2));
+    scan.binary = nulSeen && firstNul < scan.contentEnd;
+    scan.linesToEnd = lonelyCrs + (crWaiting && contentEnd == unitEnd ? 1 : 0);
+    const bool lastEnded =
+        last == u'\r' || (last == u'\n' && (beforeLast == u'\r' || lfEndsLines));
+    if (contentEnd > platform::kByteOrderMarkSize && !lastEnded) ++scan.linesToEnd;
+    scan.loneLfs = loneLfs;
+    if (lfEndsLines) scan.linesToEnd += loneLfs;
     return scan;
 }
 
