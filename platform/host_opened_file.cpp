@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host_checks.h"
+#include "platform/host_copy.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
 
@@ -131,12 +132,15 @@ class InPlaceOutput : public OutputFile {
 
 class HostOpenedFile : public OpenedFile {
   public:
-    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd)
+    // `notCopied` is what a copy made by CopyTo lacks of its original.
+    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd,
+                   AccessShortfall notCopied = {})
         : fs_(fs),
           table_(table),
           path_(std::move(path)),
           fd_(std::move(fd)),
-          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })) {}
+          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })),
+          notCopied_(notCopied) {}
 
     const std::u16string& Path() const override { return path_; }
 
@@ -168,34 +172,14 @@ class HostOpenedFile : public OpenedFile {
 
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
         const ResolvedPath target = table_.Resolve(to);
-        RequireCreatableName(target);
-        if (target.exists) Fail(ErrorNumber::FileExists, target);
-        DirectoryIndex& index = table_.Index();
-        const struct stat source = Guarded(path_, [&] { return StatOf(fd_.Get()); });
         return Guarded(to, [&] {
-            index.BeforeChange(target.parent);
-            // Readable by nobody else until the copy is complete and has its final mode.
-            UniqueFd out(::open(target.host.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            if (!out.IsOpen()) ThrowHostErrno(errno);
-            try {
-                CopyFromStart(out.Get());
-                CopyOwnerAndMode(out.Get(), source);
-                // The original platform's copy kept the modification time; here it is data too.
-                const struct timespec times[2] = {source.st_atim, source.st_mtim};
-                if (::futimens(out.Get(), times) != 0) ThrowHostErrno(errno);
-                FsyncOrThrow(out.Get());
-            } catch (...) {
-                out = UniqueFd();
-                ::unlink(target.host.c_str());
-                index.AfterChange(target.parent, {}, {});
-                throw;
-            }
-            FsyncDirectoryBestEffort(target.parent);
-            index.AfterChange(target.parent, target.name, {});
-            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(out));
+            HostCopy copy = CopyToNewFile(fd_.Get(), target, table_.Index());
+            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
+                                                    copy.notCopied);
         });
     }
+
+    AccessShortfall AccessNotCopied() const override { return notCopied_; }
 
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
         const ResolvedPath resolved = table_.Resolve(path_);
@@ -228,19 +212,12 @@ class HostOpenedFile : public OpenedFile {
         if (!IsSameFileAs(path_)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
     }
 
-    void CopyFromStart(int out) {
-        // The copy moves the offset that the duplicate shares with the held descriptor; every other
-        // reader of the file reads at positions of its own.
-        UniqueFd in = Duplicate(fd_.Get());
-        if (::lseek(in.Get(), 0, SEEK_SET) < 0) ThrowHostErrno(errno);
-        CopyData(in.Get(), out);
-    }
-
     FileSystem& fs_;
     DriveTable& table_;
     std::u16string path_;
     UniqueFd fd_;
     struct stat opened_;  // as the file was when it was opened: its old modification time
+    AccessShortfall notCopied_;
 };
 
 }  // namespace

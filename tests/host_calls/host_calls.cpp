@@ -4,6 +4,7 @@
 #include "host_calls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdarg>
 #include <map>
 #include <utility>
+
+#include "refused_call.h"
 
 namespace host_calls {
 
@@ -193,6 +196,10 @@ ssize_t __wrap_copy_file_range(int in, off_t* inOffset, int out, off_t* outOffse
 }
 
 int __wrap_fsync(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && host_calls::Refuses("fsync directory")) {
+        return -1;
+    }
     const int result = __real_fsync(fd);
     NoteOnFd("fsync", fd, result == 0);
     return result;
