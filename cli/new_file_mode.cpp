@@ -11,8 +11,9 @@
 #include "cli/entry_wording.h"
 #include "cli/report.h"
 #include "cli/text_conversion.h"
+#include "platform/copy_access.h"
 #include "platform/errors.h"
-#include "platform/host_checks.h"
+#include "platform/host_io.h"
 
 namespace cli {
 
@@ -59,25 +60,22 @@ class TemporaryOut {
 
     int Fd() const { return fd_; }
 
-    // IN's group and mode, as a backup gets them; never wider: without IN's group the group's
-    // bits go.
-    void TakeAttributes(const struct stat& in, bool keepDate) {
+    // What decides access to IN, as a backup gets it (platform/copy_access.h), and with
+    // `keepDate` IN's modification time. True when all of it was taken over; else the file stays
+    // readable by its owner alone.
+    bool TakeAttributes(int in, const struct stat& inStat, bool keepDate) {
+        platform::AccessShortfall missing;
         try {
-            platform::CopyOwnerAndMode(fd_, in);
+            missing = platform::CopyAccess(in, fd_, inStat);
         } catch (const platform::HostErrno& e) {
             throw HostFailure{path_, e.err};
         }
-        struct stat now {};
-        if (::fstat(fd_, &now) != 0) throw HostFailure{path_, errno};
-        if (now.st_gid != in.st_gid && (now.st_mode & S_IRWXG) != 0 &&
-            ::fchmod(fd_, now.st_mode & 07707) != 0) {
-            throw HostFailure{path_, errno};
-        }
         if (keepDate) {
-            const struct timespec times[2] = {{0, UTIME_OMIT}, in.st_mtim};
+            const struct timespec times[2] = {{0, UTIME_OMIT}, inStat.st_mtim};
             if (::futimens(fd_, times) != 0) throw HostFailure{path_, errno};
         }
         if (::fsync(fd_) != 0) throw HostFailure{path_, errno};
+        return !missing.Any();
     }
 
     // OUT's name for the file: a new entry, or with `replace` in the place of what is there.
@@ -140,7 +138,7 @@ void CheckOut(const NewFile& pair, const struct stat& in, bool overwrite) {
         throw HostFailure{pair.out, errno};
     }
     if (!overwrite) throw TemporaryOut::Exists(pair.out);
-    if (::stat(pair.out.c_str(), &out) == 0 && platform::SameFile(out, in)) {
+    if (::stat(pair.out.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
         throw PairFailure{pair.out,
                           "out-is-in",
                           {"is IN itself; -n leaves IN as it is",
@@ -148,9 +146,10 @@ void CheckOut(const NewFile& pair, const struct stat& in, bool overwrite) {
     }
 }
 
-FileLine ConvertPair(const Options& options, const NewFile& pair) {
+FileLine ConvertPair(const Options& options, const NewFile& pair, const Terminal& terminal) {
     struct stat inStat {};
-    const auto text = DescriptorInput(OpenIn(pair.in, inStat));
+    const int in = OpenIn(pair.in, inStat);
+    const auto text = DescriptorInput(in);
     CheckOut(pair, inStat, options.overwriteOut);
     const Verdict verdict = Judge(options, *text);
     if (verdict.status == Status::Failed || verdict.status == Status::Ignored)
@@ -163,8 +162,17 @@ FileLine ConvertPair(const Options& options, const NewFile& pair) {
     } else {
         CopyThrough(*text, output);
     }
-    out.TakeAttributes(inStat, options.keepDate);
+    const bool allTaken = out.TakeAttributes(in, inStat, options.keepDate);
     out.Place(pair.out, options.overwriteOut);
+    if (!allTaken) {
+        std::fprintf(terminal.err, "devezar-batch: %s: %s\n", Escaped(pair.out).c_str(),
+                     Wording{"kept readable by its owner only: IN's group, access list or "
+                             "attributes could not be given to it",
+                             "IN のグループ、アクセス制御リスト、拡張属性を付けられなかったため、"
+                             "所有者だけが読めるファイルにしました"}
+                         .In(terminal.language)
+                         .c_str());
+    }
     return {verdict.status, pair.out, std::to_string(verdict.count), {}, verdict.count};
 }
 
@@ -177,7 +185,7 @@ int RunNewFiles(const Options& options, const Terminal& terminal) {
         const NewFile& pair = options.newFiles[i];
         progress.Show(i, options.newFiles.size(), pair.in);
         try {
-            report.Line(ConvertPair(options, pair));
+            report.Line(ConvertPair(options, pair, terminal));
         } catch (const PairFailure& failure) {
             report.Line(FileLine{failure.status,
                                  failure.host,

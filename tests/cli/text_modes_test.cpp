@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -148,6 +149,8 @@ TEST_F(TextModesTest, NewFilesAreMadeBesideAnInputThatStaysAsItWas) {
     tree_.Write("a.txt", "a\rb\r");
     tree_.Write("c.txt", "c\r\n");
     ASSERT_EQ(::chmod(At("a.txt").c_str(), 0640), 0);
+    // A user attribute goes with the access, as a backup's does, where the file system keeps them.
+    const bool attributes = ::setxattr(At("a.txt").c_str(), "user.devezar", "kept", 4, 0) == 0;
     SetOldDate("a.txt");
     const std::vector<std::string> before = tree_.Snapshot();
 
@@ -165,6 +168,11 @@ TEST_F(TextModesTest, NewFilesAreMadeBesideAnInputThatStaysAsItWas) {
     EXPECT_THAT(LinesOf(made.out, "changed"), ElementsAre("changed\tout/a.txt\t2"));
     EXPECT_EQ(tree_.Read("out/a.txt"), "a\r\nb\r\n");
     EXPECT_EQ(StatOf("out/a.txt").st_mode & 07777, 0640u);
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(At("out/a.txt").c_str(), "user.devezar", value, sizeof value), 4);
+        EXPECT_EQ(std::string(value), "kept");
+    }
     EXPECT_EQ(StatOf("out/a.txt").st_mtim.tv_sec, 978307200);
     EXPECT_EQ(StatOf("out/a.txt").st_mtim.tv_nsec, 5);
     EXPECT_EQ(tree_.Read("a.txt"), "a\rb\r");
