@@ -63,7 +63,8 @@ bool IsRefusedAsText(BatchContext& ctx, platform::OpenedFile& file, const std::u
                 refusal = Reason::Utf16Refused;
                 return;
             }
-            scan = mark ? ScanUtf16Text(fromStart, *mark) : ScanCp932Text(fromStart);
+            const bool lf = ctx.Rules.lfEndsLines;
+            scan = mark ? ScanUtf16Text(fromStart, *mark, lf) : ScanCp932Text(fromStart, lf);
         })) {
         return true;
     }
@@ -183,6 +184,14 @@ bool PassesTextRules(BatchContext& ctx, platform::OpenedFile& file, const std::u
                      std::optional<platform::ByteOrder>& mark, TextScan& scan) {
     if (IsOwnBackup(ctx, file, FName, backup)) return false;
     return !IsRefusedAsText(ctx, file, FName, takesUtf16, mark, scan);
+}
+
+bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const TextScan& scan) {
+    if (!ctx.Rules.passOverLfFiles || ctx.Rules.lfEndsLines || scan.loneLfs == 0) return true;
+    Refuse(ctx, Reason::LfLineEnds,
+           PlatformError(ErrorNumber::PathFileAccess,
+                         u"LF だけの行末があるため変更していません（--lf で変換します）。", FName));
+    return false;
 }
 
 bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName,
