@@ -171,8 +171,7 @@ TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order, bo
     scan.contentEnd = std::max<std::uint64_t>(contentEnd, std::min<std::uint64_t>(offset, 2));
     scan.binary = nulSeen && firstNul < scan.contentEnd;
     scan.linesToEnd = lonelyCrs + (crWaiting && contentEnd == unitEnd ? 1 : 0);
-    const bool lastEnded =
-        last == u'\r' || (last == u'\n' && (beforeLast == u'\r' || lfEndsLines));
+    const bool lastEnded = last == u'\r' || (last == u'\n' && (beforeLast == u'\r' || lfEndsLines));
     if (contentEnd > platform::kByteOrderMarkSize && !lastEnded) ++scan.linesToEnd;
     scan.loneLfs = loneLfs;
     if (lfEndsLines) scan.linesToEnd += loneLfs;
