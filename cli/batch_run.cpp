@@ -11,6 +11,7 @@
 #include "cli/entry_wording.h"
 #include "cli/file_tree.h"
 #include "cli/host_read.h"
+#include "cli/interrupted_file.h"
 #include "cli/kept_date.h"
 #include "cli/progress_line.h"
 #include "cli/report.h"
@@ -27,6 +28,7 @@
 #include "platform/byte_order_mark.h"
 #include "platform/errors.h"
 #include "platform/first_bytes_input.h"
+#include "platform/interrupts.h"
 #include "platform/name_pattern.h"
 
 namespace cli {
@@ -156,6 +158,11 @@ class EngineRun : public core::FileListObserver {
         const std::string& host = targets_[indices_[index]].host;
         ui_.TakeEvents();
         fs_.TakeHeaderFiles();
+        // The file a signal came in: its own line says so; the batch ends after it.
+        if (platform::InterruptSignal() != 0 && ReportInterruptedFile(report_, result, host)) {
+            ctx_.Error.Clear();
+            return;
+        }
         for (const FileLine& line : LinesOfResult(result, host, language_)) report_.Line(line);
         // The value holds the file's failures; the pending error must not carry them on.
         ctx_.Error.Clear();
@@ -253,6 +260,7 @@ void PreviewHeaderLogs(WatchedFileSystem& fs, const std::u16string& outDir,
                        const std::vector<Target>& targets, Report& report, ProgressLine& progress,
                        Language language) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (platform::InterruptSignal() != 0) return;
         const Target& target = targets[i];
         progress.Show(i, targets.size(), target.host);
         if (!IsFile(target)) {
@@ -287,6 +295,12 @@ int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& t
         options.paths = {standardInput->Path()};
     }
     std::vector<Target> targets = Targets(options, fs);
+    // From the first file on, a signal stops the batch at a safe point, and the report is
+    // completed before the program ends by it (cli/main.cpp). Before that, nothing has been
+    // touched or said, and a signal ends the program at once.
+    platform::RecordInterrupts();
+    platform::RecordBrokenPipe();
+    platform::RecordLeaseBreaks();
 
     ProgressLine progress(terminal.err, terminal.progress);
     Report report(terminal.out, options.quiet, options.json, progress);
@@ -325,6 +339,13 @@ int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& t
         core::FileListBatch(ctx, paths, run);
         run.ReportBatchFailure();
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();
+    }
+    if (report.Closed()) {
+        // The reader has gone: nothing more goes to it, one line tells the terminal why the
+        // batch stopped.
+        progress.Clear();
+        std::fprintf(terminal.err, "devezar-batch: the standard output was closed; stopped\n");
+        return kExitSomeNotHandled;
     }
     report.Summary(targets.size());
     // A report that did not reach its reader must not end as a success.

@@ -11,6 +11,7 @@
 #include "cli/language.h"
 #include "cli/new_file_mode.h"
 #include "cli/options.h"
+#include "platform/interrupts.h"
 #include "platform/process_setup.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +33,11 @@ int main(int argc, char** argv) {
         if (line.options.filter && line.options.mode != cli::Mode::Headers)
             return cli::RunFilter(line.options, terminal);
         if (!line.options.newFiles.empty()) return cli::RunNewFiles(line.options, terminal);
-        return cli::RunBatch(line.options, host, terminal);
+        const int status = cli::RunBatch(line.options, host, terminal);
+        // The batch stopped for a signal and said so; the program ends by that signal, so that a
+        // shell or a loop around it sees why.
+        if (platform::InterruptSignal() != 0) platform::EndBySignal(platform::InterruptSignal());
+        return status;
     } catch (const cli::UsageError& error) {
         std::fprintf(stderr, "devezar-batch: %s\n%s", error.Reason(language).c_str(),
                      cli::UsageText());

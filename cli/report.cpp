@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/report.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/interrupts.h"
 
 namespace cli {
 
@@ -156,21 +160,30 @@ void Report::Line(const FileLine& given) {
     FileLine line = given;
     if (!hiddenHost_.empty() && line.host == hiddenHost_) line.host = shownAs_;
     ++counts_[static_cast<int>(line.status)];
+    if (closed_) return;
     const bool always = line.status == Status::Failed || line.status == Status::Skipped ||
                         line.status == Status::Interrupted;
     if (quiet_ && !always) return;
     progress_.Clear();
     if (json_) {
         std::fprintf(out_, "%s\n", JsonLine(line).c_str());
-        return;
+    } else {
+        std::fprintf(out_, "%s\t%s\t%s\n", StatusName(line.status), Escaped(line.host).c_str(),
+                     Escaped(line.detail).c_str());
     }
-    std::fprintf(out_, "%s\t%s\t%s\n", StatusName(line.status), Escaped(line.host).c_str(),
-                 Escaped(line.detail).c_str());
+    Flush();
+}
+
+void Report::Flush() {
+    errno = 0;
+    if (std::fflush(out_) == 0 || errno != EPIPE) return;
+    closed_ = true;
+    platform::RecordInterrupt(SIGPIPE);
 }
 
 void Report::Summary(std::size_t files) {
     progress_.Clear();
-    if (quiet_) return;
+    if (quiet_ || closed_) return;
     if (json_) {
         std::string json = "{\"status\":\"total\",\"files\":" + std::to_string(files);
         for (int i = 0; i < kStatusCount; ++i) {
@@ -179,6 +192,7 @@ void Report::Summary(std::size_t files) {
             json += "\":" + std::to_string(counts_[i]);
         }
         std::fprintf(out_, "%s}\n", json.c_str());
+        Flush();
         return;
     }
     std::fprintf(out_,
@@ -187,6 +201,7 @@ void Report::Summary(std::size_t files) {
                  files, Count(Status::Changed), Count(Status::Unchanged), Count(Status::Created),
                  Count(Status::Ignored), Count(Status::Skipped), Count(Status::Failed),
                  Count(Status::Interrupted));
+    Flush();
 }
 
 }  // namespace cli

@@ -18,6 +18,7 @@
 
 namespace cli {
 
+// Interrupted is the file a signal came in: finished, or put back from its backup.
 enum class Status { Changed, Unchanged, Created, Ignored, Skipped, Failed, Interrupted };
 inline constexpr int kStatusCount = 7;
 
@@ -50,6 +51,9 @@ class Report {
     Report(std::FILE* out, bool quiet, bool json, ProgressLine& progress)
         : out_(out), quiet_(quiet), json_(json), progress_(progress) {}
 
+    // Each line is flushed as it is written, so a reader at the other end of a pipe has every
+    // finished file's line at once. A write that fails because the reader has gone (EPIPE) is
+    // recorded as SIGPIPE, which stops the batch, and nothing more is written.
     void Line(const FileLine& line);
     // Lines of the file at `host` name it `shown` instead (the standard input's copy as "-").
     void ShowAs(std::string host, std::string shown) {
@@ -64,6 +68,8 @@ class Report {
         Line(FileLine{status, host, count ? std::to_string(*count) : "?", {}, count});
     }
     void Summary(std::size_t files);
+    // True once the reader of the report has gone.
+    bool Closed() const { return closed_; }
 
     std::size_t Count(Status status) const { return counts_[static_cast<int>(status)]; }
     // True when every file was handled: nothing failed and nothing was skipped.
@@ -74,6 +80,9 @@ class Report {
     bool quiet_;
     bool json_;
     ProgressLine& progress_;
+    void Flush();
+
+    bool closed_ = false;
     std::string hiddenHost_;
     std::string shownAs_;
     std::size_t counts_[kStatusCount] = {};

@@ -47,6 +47,8 @@ const char* EnglishOf(ErrorNumber number) {
             return "name too long";
         case ErrorNumber::Cancel:
             return "cancelled";
+        case ErrorNumber::UserInterrupt:
+            return "interrupted";
     }
     return "unexpected error";
 }
@@ -77,6 +79,14 @@ const char* EnglishOf(Reason reason) {
             return "the backup name holds a file changed since the run began";
         case Reason::ReplacedMeanwhile:
             return "another file was put at this name during the rewrite";
+        case Reason::InUse:
+            return "another program has the file open for writing (in use)";
+        case Reason::OpenedMeanwhile:
+            return "another program opened the file; the rewrite stopped and the file keeps its "
+                   "original content";
+        case Reason::WrittenMeanwhile:
+            return "another program wrote the file during the rewrite; it is left as it is, its "
+                   "original in the backup";
         case Reason::None:
         case Reason::Failure:
             break;
@@ -159,6 +169,12 @@ std::string ReasonCode(Reason reason) {
             return "backup-changed";
         case Reason::ReplacedMeanwhile:
             return "replaced-meanwhile";
+        case Reason::InUse:
+            return "in-use";
+        case Reason::OpenedMeanwhile:
+            return "opened-meanwhile";
+        case Reason::WrittenMeanwhile:
+            return "written-meanwhile";
     }
     return "failure";
 }

@@ -33,6 +33,9 @@ class WatchedFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string& path) override {
         return host_.OpenFile(path);
     }
+    std::unique_ptr<platform::OpenedFile> OpenForRewrite(const std::u16string& path) override {
+        return host_.OpenForRewrite(path);
+    }
     void DeleteFile(const std::u16string& path) override { host_.DeleteFile(path); }
     void RenameFile(const std::u16string& from, const std::u16string& to) override;
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override {

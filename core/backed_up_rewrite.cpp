@@ -16,8 +16,11 @@
 #include "core/overwrite_question.h"
 #include "core/pass_through_line.h"
 #include "core/put_back.h"
+#include "core/safe_point_output.h"
 #include "core/text_rules.h"
 #include "platform/byte_order_mark.h"
+#include "platform/file_facts.h"
+#include "platform/interrupts.h"
 #include "platform/utf16_lines.h"
 
 namespace core {
@@ -58,6 +61,61 @@ void MovePadding(platform::InputFile& input, Writer& writer) {
         if (got == 0) break;
         writer.WritePiece(std::string_view(buffer.data(), got));
     }
+}
+
+// The file is opened for reading and writing at once, so a file this process may not write fails
+// here, and is refused as the rule for such files refuses it.
+bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteResult& result) {
+    try {
+        result.file = ctx.Fs.OpenForRewrite(FName);
+        return true;
+    } catch (const PlatformError& error) {
+        bool notWritable = false;
+        if (error.number() == ErrorNumber::PermissionDenied) {
+            try {
+                notWritable = platform::WriteAccessOfHostFile(ctx.Fs.ToHost(FName)) != 0;
+            } catch (const PlatformError&) {
+                // A view without host paths reports the failure as it is.
+            }
+        }
+        if (notWritable) {
+            Refuse(ctx, Reason::NotWritable, error);
+        } else if (error.number() == ErrorNumber::FileAlreadyOpen) {
+            Refuse(ctx, Reason::InUse, error);
+        } else {
+            ctx.Error.Set(error);
+        }
+        return false;
+    }
+}
+
+// A stop that comes before the copy leaves the file as it is, without a backup: an interrupted
+// batch simply ends before it; a broken lease means another program wants the file now.
+bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
+    if (!platform::StopRequested()) return false;
+    if (platform::InterruptSignal() == 0) Refuse(ctx, Reason::OpenedMeanwhile, StopError(FName));
+    return true;
+}
+
+// Another program that wrote the file during its rewrite (one that holds it open without a lease
+// to tell us) wrote into a file that was being overwritten: what it wrote is in the file alone, so
+// the file stays as it is, the rewrite's part and the other program's, and the backup keeps the
+// old content.
+bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                      const std::u16string& backup) {
+    bool changed = false;
+    if (!ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) return true;
+    if (changed) {
+        Refuse(ctx, Reason::WrittenMeanwhile,
+               PlatformError(ErrorNumber::PathFileAccess,
+                             u"変更中に別のプログラムがこのファイルに書き込みました。",
+                             FName +
+                                 u"\nファイルはそのままにしてあります。元の内容はバックアッ"
+                                 u"プファイルに残っています: " +
+                                 backup),
+               {backup});
+    }
+    return changed;
 }
 
 // A handler that ends lines has its lines read from the content alone; the padding follows them.
@@ -117,7 +175,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
                          nullptr};
     const std::u16string& backup = result.backup;
-    if (!ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenFile(FName); })) return result;
+    if (!OpenedForRewrite(ctx, FName, result)) return result;
     platform::OpenedFile& file = *result.file;
 
     std::uint64_t sizeMark = 0;
@@ -144,7 +202,8 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         return result;
     }
     if (!PassesWriteRules(ctx, FName, backup)) return result;
-    if (!MakeRoomForBackup(ctx, backup)) return result;
+    // After a signal no question is asked and nothing is begun: the batch is ending.
+    if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, backup)) return result;
     if (!changesFirst && !handler.EndsLines() &&
         !NeedsChange(ctx, handler, file, mark.has_value(), result.scan, metric, changes)) {
         return result;
@@ -164,6 +223,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // The rewrite reads the file again from its start; the bar stays where the first reading left
     // it until the rewrite has passed that point.
     metric.Rewind();
+    if (StoppedBeforeCopy(ctx, FName)) return result;
     if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
     platform::OpenedFile& copy = *result.copy;
     ctx.Backups.Made(ctx.Fs, backup, FName);
@@ -175,7 +235,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     std::unique_ptr<platform::OutputFile> output;
     try {
         input = copy.ReadFromStart();
-        output = file.RewriteInPlace();
+        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName);
     } catch (const PlatformError& error) {
         ctx.Error.Set(WithNote(
             error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
@@ -194,7 +254,13 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     } catch (const PlatformError& error) {
         output.reset();
         input.reset();
-        PutBackFromBackup(ctx, file, copy, error);
+        // Putting back would overwrite what another program wrote meanwhile.
+        if (!ChangedByAnother(ctx, file, FName, backup)) {
+            PutBackFromBackup(ctx, file, copy, error);
+            if (platform::LeaseBroken() && platform::InterruptSignal() == 0) {
+                NoteReasonOfLast(ctx, Reason::OpenedMeanwhile);
+            }
+        }
         return result;
     } catch (...) {
         output.reset();
@@ -213,6 +279,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
                {backup});
         return result;
     }
+    if (ChangedByAnother(ctx, file, FName, backup)) return result;
     result.outcome = RewriteOutcome::Rewritten;
     return result;
 }

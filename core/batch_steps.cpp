@@ -11,6 +11,7 @@
 #include "core/operations.h"
 #include "core/path_shape.h"
 #include "core/text_rules.h"
+#include "platform/interrupts.h"
 
 namespace core {
 
@@ -71,7 +72,9 @@ void EndBatch(BatchContext& ctx) {
     ContinuingUi ui(ctx);
     ui.CloseProgress();
     ui.SetBusy(false);
-    ReportPending(ctx);
+    // A batch ended by a signal (a logout among them) has nobody left to answer a box; the
+    // program that caught the signal ends after it.
+    if (platform::InterruptSignal() == 0) ReportPending(ctx);
 }
 
 }  // namespace core

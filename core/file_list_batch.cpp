@@ -6,6 +6,7 @@
 #include "core/file_open.h"
 #include "core/file_record.h"
 #include "core/operations.h"
+#include "platform/interrupts.h"
 
 namespace core {
 
@@ -19,7 +20,10 @@ bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
         if (!prepared) ReportPending(ctx);
         return false;
     }
+    const platform::BatchUnderway underway;
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        // No file is begun after a signal; the one it came in has been finished or put back.
+        if (platform::InterruptSignal() != 0) break;
         observer.BeforeFile(i);
         // Whatever stops one file's step (memory running out among them) ends that file only.
         FileResult result;

@@ -85,6 +85,11 @@ void Refuse(BatchContext& ctx, Reason reason, const platform::PlatformError& err
     ctx.Record->tags_.push_back({ctx.Error.AllNumbers().size() - 1, reason, others});
 }
 
+void NoteReasonOfLast(BatchContext& ctx, Reason reason) {
+    if (ctx.Record == nullptr || ctx.Error.AllNumbers().empty()) return;
+    ctx.Record->tags_.push_back({ctx.Error.AllNumbers().size() - 1, reason, {}});
+}
+
 void NoteNotFound(BatchContext& ctx, const std::u16string& description) {
     if (ctx.Record == nullptr) return;
     FileRecord& record = *ctx.Record;

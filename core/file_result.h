@@ -41,6 +41,9 @@ enum class Reason {
     BackupOfThisBatch,  // the backup name holds the backup this batch made of another file
     BackupChangedNow,   // the backup name holds a file changed since the batch began
     ReplacedMeanwhile,  // another file was put at the file's name during its rewrite
+    InUse,              // another program has the file open for writing
+    OpenedMeanwhile,    // another program opened the file during its rewrite: it was put back
+    WrittenMeanwhile,   // another program wrote the file during its rewrite: it was left as it is
 };
 
 // One path in both forms; `host` is empty where the view has no host path for it.

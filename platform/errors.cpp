@@ -7,6 +7,8 @@ namespace platform {
 
 std::u16string DescriptionOf(ErrorNumber number) {
     switch (number) {
+        case ErrorNumber::UserInterrupt:
+            return u"ユーザーによる割り込みが発生しました。";
         case ErrorNumber::Overflow:
             return u"オーバーフローしました。";
         case ErrorNumber::OutOfMemory:

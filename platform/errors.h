@@ -17,6 +17,7 @@ namespace platform {
 
 // Error numbers, as the original platform numbered its run-time errors.
 enum class ErrorNumber : int32_t {
+    UserInterrupt = 18,  // a signal stopped the batch (Ctrl-C, a logout, a closed report)
     Overflow = 6,
     OutOfMemory = 7,
     BadFileName = 52,

@@ -107,6 +107,10 @@ class OpenedFile {
     virtual void ReplaceOriginal(OpenedFile& original) = 0;
     // Deletes the file's name, once it is known to lead to this file still.
     virtual void Delete() = 0;
+    // True when the file's size or change time is no longer what this program's own last step
+    // left (its opening, its copy, its last write): another program wrote it meanwhile. A view
+    // that cannot tell says false.
+    virtual bool ChangedMeanwhile() { return false; }
 };
 
 class FileSystem {
@@ -125,6 +129,12 @@ class FileSystem {
     // writing in place and putting back all go through the file it returns. Every view answers
     // it itself; one that wraps another forwards it like any other operation.
     virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) = 0;
+    // Opens the plain file `path` for a rewrite in place. The host view holds it under a write
+    // lease where it can, and refuses (FileAlreadyOpen) a file that another program has open for
+    // writing; a view that has no leases opens it as OpenFile does.
+    virtual std::unique_ptr<OpenedFile> OpenForRewrite(const std::u16string& path) {
+        return OpenFile(path);
+    }
 
     // --- whole-file operations -----------------------------------------------------------------
     // Deletes a plain file; a symbolic link is deleted itself, never its target.
@@ -177,6 +187,7 @@ class HostFileSystem : public FileSystem {
     bool IsPlainFile(const std::u16string& path) override;
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
     std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) override;
+    std::unique_ptr<OpenedFile> OpenForRewrite(const std::u16string& path) override;
     void DeleteFile(const std::u16string& path) override;
     void RenameFile(const std::u16string& from, const std::u16string& to) override;
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override;

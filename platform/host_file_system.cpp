@@ -118,6 +118,10 @@ std::unique_ptr<OpenedFile> HostFileSystem::OpenFile(const std::u16string& path)
     return OpenHostFile(*this, impl_->table, path);
 }
 
+std::unique_ptr<OpenedFile> HostFileSystem::OpenForRewrite(const std::u16string& path) {
+    return OpenHostFileForRewrite(*this, impl_->table, path);
+}
+
 void HostFileSystem::DeleteFile(const std::u16string& path) {
     const ResolvedPath resolved = impl_->table.Resolve(path);
     Guarded(path, [&] {
