@@ -307,17 +307,20 @@ TEST_F(OutputDirectoryDialog, ACurrentDirectoryRemovedSinceOpensOnTheNearestOneA
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work");
 }
 
+// The focused control's name is taken while the dialog is open: once it has closed, its controls
+// are gone.
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
-    QWidget* focused = nullptr;
+    std::string focused = "(no control has the focus)";
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
-        focused = modal->focusWidget();
+        if (modal->focusWidget() != nullptr) {
+            focused = modal->focusWidget()->objectName().toStdString();
+        }
         Press(modal->findChild<QWidget*>(QStringLiteral("Dir1")), Qt::Key_Return);
     });
     ui::RunOutputDirectoryDialog(state, drives.Fs(), error, boxes, nullptr);
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->objectName().toStdString(), "Dir1");
+    EXPECT_EQ(focused, "Dir1");
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work\\logs");
 }
 
@@ -333,6 +336,26 @@ TEST_F(OutputDirectoryDialog, ShowsAShiftJisFolderNameAsItsCharacters) {
     QStringList shown;
     for (int i = 0; i < d.Dir1.list()->count(); ++i) shown << d.Dir1.list()->item(i)->text();
     EXPECT_TRUE(shown.contains(QStringLiteral("ソフト"))) << shown.join(u'|').toStdString();
+}
+
+// A path too long for the space beside the buttons keeps its beginning and the open folder's name,
+// cut in its middle, and ends one margin before the OK button.
+TEST_F(OutputDirectoryDialog, ALongPathIsCutInItsMiddleBeforeTheButtons) {
+    std::u16string deep = u"c:\\Work";
+    for (int i = 0; i < 12; ++i) deep += u"\\Archive";
+    drives.MakeDir(deep + u"\\Last");
+    drives.Fs().SetCurrentDirectory(deep + u"\\Last");
+    ui::frmDir& d = Open();
+    const QLabel* label = d.Label1[1].label();
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("c:\\Work")))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("\\Last"))) << label->text().toStdString();
+    EXPECT_EQ(Utf8(d.Label1[1].Caption().toStdU16String()), Utf8(deep + u"\\Last"))
+        << "the caption holds the whole path";
+    const int margin = d.Label1[1].widget()->x();
+    EXPECT_LE(d.Label1[1].widget()->geometry().right() + 1, d.Command1.widget()->x() - margin);
+    EXPECT_GT(d.Label1[1].widget()->geometry().right() + 1, d.Command1.widget()->x() - 2 * margin)
+        << "the path is cut shorter than its room";
 }
 
 }  // namespace
