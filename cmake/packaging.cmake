@@ -62,7 +62,8 @@ if(TARGET devezar)
 endif()
 # The terminal program and both manual pages are built and installed by every configuration.
 set(man1 usr/${CMAKE_INSTALL_MANDIR}/man1)
-list(APPEND required usr/bin/devezar-batch ${man1}/devezar-batch.1.gz ${man1}/devezar.1.gz)
+list(APPEND required usr/bin/devezar-batch ${man1}/devezar-batch.1.gz ${man1}/devezar.1.gz
+    usr/share/bash-completion/completions/devezar-batch)
 list(JOIN required "\n" required)
 list(JOIN optional "\n" optional)
 file(WRITE ${PROJECT_BINARY_DIR}/package-files-required.txt "${required}\n")
