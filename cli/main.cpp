@@ -8,6 +8,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/options.h"
+#include "platform/interrupts.h"
 #include "platform/process_setup.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +25,12 @@ int main(int argc, char** argv) {
             return cli::kExitAllHandled;
         }
         platform::HostFileSystem host;
-        return cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
+        const int status =
+            cli::RunBatch(line.options, host, cli::Terminal{stdout, stderr, ::isatty(2) == 1});
+        // The batch stopped for a signal and said so; the program ends by that signal, so that a
+        // shell or a loop around it sees why.
+        if (platform::InterruptSignal() != 0) platform::EndBySignal(platform::InterruptSignal());
+        return status;
     } catch (const cli::UsageError& error) {
         std::fprintf(stderr, "devezar-batch: %s\n%s", error.what(), cli::UsageText());
         return cli::kExitUsage;

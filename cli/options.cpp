@@ -33,7 +33,7 @@ const char* UsageText() {
            "       devezar-batch crlf    [options] PATH...\n"
            "       devezar-batch headers [options] -o DIR PATH...\n"
            "options: -r  --pattern GLOB  --no-backup  --overwrite-backup  --dry-run  -q\n"
-           "         --help  --version\n";
+           "         --force  --help  --version\n";
 }
 
 const char* HelpText() {
@@ -53,6 +53,8 @@ const char* HelpText() {
            "  --no-backup         do not keep the backups of rewritten files\n"
            "  --overwrite-backup  replace a backup that exists (else that file is skipped)\n"
            "  --dry-run           read every file and report what would change; write nothing\n"
+           "  --force             also rewrite a file with NUL bytes in it (wrd, crlf); such a\n"
+           "                      file is no text and is otherwise ignored\n"
            "  -q, --quiet         report only the files that failed or were skipped\n"
            "  -h, --help          this text\n"
            "  --version           the version\n"
@@ -132,6 +134,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
                 options.overwriteBackup = true;
             } else if (name == "--dry-run") {
                 options.dryRun = true;
+            } else if (name == "--force") {
+                options.force = true;
             } else if (name == "--recursive") {
                 options.recursive = true;
             } else if (name == "--quiet") {

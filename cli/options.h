@@ -31,6 +31,7 @@ struct Options {
     bool overwriteBackup = false;
     bool dryRun = false;
     bool quiet = false;
+    bool force = false;  // a file that holds NUL bytes is worked on as text too
 };
 
 enum class Request { Run, Help, Version };

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/report.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/interrupts.h"
 
 namespace cli {
 
@@ -43,6 +47,10 @@ const char* StatusName(Status status) {
             return "skipped";
         case Status::Failed:
             return "failed";
+        case Status::Ignored:
+            return "ignored";
+        case Status::Interrupted:
+            return "interrupted";
     }
     return "failed";
 }
@@ -75,19 +83,37 @@ std::string OneLine(const std::u16string& text) {
 
 void Report::Line(Status status, const std::string& host, const std::string& detail) {
     ++counts_[static_cast<int>(status)];
-    if (quiet_ && status != Status::Failed && status != Status::Skipped) return;
+    if (closed_) return;
+    if (quiet_ && status != Status::Failed && status != Status::Skipped &&
+        status != Status::Interrupted) {
+        return;
+    }
     progress_.Clear();
     std::fprintf(out_, "%s\t%s\t%s\n", StatusName(status), ShownPath(host).c_str(), detail.c_str());
+    Flush();
+}
+
+void Report::Flush() {
+    errno = 0;
+    if (std::fflush(out_) == 0 || errno != EPIPE) return;
+    closed_ = true;
+    platform::RecordInterrupt(SIGPIPE);
 }
 
 void Report::Summary(std::size_t files) {
     progress_.Clear();
-    if (quiet_) return;
+    if (quiet_ || closed_) return;
     std::fprintf(
-        out_,
-        "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu\n",
+        out_, "total\t%zu files\tchanged %zu, unchanged %zu, created %zu, skipped %zu, failed %zu",
         files, Count(Status::Changed), Count(Status::Unchanged), Count(Status::Created),
         Count(Status::Skipped), Count(Status::Failed));
+    // Files passed over by a rule are counted where there are any.
+    if (Count(Status::Ignored) > 0) std::fprintf(out_, ", ignored %zu", Count(Status::Ignored));
+    if (Count(Status::Interrupted) > 0) {
+        std::fprintf(out_, ", interrupted %zu", Count(Status::Interrupted));
+    }
+    std::fputc('\n', out_);
+    Flush();
 }
 
 }  // namespace cli

@@ -15,7 +15,8 @@
 
 namespace cli {
 
-enum class Status { Changed, Unchanged, Created, Skipped, Failed };
+// Interrupted is the file a signal came in: finished, or put back from its backup.
+enum class Status { Changed, Unchanged, Created, Skipped, Failed, Ignored, Interrupted };
 
 const char* StatusName(Status status);
 
@@ -32,8 +33,13 @@ class Report {
     Report(std::FILE* out, bool quiet, ProgressLine& progress)
         : out_(out), quiet_(quiet), progress_(progress) {}
 
+    // Each line is flushed as it is written, so a reader at the other end of a pipe has every
+    // finished file's line at once. A write that fails because the reader has gone (EPIPE) is
+    // recorded as SIGPIPE, which stops the batch, and nothing more is written.
     void Line(Status status, const std::string& host, const std::string& detail);
     void Summary(std::size_t files);
+    // True once the reader of the report has gone.
+    bool Closed() const { return closed_; }
 
     std::size_t Count(Status status) const { return counts_[static_cast<int>(status)]; }
     // True when every file was handled: nothing failed and nothing was skipped.
@@ -43,7 +49,10 @@ class Report {
     std::FILE* out_;
     bool quiet_;
     ProgressLine& progress_;
-    std::size_t counts_[5] = {};
+    void Flush();
+
+    bool closed_ = false;
+    std::size_t counts_[7] = {};
 };
 
 }  // namespace cli

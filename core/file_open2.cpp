@@ -7,6 +7,7 @@
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -28,10 +29,15 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     PassThroughLines lines;
     Utf16PassThroughLines utf16Lines;
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines, &utf16Lines);
+    if (result.outcome == RewriteOutcome::WouldRewrite) {
+        NoteChanged(ctx, result.scan.linesToEnd);
+        return;
+    }
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
+    NoteChanged(ctx, result.scan.linesToEnd);
     ui.SetCountLine(CountLine(ctx.State));
 }
 

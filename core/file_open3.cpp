@@ -16,6 +16,7 @@
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/header_lines.h"
 #include "core/header_name.h"
 #include "core/header_target.h"
@@ -53,7 +54,10 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     }
     platform::ContinueOnError(ctx.Error, [&] {
         ctx.HeaderNames.Place(ctx.Fs, ctx.State.OutDir, headerName,
-                              [&](const std::u16string& target) { temp.RenameTo(target); });
+                              [&](const std::u16string& target) {
+                                  temp.RenameTo(target);
+                                  NoteHeaderFile(ctx, target);
+                              });
     });
 }
 

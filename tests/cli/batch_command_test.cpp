@@ -293,7 +293,7 @@ TEST_F(BatchCommandTest, UsageErrorsGiveAReasonAndTheUsageAndTouchNothing) {
         {{}, "no mode given (wrd, crlf or headers)"},
         {{"lf", "u"}, "unknown mode 'lf' (wrd, crlf or headers)"},
         {{"crlf"}, "no PATH given"},
-        {{"crlf", "--force", "u"}, "unknown option --force"},
+        {{"crlf", "--forcibly", "u"}, "unknown option --forcibly"},
         {{"crlf", "-x", "u"}, "unknown option -x"},
         {{"crlf", "u", "--pattern"}, "--pattern needs a value"},
         {{"crlf", "--pattern=", "u"}, "--pattern needs a pattern"},
