@@ -11,14 +11,16 @@ bool ReportInterruptedFile(Report& report, const core::FileResult& result,
         result.failures.begin(), result.failures.end(),
         [](const auto& failure) { return failure.number == platform::ErrorNumber::UserInterrupt; });
     if (putBack) {
-        const std::string backup =
-            result.backup ? ShownPath(result.backup->host) : std::string("?");
-        report.Line(Status::Interrupted, host, "put back, backup " + backup);
+        const std::string backup = result.backup ? result.backup->host : std::string("?");
+        report.Line(
+            FileLine{Status::Interrupted, host, "put back, backup " + backup, "put-back", {}});
         return true;
     }
     switch (result.status) {
         case core::FileStatus::Changed:
-            report.Line(Status::Interrupted, host, "finished, " + std::to_string(result.changes));
+            report.Line(FileLine{Status::Interrupted, host,
+                                 "finished, " + std::to_string(result.changes), "finished",
+                                 result.changes});
             return true;
         case core::FileStatus::Unchanged:
             // Stopped before the file was read through: nothing was written, nothing is known.

@@ -80,6 +80,8 @@ bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteRes
         }
         if (notWritable) {
             Refuse(ctx, Reason::NotWritable, error);
+        } else if (error.number() == ErrorNumber::FileAlreadyOpen) {
+            Refuse(ctx, Reason::InUse, error);
         } else {
             ctx.Error.Set(error);
         }
@@ -91,7 +93,7 @@ bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteRes
 // batch simply ends before it; a broken lease means another program wants the file now.
 bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
     if (!platform::StopRequested()) return false;
-    if (platform::InterruptSignal() == 0) ctx.Error.Set(StopError(FName));
+    if (platform::InterruptSignal() == 0) Refuse(ctx, Reason::OpenedMeanwhile, StopError(FName));
     return true;
 }
 
@@ -104,12 +106,14 @@ bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::
     bool changed = false;
     if (!ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) return true;
     if (changed) {
-        ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
-                                    u"変更中に別のプログラムがこのファイルに書き込みました。",
-                                    FName +
-                                        u"\nファイルはそのままにしてあります。元の内容はバックアッ"
-                                        u"プファイルに残っています: " +
-                                        backup));
+        Refuse(ctx, Reason::WrittenMeanwhile,
+               PlatformError(ErrorNumber::PathFileAccess,
+                             u"変更中に別のプログラムがこのファイルに書き込みました。",
+                             FName +
+                                 u"\nファイルはそのままにしてあります。元の内容はバックアッ"
+                                 u"プファイルに残っています: " +
+                                 backup),
+               {backup});
     }
     return changed;
 }
@@ -162,6 +166,7 @@ bool PassThroughLines::EndsLines() const {
 
 bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& out,
                                 ProgressMetric& metric) {
+    if (lfEndsLines_) in.EndLinesAtLf();
     return MovePassThroughLine(in, out, metric);
 }
 
@@ -181,6 +186,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (!PassesTextRules(ctx, file, FName, backup, utf16Lines != nullptr, mark, result.scan)) {
         return result;
     }
+    if (handler.EndsLines() && !PassesLineEndRule(ctx, FName, result.scan)) return result;
     // The terminal finds a file that needs no change before anything is asked about it. The
     // window asks first, as for every file the operation takes: the user decides about the old
     // backup before the file is read through, whether or not it then needs a change.
@@ -249,7 +255,12 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         output.reset();
         input.reset();
         // Putting back would overwrite what another program wrote meanwhile.
-        if (!ChangedByAnother(ctx, file, FName, backup)) PutBackFromBackup(ctx, file, copy, error);
+        if (!ChangedByAnother(ctx, file, FName, backup)) {
+            PutBackFromBackup(ctx, file, copy, error);
+            if (platform::LeaseBroken() && platform::InterruptSignal() == 0) {
+                NoteReasonOfLast(ctx, Reason::OpenedMeanwhile);
+            }
+        }
         return result;
     } catch (...) {
         output.reset();

@@ -46,12 +46,17 @@ class LineHandler {
 };
 
 // Every line written back exactly as it was read, whatever its bytes, only its line end new. A
-// line is streamed in pieces, so not even an enormous single line is held in memory.
+// line is streamed in pieces, so not even an enormous single line is held in memory. With
+// `lfEndsLines` an LF alone ends a line too (and so becomes CR LF); without it, it is text.
 class PassThroughLines : public LineHandler {
   public:
+    explicit PassThroughLines(bool lfEndsLines = false) : lfEndsLines_(lfEndsLines) {}
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override;
     bool EndsLines() const override;
+
+  private:
+    bool lfEndsLines_;
 };
 
 enum class RewriteOutcome {

@@ -26,8 +26,8 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     ui.SetCountLine(CountLine(ctx.State));
     ui.ResetBar();
 
-    PassThroughLines lines;
-    Utf16PassThroughLines utf16Lines;
+    PassThroughLines lines(ctx.Rules.lfEndsLines);
+    Utf16PassThroughLines utf16Lines(ctx.Rules.lfEndsLines);
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines, &utf16Lines);
     if (result.outcome == RewriteOutcome::WouldRewrite) {
         NoteChanged(ctx, result.scan.linesToEnd);

@@ -49,12 +49,16 @@ void FileRecord::GatherFailures() {
     }
 }
 
+bool IsPassedOver(Reason reason) {
+    return reason == Reason::NotText || reason == Reason::LfLineEnds;
+}
+
 // A rule's refusal is the file's only failure when it is one: the rules come before any step
 // that could fail in another way.
 FileStatus FileRecord::StatusOf() const {
     bool ignored = false;
     for (const FileFailure& failure : result_.failures) {
-        if (failure.reason != Reason::NotText) return FileStatus::Failed;
+        if (!IsPassedOver(failure.reason)) return FileStatus::Failed;
         ignored = true;
     }
     if (ignored) return FileStatus::Ignored;
@@ -68,7 +72,7 @@ FileResult FileRecord::Finish() {
     for (const std::u16string& header : headers_) result_.headerFiles.push_back(Resolved(header));
     if (backup_) result_.backup = Resolved(*backup_);
     result_.status = StatusOf();
-    if (result_.status == FileStatus::Ignored) result_.reason = Reason::NotText;
+    if (result_.status == FileStatus::Ignored) result_.reason = result_.failures.front().reason;
     if (result_.status == FileStatus::Skipped) result_.reason = *skipped_;
     if (ctx_.Record == this) ctx_.Record = nullptr;
     return std::move(result_);
@@ -79,6 +83,11 @@ void Refuse(BatchContext& ctx, Reason reason, const platform::PlatformError& err
     ctx.Error.Set(error);
     if (ctx.Record == nullptr || ctx.Error.AllNumbers().empty()) return;
     ctx.Record->tags_.push_back({ctx.Error.AllNumbers().size() - 1, reason, others});
+}
+
+void NoteReasonOfLast(BatchContext& ctx, Reason reason) {
+    if (ctx.Record == nullptr || ctx.Error.AllNumbers().empty()) return;
+    ctx.Record->tags_.push_back({ctx.Error.AllNumbers().size() - 1, reason, {}});
 }
 
 void NoteNotFound(BatchContext& ctx, const std::u16string& description) {

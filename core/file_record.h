@@ -32,6 +32,7 @@ class FileRecord {
   private:
     friend void Refuse(BatchContext&, Reason, const platform::PlatformError&,
                        const std::vector<std::u16string>&);
+    friend void NoteReasonOfLast(BatchContext&, Reason);
     friend void NoteNotFound(BatchContext&, const std::u16string&);
     friend void NoteSkipped(BatchContext&, Reason, const std::u16string&);
     friend void NoteChanged(BatchContext&, std::uint64_t);
@@ -65,6 +66,8 @@ class FileRecord {
 // concerns (the backup name, the file whose backup holds it).
 void Refuse(BatchContext& ctx, Reason reason, const platform::PlatformError& error,
             const std::vector<std::u16string>& others = {});
+// Notes `reason` for the pending error, which a step made the file's last failure.
+void NoteReasonOfLast(BatchContext& ctx, Reason reason);
 // The not-found message was shown for the file.
 void NoteNotFound(BatchContext& ctx, const std::u16string& description);
 // The file was left alone and its existing backup `backup` kept.

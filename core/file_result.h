@@ -31,6 +31,7 @@ enum class Reason {
     Failure,            // a failure of the host or the file system: its number tells which
     NotFound,           // the path names no plain file
     NotText,            // a NUL byte inside the content: the file is no text (ignored)
+    LfLineEnds,         // an LF outside a CR LF, where the front end passes such files over
     Utf16Refused,       // UTF-16 text in an operation that has no 16-bit lines
     Utf32Refused,       // UTF-32 text, which no operation takes
     OwnBackup,          // the file would be its own backup
@@ -40,6 +41,9 @@ enum class Reason {
     BackupOfThisBatch,  // the backup name holds the backup this batch made of another file
     BackupChangedNow,   // the backup name holds a file changed since the batch began
     ReplacedMeanwhile,  // another file was put at the file's name during its rewrite
+    InUse,              // another program has the file open for writing
+    OpenedMeanwhile,    // another program opened the file during its rewrite: it was put back
+    WrittenMeanwhile,   // another program wrote the file during its rewrite: it was left as it is
 };
 
 // One path in both forms; `host` is empty where the view has no host path for it.

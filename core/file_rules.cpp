@@ -77,7 +77,8 @@ bool IsRefusedAsBinary(BatchContext& ctx, platform::OpenedFile& file, const std:
                        const std::optional<platform::ByteOrder>& mark, TextScan& scan) {
     if (!ContinueOnError(ctx.Error, [&] {
             const std::unique_ptr<platform::InputFile> input = file.ReadFromStart();
-            scan = mark ? ScanUtf16Text(*input, *mark) : ScanCp932Text(*input);
+            const bool lf = ctx.Rules.lfEndsLines;
+            scan = mark ? ScanUtf16Text(*input, *mark, lf) : ScanCp932Text(*input, lf);
         })) {
         return true;
     }
@@ -179,6 +180,14 @@ bool PassesTextRules(BatchContext& ctx, platform::OpenedFile& file, const std::u
     if (IsOwnBackup(ctx, file, FName, backup)) return false;
     if (IsRefusedByMark(ctx, file, FName, takesUtf16, mark)) return false;
     return !IsRefusedAsBinary(ctx, file, FName, mark, scan);
+}
+
+bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const TextScan& scan) {
+    if (!ctx.Rules.passOverLfFiles || ctx.Rules.lfEndsLines || scan.loneLfs == 0) return true;
+    Refuse(ctx, Reason::LfLineEnds,
+           PlatformError(ErrorNumber::PathFileAccess,
+                         u"LF だけの行末があるため変更していません（--lf で変換します）。", FName));
+    return false;
 }
 
 bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName,

@@ -30,6 +30,11 @@ struct FileRuleOptions {
     bool binaryAllowed = false;   // a file with NUL bytes is worked on as text (--force)
     bool unchangedFirst = false;  // a file that needs no change is found so before the question
     bool dryRun = false;          // decide only: nothing is deleted, copied or written
+    // The newline conversion: an LF alone ends a line too (the terminal's --lf); else, with
+    // `passOverLfFiles`, a file that holds one is passed over. The window sets neither: there such
+    // an LF is text, as it always was.
+    bool lfEndsLines = false;
+    bool passOverLfFiles = false;
 };
 
 // The backups one batch has made, so that no later file of the batch replaces one, and the time
@@ -60,6 +65,10 @@ class BatchBackups {
 bool PassesTextRules(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
                      const std::u16string& backup, bool takesUtf16,
                      std::optional<platform::ByteOrder>& mark, TextScan& scan);
+
+// The rule of the newline conversion on LF line ends (see FileRuleOptions), on what the text
+// rules read of the file; the same return and refusal as above.
+bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const TextScan& scan);
 
 // The rules on writing it: the file open to writing, a backup name the view can create and that
 // holds neither a backup of this batch nor a file changed since the batch began. Checked once the

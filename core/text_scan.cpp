@@ -37,24 +37,39 @@ class Cp932Scanner {
             last_ = data[kept - 1];
         }
         CountLineEnds(data, size);
+        CountLoneLfs(data, size);
         previousByte_ = data[size - 1];
         offset_ += size;
     }
 
-    TextScan Result() const {
+    TextScan Result(bool lfEndsLines) const {
         TextScan scan;
+        scan.loneLfs = loneLfs_;
         scan.size = offset_;
         scan.contentEnd = contentEnd_;
         scan.binary = nulSeen_ && firstNul_ < contentEnd_;
         // A CR that ended the last block ended the file: no LF follows it.
         scan.linesToEnd = lonelyCrs_ + (crWaiting_ ? 1 : 0);
         // The last line of the content has an end when the content ends with CR or CR LF.
-        const bool lastEnded = last_ == '\r' || (last_ == '\n' && beforeLast_ == '\r');
+        const bool lastEnded =
+            last_ == '\r' || (last_ == '\n' && (beforeLast_ == '\r' || lfEndsLines));
         if (contentEnd_ > 0 && !lastEnded) ++scan.linesToEnd;
+        if (lfEndsLines) scan.linesToEnd += loneLfs_;
         return scan;
     }
 
   private:
+    void CountLoneLfs(const char* data, std::size_t size) {
+        for (std::size_t pos = 0;;) {
+            const void* lf = std::memchr(data + pos, '\n', size - pos);
+            if (lf == nullptr) return;
+            pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+            const char before = pos == 0 ? previousByte_ : data[pos - 1];
+            if (before != '\r') ++loneLfs_;
+            if (++pos == size) return;
+        }
+    }
+
     // A CR followed by anything but LF is a line end to change. The pairs are counted in runs of
     // fixed length, which the compiler turns into vector instructions: a memchr for each CR costs
     // several times as much on text of short lines.
@@ -86,11 +101,12 @@ class Cp932Scanner {
     char previousByte_ = 0;
     bool crWaiting_ = false;  // a CR ended the last block; its LF, if any, begins the next
     std::uint64_t lonelyCrs_ = 0;
+    std::uint64_t loneLfs_ = 0;
 };
 
 }  // namespace
 
-TextScan ScanCp932Text(platform::InputFile& input) {
+TextScan ScanCp932Text(platform::InputFile& input, bool lfEndsLines) {
     platform::ByteBlock block(kBlock);
     Cp932Scanner scanner;
     for (;;) {
@@ -98,13 +114,13 @@ TextScan ScanCp932Text(platform::InputFile& input) {
         if (got == 0) break;
         scanner.Feed(block.data(), got);
     }
-    TextScan scan = scanner.Result();
+    TextScan scan = scanner.Result(lfEndsLines);
     return scan;
 }
 
 // UTF-16 files are few beside code page 932 ones: they are read unit by unit, a byte that ends a
 // block without its partner carried to the next one.
-TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order) {
+TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order, bool lfEndsLines) {
     platform::ByteBlock block(kBlock);
     const bool little = order == platform::ByteOrder::LittleEndian;
     std::uint64_t offset = 0;   // bytes read so far
@@ -117,6 +133,7 @@ TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order) {
     char16_t previous = 0;
     bool crWaiting = false;
     std::uint64_t lonelyCrs = 0;
+    std::uint64_t loneLfs = 0;
     int carried = -1;
     const auto take = [&](unsigned char first, unsigned char second) {
         const char16_t unit = little ? static_cast<char16_t>(first | (second << 8))
@@ -125,6 +142,7 @@ TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order) {
         unitEnd += 2;
         if (at < platform::kByteOrderMarkSize) return;  // the mark belongs to no line
         if (crWaiting && unit != u'\n') ++lonelyCrs;
+        if (unit == u'\n' && previous != u'\r') ++loneLfs;
         crWaiting = unit == u'\r';
         if (unit == 0 && !nulSeen) {
             nulSeen = true;
@@ -159,8 +177,10 @@ TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order) {
     scan.contentEnd = std::max<std::uint64_t>(contentEnd, std::min<std::uint64_t>(offset, 2));
     scan.binary = nulSeen && firstNul < scan.contentEnd;
     scan.linesToEnd = lonelyCrs + (crWaiting && contentEnd == unitEnd ? 1 : 0);
-    const bool lastEnded = last == u'\r' || (last == u'\n' && beforeLast == u'\r');
+    const bool lastEnded = last == u'\r' || (last == u'\n' && (beforeLast == u'\r' || lfEndsLines));
     if (contentEnd > platform::kByteOrderMarkSize && !lastEnded) ++scan.linesToEnd;
+    scan.loneLfs = loneLfs;
+    if (lfEndsLines) scan.linesToEnd += loneLfs;
     return scan;
 }
 

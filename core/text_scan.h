@@ -21,11 +21,14 @@ struct TextScan {
     std::uint64_t size = 0;        // bytes read
     std::uint64_t contentEnd = 0;  // bytes before the trailing padding
     std::uint64_t linesToEnd = 0;  // lines whose end is not CR LF yet (the last one without an end)
+    std::uint64_t loneLfs = 0;     // LFs that no CR comes right before
 };
 
-// Reads `input` to its end. Read failures are thrown as PlatformError.
-TextScan ScanCp932Text(platform::InputFile& input);
+// Reads `input` to its end. With `lfEndsLines` an LF alone is a line end that the conversion
+// replaces, so it counts among the lines to end. Read failures are thrown as PlatformError.
+TextScan ScanCp932Text(platform::InputFile& input, bool lfEndsLines = false);
 // The same for a UTF-16 file read from its start, its mark first.
-TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order);
+TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order,
+                       bool lfEndsLines = false);
 
 }  // namespace core

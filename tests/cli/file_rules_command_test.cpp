@@ -34,7 +34,7 @@ class FileRulesCommandTest : public ::testing::Test {
 const std::string kOle2 = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\r\x3E\0\x03\0"s;
 const std::string kPng = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
 const std::string kGzip = "\x1F\x8B\x08\0\0\0\0\0\0\x03\xCB\r\x48"s;
-const std::string kNotText = "テキストファイルではないため変更できません。";
+const std::string kNotText = "a NUL byte in the content: no text; --force takes it";
 
 // The README's first example over an archive that holds binary files beside text: they are
 // ignored (not a failure, hidden by -q) and keep every byte; --force takes them as text.
@@ -48,29 +48,25 @@ TEST_F(FileRulesCommandTest, BinaryFilesAreIgnoredAndKeepEveryByte) {
     Outcome run = Run(args);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_THAT(LinesOf(run.out, "ignored"), SizeIs(3)) << run.out;
-    EXPECT_THAT(
-        LinesOf(run.out, "ignored"),
-        testing::Contains("ignored\t" + At("archive/wp.doc") + "\t" + kNotText + " / c:" + [&] {
-            std::string p = At("archive/wp.doc");
-            for (char& c : p) c = c == '/' ? '\\' : c;
-            return p;
-        }()));
+    EXPECT_THAT(LinesOf(run.out, "ignored"),
+                testing::Contains("ignored\t" + At("archive/wp.doc") + "\t" + kNotText));
     EXPECT_THAT(LinesOf(run.out, "changed"),
                 ElementsAre("changed\t" + At("archive/sub/text.txt") + "\t1"));
     EXPECT_EQ(tree_.Read("archive/wp.doc"), kOle2);
     EXPECT_EQ(tree_.Read("archive/pic.txt"), kPng);
     EXPECT_EQ(tree_.Read("archive/sub/old.txt"), kGzip);
     EXPECT_EQ(tree_.Read("archive/sub/text.txt"), "esc \x1b[0m\x0c\r\npadded\r\n\x1a\0\0"s);
-    EXPECT_NE(run.out.find(", ignored 3\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", ignored 3, "), std::string::npos) << run.out;
 
     run = Run({"crlf", "-r", "-q", "--no-backup", "archive"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
 
-    run = Run({"crlf", "--force", "--no-backup", "archive"});
+    // The PNG's signature holds an LF alone too: --lf ends a line there.
+    run = Run({"crlf", "--force", "--lf", "--no-backup", "archive"});
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(LinesOf(run.out, "changed"), SizeIs(2)) << run.out;
-    EXPECT_EQ(tree_.Read("archive/pic.txt"), "\x89PNG\r\n\x1A\n\0\0\0\r\nIHDR\r\n"s);
+    EXPECT_EQ(tree_.Read("archive/pic.txt"), "\x89PNG\r\n\x1A\r\n\0\0\0\r\nIHDR\r\n"s);
 }
 
 // The dry run takes the run's rules: backup names that the run itself collides on, device names

@@ -102,7 +102,9 @@ struct BatchRun {
 };
 
 BatchRun RunDevezarBatch(const fs::path& file) {
-    const std::string command = std::string(DEVEZAR_BATCH) + " crlf '" + file.string() + "'";
+    // The report in the C locale's words, with the reason codes.
+    const std::string command =
+        "LC_ALL=C " + std::string(DEVEZAR_BATCH) + " crlf --json '" + file.string() + "'";
     BatchRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -148,7 +150,9 @@ TEST(Lease, AFileOpenElsewhereIsRewrittenOnlyWhenNobodyMayWriteIt) {
                 }
             }
             if (c.refused) {
-                EXPECT_NE(detail.find("使用中"), std::string::npos) << detail;
+                EXPECT_NE(detail.find(throughTerminal ? "\"reason\":\"in-use\"" : "使用中"),
+                          std::string::npos)
+                    << detail;
                 EXPECT_EQ(engine.drives.Read(u"c:\\log.txt"), original);
                 EXPECT_FALSE(engine.drives.Exists(u"c:\\log.bak")) << "a backup of a refused file";
             } else {

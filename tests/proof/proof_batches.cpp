@@ -38,7 +38,9 @@ std::vector<std::string> Arguments(Runner runner, const fs::path& drive, int mod
                                    const std::vector<Fixture>& files, bool withReport) {
     std::vector<std::string> args;
     if (runner == Runner::DevezarBatch) {
+        // --lf: the fixtures' LF lines are converted, where devezar-batch would pass over the file.
         args = {DEVEZAR_BATCH, mode == 1 ? "wrd" : "crlf", "--overwrite-backup"};
+        if (mode == 2) args.emplace_back("--lf");
         if (!withReport) args.emplace_back("-q");
         if (!keep) args.emplace_back("--no-backup");
         for (const Fixture& f : files) args.push_back((drive / "work" / f.name).string());
