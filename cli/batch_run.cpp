@@ -243,8 +243,11 @@ void PreviewHeaders(WatchedFileSystem& fs, const std::u16string& outDir, const T
         report.Line(Status::Created, target.host, HostNameOf(header));
     }
     for (const core::FileFailure& failure : refused) {
-        report.Line(FileLine{Status::Failed, target.host, FailureDetail(failure, language),
-                             ReasonCode(failure.reason), {}});
+        report.Line(FileLine{Status::Failed,
+                             target.host,
+                             FailureDetail(failure, language),
+                             ReasonCode(failure.reason),
+                             {}});
     }
     if (blocks.empty()) report.Counted(Status::Unchanged, target.host, 0);
 }
