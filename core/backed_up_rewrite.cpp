@@ -201,7 +201,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
-    if (!PassesWriteRules(ctx, FName, backup)) return result;
+    if (!PassesWriteRules(ctx, FName, backup, file.OpenedForWriting())) return result;
     // After a signal no question is asked and nothing is begun: the batch is ending.
     if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, backup)) return result;
     if (!changesFirst && !handler.EndsLines() &&

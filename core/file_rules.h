@@ -72,7 +72,9 @@ bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const Tex
 
 // The rules on writing it: the file open to writing, a backup name the view can create and that
 // holds neither a backup of this batch nor a file changed since the batch began. Checked once the
-// file is known to need a change; the same return and refusals as above.
-bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup);
+// file is known to need a change; the same return and refusals as above. `openedForWriting`: the
+// file is open for writing already.
+bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                      bool openedForWriting = false);
 
 }  // namespace core

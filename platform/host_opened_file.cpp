@@ -252,6 +252,8 @@ class HostOpenedFile : public OpenedFile {
                Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_.mark); });
     }
 
+    bool OpenedForWriting() const override { return writable_; }
+
   private:
     void RequireStillHere() {
         if (!IsSameFileAs(path_)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
