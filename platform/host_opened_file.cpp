@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -47,13 +48,13 @@ class InPlaceOutput : public OutputFile {
     // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
     // `mark` is the file's change mark, kept up to date with each write of this output.
     InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
-                  const struct stat& before, bool keepTimes, ChangeWatch& watch)
+                  const struct stat& before, bool keepTimes, std::shared_ptr<ChangeWatch> watch)
         : reader_(std::move(reader)),
           writer_(std::move(writer)),
           shownPath_(std::move(shownPath)),
           before_(before),
           keepTimes_(keepTimes),
-          watch_(watch) {}
+          watch_(std::move(watch)) {}
 
     // A failed write may have left part of its bytes behind: from then on the file is known to be
     // wrong, so every later Write and the Finish fail with that first error.
@@ -73,7 +74,7 @@ class InPlaceOutput : public OutputFile {
             RequireNoOtherWriter();
             WriteAll(writer_.Get(), data, size);
             offset_ += size;
-            watch_.mark = MarkOf(StatOf(writer_.Get()));
+            watch_->mark = MarkOf(StatOf(writer_.Get()));
         });
     }
 
@@ -88,7 +89,7 @@ class InPlaceOutput : public OutputFile {
                 }
                 if (keepTimes_) KeepTimes();
                 FsyncOrThrow(writer_.Get());
-                watch_.mark = MarkOf(StatOf(writer_.Get()));
+                watch_->mark = MarkOf(StatOf(writer_.Get()));
             }
             writer_.Close();
             reader_ = UniqueFd();
@@ -105,7 +106,7 @@ class InPlaceOutput : public OutputFile {
             failedErr_ = e.err != 0 ? e.err : EIO;
             // A write that failed part way changed the file too, and it is this program's change.
             struct stat now {};
-            if (writer_.IsOpen() && ::fstat(writer_.Get(), &now) == 0) watch_.mark = MarkOf(now);
+            if (writer_.IsOpen() && ::fstat(writer_.Get(), &now) == 0) watch_->mark = MarkOf(now);
             writer_ = UniqueFd();
             throw FromErrno(failedErr_, shownPath_);
         }
@@ -130,8 +131,8 @@ class InPlaceOutput : public OutputFile {
     // program's which the next write could overwrite: the rewrite stops before it, and the file
     // stays as it is.
     void RequireNoOtherWriter() {
-        if (MarkOf(StatOf(writer_.Get())) == watch_.mark) return;
-        watch_.changed = true;
+        if (MarkOf(StatOf(writer_.Get())) == watch_->mark) return;
+        watch_->changed = true;
         throw PlatformError(ErrorNumber::PathFileAccess, std::u16string(kWrittenMeanwhile),
                             shownPath_);
     }
@@ -146,7 +147,8 @@ class InPlaceOutput : public OutputFile {
     std::u16string shownPath_;
     struct stat before_;
     bool keepTimes_;
-    ChangeWatch& watch_;
+    // Shared with the file, which the output may outlive.
+    std::shared_ptr<ChangeWatch> watch_;
     std::vector<char> compare_;
     std::uint64_t offset_ = 0;
     bool differs_ = false;
@@ -166,7 +168,7 @@ class HostOpenedFile : public OpenedFile {
           fd_(std::make_shared<const UniqueFd>(std::move(fd))),
           writable_(writable),
           opened_(Guarded(path_, [&] { return StatOf(fd_->Get()); })),
-          watch_{MarkOf(opened_), false},
+          watch_(std::make_shared<ChangeWatch>(ChangeWatch{MarkOf(opened_), false})),
           notCopied_(notCopied) {}
 
     const std::u16string& Path() const override { return path_; }
@@ -202,7 +204,7 @@ class HostOpenedFile : public OpenedFile {
         const ResolvedPath target = table_.Resolve(to);
         return Guarded(to, [&] {
             HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index());
-            watch_.mark = MarkOf(StatOf(fd_->Get()));
+            watch_->mark = MarkOf(StatOf(fd_->Get()));
             return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
                                                     copy.notCopied);
         });
@@ -248,8 +250,8 @@ class HostOpenedFile : public OpenedFile {
     }
 
     bool ChangedMeanwhile() override {
-        return watch_.changed ||
-               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_.mark); });
+        return watch_->changed ||
+               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_->mark); });
     }
 
     bool OpenedForWriting() const override { return writable_; }
@@ -266,7 +268,7 @@ class HostOpenedFile : public OpenedFile {
     std::shared_ptr<const UniqueFd> fd_;
     bool writable_;
     struct stat opened_;  // as the file was when it was opened: its old modification time
-    ChangeWatch watch_;   // the file as this program's last step left it
+    std::shared_ptr<ChangeWatch> watch_;  // the file as this program's last step left it
     AccessShortfall notCopied_;
 };
 
