@@ -206,7 +206,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     }
     if (!PassesWriteRules(ctx, FName, backup, file.OpenedForWriting())) return result;
     // After a signal no question is asked and nothing is begun: the batch is ending.
-    if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, backup)) return result;
+    if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, FName, backup)) return result;
     if (!changesFirst && !handler.EndsLines() &&
         !NeedsChange(ctx, handler, file, mark.has_value(), result.scan, metric, changes)) {
         return result;
@@ -219,7 +219,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (ctx.Rules.dryRun) {
         metric.Finish();
         // A backup that the run would keep takes its name for the rest of the batch.
-        if (ContinuingUi(ctx).KeepBackup().value_or(true)) ctx.Backups.Made(ctx.Fs, backup, FName);
+        if (ContinuingUi(ctx).KeepBackup().value_or(true)) ctx.Backups.Planned(backup, FName);
         result.outcome = RewriteOutcome::WouldRewrite;
         return result;
     }
