@@ -231,22 +231,26 @@ void PreviewHeaders(WatchedFileSystem& fs, const std::u16string& outDir, const T
     const std::vector<std::u16string> blocks = FinishedHeaderBlocks(fromStart);
     // A name the view refuses to create (a device name, a sign) fails in the run when the block's
     // file is renamed to it; the run lists such failures after the header files it made.
-    std::vector<core::FileFailure> refused;
+    std::vector<std::u16string> refused;
     for (const std::u16string& name : blocks) {
         const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
         if (platform::IsForbiddenName(header.substr(header.rfind(u'\\') + 1))) {
-            const PlatformError error(platform::ErrorNumber::BadFileName, header);
-            refused.push_back({error.number(), core::Reason::Failure, error.description(), {}});
+            refused.push_back(
+                PlatformError(platform::ErrorNumber::BadFileName, header).description());
             continue;
         }
         fs.Plan(header);
         report.Line(Status::Created, target.host, HostNameOf(header));
     }
-    for (const core::FileFailure& failure : refused) {
+    for (const std::u16string& failure : refused) {
+        const core::FileFailure worded{platform::ErrorNumber::BadFileName,
+                                       core::Reason::Failure,
+                                       failure,
+                                       {{target.drive, target.host}}};
         report.Line(FileLine{Status::Failed,
                              target.host,
-                             FailureDetail(failure, language),
-                             ReasonCode(failure.reason),
+                             FailureDetail(worded, language),
+                             ReasonCode(worded.reason),
                              {}});
     }
     if (blocks.empty()) report.Counted(Status::Unchanged, target.host, 0);

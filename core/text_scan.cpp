@@ -59,14 +59,22 @@ class Cp932Scanner {
     }
 
   private:
+    // An LF that no CR comes right before, counted in the same fixed runs of byte pairs.
     void CountLoneLfs(const char* data, std::size_t size) {
-        for (std::size_t pos = 0;;) {
-            const void* lf = std::memchr(data + pos, '\n', size - pos);
-            if (lf == nullptr) return;
-            pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-            const char before = pos == 0 ? previousByte_ : data[pos - 1];
-            if (before != '\r') ++loneLfs_;
-            if (++pos == size) return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        if (bytes[0] == '\n' && previousByte_ != '\r') ++loneLfs_;
+        constexpr std::size_t kRun = 64;
+        std::size_t i = 0;
+        for (; i + kRun < size; i += kRun) {
+            unsigned char run = 0;
+            for (std::size_t j = 0; j < kRun; ++j) {
+                run = static_cast<unsigned char>(
+                    run + ((bytes[i + j] != '\r') & (bytes[i + j + 1] == '\n')));
+            }
+            loneLfs_ += run;
+        }
+        for (; i + 1 < size; ++i) {
+            if (bytes[i] != '\r' && bytes[i + 1] == '\n') ++loneLfs_;
         }
     }
 
