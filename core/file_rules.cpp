@@ -7,6 +7,7 @@
 #include "core/file_record.h"
 #include "core/text_rules.h"
 #include "core/text_scan.h"
+#include "platform/first_bytes_input.h"
 
 namespace core {
 
@@ -22,10 +23,6 @@ std::optional<platform::FileFacts> FactsOf(platform::FileSystem& fs, const std::
     } catch (const PlatformError&) {
         return std::nullopt;
     }
-}
-
-bool SameFile(const platform::FileFacts& a, const platform::FileFacts& b) {
-    return a.device == b.device && a.inode == b.inode;
 }
 
 // A file whose backup would be the file itself, by its name (x.bak) or because the backup name
@@ -47,39 +44,36 @@ bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16st
 
 // UTF-32 text fits no line rules of the program and is refused by every operation. A UTF-16 file
 // is refused by an operation that has no 16-bit lines for it: read as code page 932, its lines
-// would be cut apart at bytes that belong to other characters.
-bool IsRefusedByMark(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
-                     bool takesUtf16, std::optional<platform::ByteOrder>& mark) {
-    std::string first;
+// would be cut apart at bytes that belong to other characters. Otherwise the whole file is read
+// for the rule on text, so that a NUL anywhere in its content is found before anything is asked
+// or copied; the mark and the rest come from one reading.
+bool IsRefusedAsText(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                     bool takesUtf16, std::optional<platform::ByteOrder>& mark, TextScan& scan) {
+    std::optional<Reason> refusal;
     if (!ContinueOnError(ctx.Error, [&] {
             const std::unique_ptr<platform::InputFile> input = file.ReadFromStart();
-            first = platform::ReadFirstBytes(*input, platform::kUtf32MarkSize);
-        })) {
-        return true;
-    }
-    if (platform::IsUtf32Mark(first)) {
-        Refuse(ctx, Reason::Utf32Refused,
-               PlatformError(ErrorNumber::PathFileAccess,
-                             u"UTF-32 のテキストファイルは変更できません。", FName));
-        return true;
-    }
-    mark = platform::ByteOrderMarkOf(first);
-    if (!mark || takesUtf16) return false;
-    Refuse(ctx, Reason::Utf16Refused,
-           PlatformError(ErrorNumber::PathFileAccess,
-                         u"UTF-16 のテキストファイルは変更できません。", FName));
-    return true;
-}
-
-// The whole file is read for the rule, so that a NUL anywhere in its content is found before
-// anything is asked or copied.
-bool IsRefusedAsBinary(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
-                       const std::optional<platform::ByteOrder>& mark, TextScan& scan) {
-    if (!ContinueOnError(ctx.Error, [&] {
-            const std::unique_ptr<platform::InputFile> input = file.ReadFromStart();
+            platform::FirstBytesInput fromStart(*input);
+            const std::string_view first = fromStart.First(platform::kUtf32MarkSize);
+            if (platform::IsUtf32Mark(first)) {
+                refusal = Reason::Utf32Refused;
+                return;
+            }
+            mark = platform::ByteOrderMarkOf(first);
+            if (mark && !takesUtf16) {
+                refusal = Reason::Utf16Refused;
+                return;
+            }
             const bool lf = ctx.Rules.lfEndsLines;
-            scan = mark ? ScanUtf16Text(*input, *mark, lf) : ScanCp932Text(*input, lf);
+            scan = mark ? ScanUtf16Text(fromStart, *mark, lf) : ScanCp932Text(fromStart, lf);
         })) {
+        return true;
+    }
+    if (refusal) {
+        const char16_t* kind = *refusal == Reason::Utf32Refused ? u"UTF-32" : u"UTF-16";
+        Refuse(
+            ctx, *refusal,
+            PlatformError(ErrorNumber::PathFileAccess,
+                          std::u16string(kind) + u" のテキストファイルは変更できません。", FName));
         return true;
     }
     if (!scan.binary || ctx.Rules.binaryAllowed) return false;
@@ -91,7 +85,9 @@ bool IsRefusedAsBinary(BatchContext& ctx, platform::OpenedFile& file, const std:
 
 // Without this check a file the process may not write would be copied first and its backup left
 // behind by the failed write, where the next run would meet it.
-bool IsNotWritable(BatchContext& ctx, const std::u16string& FName) {
+// A file opened for writing has shown that it may be written, by that very opening.
+bool IsNotWritable(BatchContext& ctx, const std::u16string& FName, bool openedForWriting) {
+    if (openedForWriting) return false;
     std::string host;
     try {
         host = ctx.Fs.ToHost(FName);
@@ -123,34 +119,47 @@ bool IsBackupNameRefused(BatchContext& ctx, const std::u16string& FName,
 
 void BatchBackups::Begin() {
     made_.clear();
+    planned_.clear();
     beganNs_ = platform::HostClockNs();
 }
 
 void BatchBackups::Made(platform::FileSystem& fs, const std::u16string& backup,
                         const std::u16string& owner) {
-    made_[AsciiLower(backup)] = {owner, FactsOf(fs, backup)};
+    if (const std::optional<platform::FileFacts> facts = FactsOf(fs, backup)) {
+        made_[{facts->device, facts->inode}] = owner;
+    } else {
+        planned_[AsciiLower(backup)] = owner;  // a view without host files keeps the name
+    }
 }
 
-std::optional<std::u16string> BatchBackups::OwnerOf(platform::FileSystem& fs,
-                                                    const std::u16string& backup) {
-    const auto found = made_.find(AsciiLower(backup));
-    if (found == made_.end()) return std::nullopt;
-    if (!found->second.facts) return found->second.owner;
-    // A backup of this batch that another program replaced or removed meanwhile is no longer one.
-    const std::optional<platform::FileFacts> now = FactsOf(fs, backup);
-    if (now && SameFile(*now, *found->second.facts)) return found->second.owner;
+void BatchBackups::Planned(const std::u16string& backup, const std::u16string& owner) {
+    planned_[AsciiLower(backup)] = owner;
+}
+
+// A backup of this batch is known by its identity, so that one another program replaced or
+// removed meanwhile is no longer taken for it; a planned one (a dry run's) by its name.
+std::optional<std::u16string> BatchBackups::OwnerOf(
+    const std::u16string& backup, const std::optional<platform::FileFacts>& facts) const {
+    if (facts) {
+        const auto found = made_.find({facts->device, facts->inode});
+        if (found != made_.end()) return found->second;
+    }
+    const auto planned = planned_.find(AsciiLower(backup));
+    if (planned != planned_.end()) return planned->second;
     return std::nullopt;
 }
 
-bool BatchBackups::ChangedSinceBegin(platform::FileSystem& fs, const std::u16string& backup) const {
-    if (!beganNs_) return false;  // an operation run on its own, outside a batch
-    const std::optional<platform::FileFacts> facts = FactsOf(fs, backup);
-    return facts && facts->changeTimeNs >= *beganNs_;
+bool BatchBackups::ChangedSinceBegin(const std::optional<platform::FileFacts>& facts) const {
+    // An operation run on its own, outside a batch, has no beginning to compare with.
+    return beganNs_ && facts && facts->changeTimeNs >= *beganNs_;
 }
 
-bool BackupNameIsFree(BatchContext& ctx, const std::u16string& FName,
-                      const std::u16string& backup) {
-    if (const std::optional<std::u16string> owner = ctx.Backups.OwnerOf(ctx.Fs, backup)) {
+// Only a taken name costs a look at its file: in most batches no backup name is taken.
+bool BackupNameIsFree(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                      bool taken) {
+    const std::optional<platform::FileFacts> facts = taken ? FactsOf(ctx.Fs, backup) : std::nullopt;
+    if (!taken && !ctx.Rules.dryRun) return true;
+    if (const std::optional<std::u16string> owner = ctx.Backups.OwnerOf(backup, facts)) {
         Refuse(ctx, Reason::BackupOfThisBatch,
                PlatformError(ErrorNumber::FileExists,
                              u"バックアップファイル " + AsciiUpper(backup) + u" は、この処理で " +
@@ -161,9 +170,7 @@ bool BackupNameIsFree(BatchContext& ctx, const std::u16string& FName,
                {backup, *owner});
         return false;
     }
-    bool taken = false;
-    if (!ContinueOnError(ctx.Error, [&] { taken = ctx.Fs.IsPlainFile(backup); })) return false;
-    if (!taken || !ctx.Backups.ChangedSinceBegin(ctx.Fs, backup)) return true;
+    if (!ctx.Backups.ChangedSinceBegin(facts)) return true;
     Refuse(ctx, Reason::BackupChangedNow,
            PlatformError(ErrorNumber::FileExists,
                          u"バックアップファイル " + AsciiUpper(backup) +
@@ -178,8 +185,7 @@ bool PassesTextRules(BatchContext& ctx, platform::OpenedFile& file, const std::u
                      const std::u16string& backup, bool takesUtf16,
                      std::optional<platform::ByteOrder>& mark, TextScan& scan) {
     if (IsOwnBackup(ctx, file, FName, backup)) return false;
-    if (IsRefusedByMark(ctx, file, FName, takesUtf16, mark)) return false;
-    return !IsRefusedAsBinary(ctx, file, FName, mark, scan);
+    return !IsRefusedAsText(ctx, file, FName, takesUtf16, mark, scan);
 }
 
 bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const TextScan& scan) {
@@ -190,11 +196,10 @@ bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const Tex
     return false;
 }
 
-bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName,
-                      const std::u16string& backup) {
-    if (IsNotWritable(ctx, FName)) return false;
-    if (IsBackupNameRefused(ctx, FName, backup)) return false;
-    return BackupNameIsFree(ctx, FName, backup);
+bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                      bool openedForWriting) {
+    if (IsNotWritable(ctx, FName, openedForWriting)) return false;
+    return !IsBackupNameRefused(ctx, FName, backup);
 }
 
 }  // namespace core

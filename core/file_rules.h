@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/byte_order_mark.h"
 #include "platform/file_facts.h"
@@ -42,19 +43,20 @@ struct FileRuleOptions {
 class BatchBackups {
   public:
     void Begin();
-    // `backup` was made (or, in a dry run, would be kept) as the backup of `owner`.
+    // `backup` was made as the backup of `owner`.
     void Made(platform::FileSystem& fs, const std::u16string& backup, const std::u16string& owner);
-    // The file whose backup this batch made under the name `backup` and that is there still.
-    std::optional<std::u16string> OwnerOf(platform::FileSystem& fs, const std::u16string& backup);
-    // True when the file at `backup` changed after the batch began.
-    bool ChangedSinceBegin(platform::FileSystem& fs, const std::u16string& backup) const;
+    // In a dry run: `backup` would be kept as the backup of `owner`.
+    void Planned(const std::u16string& backup, const std::u16string& owner);
+    // The file whose backup this batch made (or planned) under the name `backup`; `facts` are
+    // those of the file there now, none when there is none.
+    std::optional<std::u16string> OwnerOf(const std::u16string& backup,
+                                          const std::optional<platform::FileFacts>& facts) const;
+    // True when the file of `facts` changed after the batch began.
+    bool ChangedSinceBegin(const std::optional<platform::FileFacts>& facts) const;
 
   private:
-    struct Entry {
-        std::u16string owner;
-        std::optional<platform::FileFacts> facts;  // none in a dry run or on a view without them
-    };
-    std::map<std::u16string, Entry> made_;  // by the backup name in lower case
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::u16string> made_;  // device, inode
+    std::map<std::u16string, std::u16string> planned_;  // by the name in lower case
     std::optional<std::int64_t> beganNs_;
 };
 
@@ -70,9 +72,16 @@ bool PassesTextRules(BatchContext& ctx, platform::OpenedFile& file, const std::u
 // rules read of the file; the same return and refusal as above.
 bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const TextScan& scan);
 
-// The rules on writing it: the file open to writing, a backup name the view can create and that
-// holds neither a backup of this batch nor a file changed since the batch began. Checked once the
-// file is known to need a change; the same return and refusals as above.
-bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup);
+// The rules on writing it: the file open to writing, a backup name the view can create. Checked
+// once the file is known to need a change; the same return and refusals as above.
+// `openedForWriting`: the file is open for writing already.
+bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                      bool openedForWriting = false);
+
+// The rule on a backup name that may be taken (`taken`: a plain file is there): it must hold
+// neither a backup of this batch nor a file changed since the batch began. Checked by the
+// overwrite question's lookup, before it asks; the same return and refusals as above.
+bool BackupNameIsFree(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                      bool taken);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include "core/continuing_ui.h"
 #include "core/file_record.h"
+#include "core/file_rules.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -13,11 +14,14 @@ std::u16string OverwriteQuestionText(const std::u16string& backup) {
     return AsciiUpper(backup) + u"\nこのファイルは既に存在します。\n\n上書きしますか？";
 }
 
-bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& backup) {
+bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& FName,
+                       const std::u16string& backup) {
     bool taken = false;
     if (!platform::ContinueOnError(ctx.Error, [&] { taken = ctx.Fs.IsPlainFile(backup); })) {
         return false;
     }
+    // A backup that the question must never offer to replace is refused before it is asked.
+    if (!BackupNameIsFree(ctx, FName, backup, taken)) return false;
     if (!taken) return true;
 
     // A box that could not be shown gave no answer, and only a Yes may cost the old backup.

@@ -16,7 +16,10 @@ namespace core {
 std::u16string OverwriteQuestionText(const std::u16string& backup);
 
 // True when the rewrite may go on and make its backup. False when the file is to be left alone:
-// the answer was No (no error), or the lookup, the question or the deletion failed (pending).
-bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& backup);
+// the answer was No (no error), the backup name holds a backup that no question may offer to
+// replace (core/file_rules.h), or the lookup, the question or the deletion failed (pending).
+// `FName` is the file whose backup it is.
+bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& FName,
+                       const std::u16string& backup);
 
 }  // namespace core
