@@ -6,8 +6,8 @@
 // For each size, a tree of that many files of a few hundred bytes (CR line ends), 100 to a folder,
 // is made under DIR (default: the temporary directory) and converted by `devezar-batch crlf -r`,
 // backups kept. The floor is this program's own plain loop over a fresh copy of the same tree:
-// per file the same copy to the backup and its fsync, the directory's fsync, the rewrite in place
-// and its fsync, with nothing else (no lookups by name, no progress, no report). Runs alternate
+// per file the calls the conversion's safety takes (see PlainConvert), with nothing else (no
+// lookups by name, no progress) but a line on the standard output. Runs alternate
 // A B A B, and the median ratio is printed, so that a drifting machine does not skew it. Then the
 // dry run over the largest tree against `find DIR -type f | xargs cat > /dev/null`, both with a
 // warm cache. Peak memory is each run's maximum resident size as the kernel accounts it.
@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,16 +108,27 @@ std::string ReadAll(int fd) {
     return bytes;
 }
 
-// The plain synced floor of one file: what the conversion cannot do without.
-void PlainConvert(const std::string& dir, int dirFd, const std::string& name) {
-    const std::string path = dir + "/" + name;
-    const std::string backup = dir + "/" + name.substr(0, name.find('.')) + ".bak";
-    const int in = ::open(path.c_str(), O_RDONLY);
-    Check(in >= 0, "open");
-    const std::string bytes = ReadAll(in);
-    const int copy = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+// The plain synced floor of one file: what the conversion cannot do without, with the calls its
+// safety takes. The file is opened once for reading and writing under a write lease (another
+// program's writer must be told apart), read whole (the binary rule reads all of it before
+// anything is copied), copied to a new backup that gets the original's attributes, mode and times
+// before its fsync and the directory's, then written in place and synced.
+void PlainConvert(int dirFd, const std::string& name) {
+    const std::string backup = name.substr(0, name.find('.')) + ".bak";
+    const int file = ::openat(dirFd, name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    Check(file >= 0, "open");
+    Check(::fcntl(file, F_SETLEASE, F_WRLCK) == 0, "lease");
+    struct stat st {};
+    Check(::fstat(file, &st) == 0, "fstat");
+    const std::string bytes = ReadAll(file);
+    const int copy =
+        ::openat(dirFd, backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     Check(copy >= 0, "create backup");
     Check(::write(copy, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
+    Check(::flistxattr(file, nullptr, 0) >= 0, "list attributes");
+    Check(::fchmod(copy, st.st_mode & 07777) == 0, "mode");
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    Check(::futimens(copy, times) == 0, "times");
     Check(::fsync(copy) == 0 && ::close(copy) == 0, "fsync backup");
     Check(::fsync(dirFd) == 0, "fsync directory");
     std::string converted;
@@ -126,13 +138,13 @@ void PlainConvert(const std::string& dir, int dirFd, const std::string& name) {
         if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) converted += '\n';
     }
     if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') converted += "\r\n";
-    const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    Check(out >= 0, "open for rewrite");
-    Check(
-        ::write(out, converted.data(), converted.size()) == static_cast<ssize_t>(converted.size()),
-        "rewrite");
-    Check(::fsync(out) == 0 && ::close(out) == 0, "fsync file");
-    ::close(in);
+    Check(::pwrite(file, converted.data(), converted.size(), 0) ==
+              static_cast<ssize_t>(converted.size()),
+          "rewrite");
+    Check(::fsync(file) == 0 && ::close(file) == 0, "fsync file");
+    // The line the report gives the file.
+    const std::string line = "changed\t" + name + "\n";
+    Check(::write(1, line.data(), line.size()) == static_cast<ssize_t>(line.size()), "report");
 }
 
 int Floor(const fs::path& root) {
@@ -146,7 +158,7 @@ int Floor(const fs::path& root) {
         std::sort(names.begin(), names.end());
         const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
         Check(dirFd >= 0, "open directory");
-        for (const std::string& name : names) PlainConvert(folder, dirFd, name);
+        for (const std::string& name : names) PlainConvert(dirFd, name);
         ::close(dirFd);
     }
     return 0;

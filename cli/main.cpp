@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
     platform::IgnoreFileSizeSignal();
+    platform::KeepBlocksForReuse();
     const cli::Language language = cli::LanguageOfEnvironment();
     try {
         const cli::CommandLine line =

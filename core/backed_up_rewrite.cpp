@@ -21,6 +21,7 @@
 #include "platform/byte_order_mark.h"
 #include "platform/file_facts.h"
 #include "platform/interrupts.h"
+#include "platform/text_lines.h"
 #include "platform/utf16_lines.h"
 
 namespace core {
@@ -55,7 +56,9 @@ class BoundedInput : public platform::InputFile {
 // The padding after the content, byte for byte and with no line end of its own.
 template <typename Writer>
 void MovePadding(platform::InputFile& input, Writer& writer) {
-    std::vector<char> buffer(std::size_t{1} << 16);
+    // Left uninitialised: most files have no padding, and their rewrite should not pay for
+    // clearing a buffer that nothing is read into.
+    platform::ByteBlock buffer(std::size_t{1} << 16);
     for (;;) {
         const std::size_t got = input.Read(buffer.data(), buffer.size());
         if (got == 0) break;
@@ -201,7 +204,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
-    if (!PassesWriteRules(ctx, FName, backup)) return result;
+    if (!PassesWriteRules(ctx, FName, backup, file.OpenedForWriting())) return result;
     // After a signal no question is asked and nothing is begun: the batch is ending.
     if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, FName, backup)) return result;
     if (!changesFirst && !handler.EndsLines() &&

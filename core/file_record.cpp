@@ -35,7 +35,7 @@ void FileRecord::GatherFailures() {
     const std::vector<std::u16string>& all = ctx_.Error.All();
     const std::vector<platform::ErrorNumber>& numbers = ctx_.Error.AllNumbers();
     const std::size_t first = std::min(firstFailure_, numbers.size());
-    if (first >= numbers.size()) return;
+    if (first >= numbers.size() || first >= all.size()) return;
     const FilePath file = Resolved(path_);
     for (std::size_t i = first; i < numbers.size() && i < all.size(); ++i) {
         FileFailure failure{numbers[i], Reason::Failure, all[i], {file}};

@@ -85,7 +85,9 @@ bool IsRefusedAsText(BatchContext& ctx, platform::OpenedFile& file, const std::u
 
 // Without this check a file the process may not write would be copied first and its backup left
 // behind by the failed write, where the next run would meet it.
-bool IsNotWritable(BatchContext& ctx, const std::u16string& FName) {
+// A file opened for writing has shown that it may be written, by that very opening.
+bool IsNotWritable(BatchContext& ctx, const std::u16string& FName, bool openedForWriting) {
+    if (openedForWriting) return false;
     std::string host;
     try {
         host = ctx.Fs.ToHost(FName);
@@ -194,9 +196,9 @@ bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const Tex
     return false;
 }
 
-bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName,
-                      const std::u16string& backup) {
-    if (IsNotWritable(ctx, FName)) return false;
+bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
+                      bool openedForWriting) {
+    if (IsNotWritable(ctx, FName, openedForWriting)) return false;
     return !IsBackupNameRefused(ctx, FName, backup);
 }
 

@@ -47,8 +47,9 @@ std::optional<DirectoryIndex::Stamp> DirectoryIndex::StampOf(const std::string& 
     return Stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
 }
 
-const DirectoryIndex::Listing* DirectoryIndex::Current(const std::string& dir, bool rescan) {
-    const std::optional<Stamp> stamp = StampOf(dir);
+const DirectoryIndex::Listing* DirectoryIndex::Current(const std::string& dir, bool rescan,
+                                                       const Stamp* known) {
+    const std::optional<Stamp> stamp = known != nullptr ? *known : StampOf(dir);
     if (!stamp) {
         listings_.erase(dir);
         return nullptr;
@@ -80,8 +81,8 @@ const DirectoryIndex::Listing* DirectoryIndex::Current(const std::string& dir, b
 }
 
 std::vector<std::string> DirectoryIndex::Lookup(const std::string& dir, const std::string& name,
-                                                bool rescan) {
-    const Listing* listing = Current(dir, rescan);
+                                                bool rescan, const Stamp* known) {
+    const Listing* listing = Current(dir, rescan, known);
     if (listing == nullptr) return {};
     const auto found = listing->byFolded.find(FoldAscii(name));
     if (found == listing->byFolded.end()) return {};
@@ -97,10 +98,28 @@ std::optional<std::string> DirectoryIndex::Find(const std::string& dir, const st
     }
     if (errno == ENOTDIR) return std::nullopt;
     if (errno != ENOENT) ThrowHostErrno(errno);
-    if (!HasAsciiLetter(name)) return std::nullopt;
+    return MatchIgnoringCase(dir, name, entry, nullptr);
+}
 
+std::optional<std::string> DirectoryIndex::FindOtherCase(const std::string& dir,
+                                                         const std::string& name,
+                                                         struct stat* entry, bool& dirThere) {
+    // The stat that tells whether the directory is there dates its kept listing too.
+    struct stat st {};
+    dirThere = ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!dirThere) return std::nullopt;
+    const Stamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    return MatchIgnoringCase(dir, name, entry, &stamp);
+}
+
+std::optional<std::string> DirectoryIndex::MatchIgnoringCase(const std::string& dir,
+                                                             const std::string& name,
+                                                             struct stat* entry,
+                                                             const Stamp* known) {
+    if (!HasAsciiLetter(name)) return std::nullopt;
+    struct stat st {};
     for (bool rescan : {false, true}) {
-        std::vector<std::string> candidates = Lookup(dir, name, rescan);
+        std::vector<std::string> candidates = Lookup(dir, name, rescan, rescan ? nullptr : known);
         // A name the listing does not hold is absent: a listing is read again only when a name it
         // holds has gone.
         if (candidates.empty()) return std::nullopt;

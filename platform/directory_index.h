@@ -26,6 +26,11 @@ struct AmbiguousName {};
 
 class DirectoryIndex {
   public:
+    // As Find, for a caller whose own lstat found no entry of the exact name: `dirThere` tells
+    // whether `dir` is a directory at all (when it is not, the answer says nothing about it).
+    std::optional<std::string> FindOtherCase(const std::string& dir, const std::string& name,
+                                             struct stat* entry, bool& dirThere);
+
     // The name of the entry of `dir` that matches `name` (exactly, else ignoring case), or none;
     // AmbiguousName when several match ignoring case and none exactly. An absent or unreadable
     // directory has no entries; other failures throw HostErrno. `entry`, when given, receives the
@@ -52,8 +57,12 @@ class DirectoryIndex {
     };
 
     static std::optional<Stamp> StampOf(const std::string& dir);
-    const Listing* Current(const std::string& dir, bool rescan);
-    std::vector<std::string> Lookup(const std::string& dir, const std::string& name, bool rescan);
+    // `known` is the directory's stamp when the caller has just taken it.
+    const Listing* Current(const std::string& dir, bool rescan, const Stamp* known = nullptr);
+    std::vector<std::string> Lookup(const std::string& dir, const std::string& name, bool rescan,
+                                    const Stamp* known = nullptr);
+    std::optional<std::string> MatchIgnoringCase(const std::string& dir, const std::string& name,
+                                                 struct stat* entry, const Stamp* known);
 
     std::unordered_map<std::string, Listing> listings_;
 };

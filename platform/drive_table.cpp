@@ -164,10 +164,11 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     resolved.shown = std::u16string(path);
     resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
     const std::string& root = Root(resolved.drive, path);
-    Walk walk = StartWalk(parsed, resolved.drive, root);
-    // A kept directory that is still there shows that its drive is ready.
-    if (!walk.fromKept) RequireReady(root, path);
     try {
+        if (lookUpLast && ResolveAsSpelled(parsed, root, resolved)) return resolved;
+        Walk walk = StartWalk(parsed, resolved.drive, root);
+        // A kept directory that is still there shows that its drive is ready.
+        if (!walk.fromKept) RequireReady(root, path);
         WalkNames(parsed, root, lookUpLast, walk, resolved);
         Conclude(walk, root, resolved);
     } catch (const HostErrno& e) {
@@ -179,6 +180,47 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             resolved.shown);
     }
     return resolved;
+}
+
+// A rooted path whose directories are spelled as the host spells them is what a batch hands the
+// view for every file it works on. One lstat of the whole path, which the kernel walks name by name
+// as the walk below would (each name found exactly, links followed), answers for all of them; the
+// walk would match every directory to exactly those names, since an exact match wins. A last name
+// not there exactly is matched ignoring case as the walk matches it; anything else (a directory
+// spelled otherwise, a path through a file, a refusal) goes the walk's own way. False: not done.
+bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& root,
+                                  ResolvedPath& resolved) {
+    const std::vector<std::u16string>& components = parsed.components;
+    if (!parsed.rooted || components.empty()) return false;
+    std::vector<std::string> names;
+    names.reserve(components.size());
+    for (const std::u16string& component : components) {
+        if (component == u"." || component == u"..") return false;
+        names.push_back(TextToHostName(component));
+        if (names.back().find('/') != std::string::npos) return false;
+    }
+    const std::string host = JoinHostNames(root, names, names.size());
+    const std::string parent = JoinHostNames(root, names, names.size() - 1);
+    struct stat entry {};
+    bool exists = ::lstat(host.c_str(), &entry) == 0;
+    if (!exists) {
+        if (errno != ENOENT) return false;
+        bool dirThere = false;
+        const std::optional<std::string> match =
+            index_.FindOtherCase(parent, names.back(), &entry, dirThere);
+        if (!dirThere) return false;
+        exists = match.has_value();
+        if (exists) names.back() = *match;
+    }
+    resolved.host = exists ? JoinHost(parent, names.back()) : host;
+    resolved.parent = parent;
+    resolved.name = names.back();
+    resolved.lastText = components.back();
+    resolved.names = std::move(names);
+    resolved.exists = exists;
+    resolved.parentExists = true;
+    if (exists) resolved.entry = entry;
+    return true;
 }
 
 // A relative path starts at the drive's current directory, a rooted one at its root, or at the

@@ -61,6 +61,7 @@ class DriveTable {
 
   private:
     struct Walk;
+    bool ResolveAsSpelled(const DrivePath& parsed, const std::string& root, ResolvedPath& resolved);
     Walk StartWalk(const DrivePath& parsed, char16_t drive, const std::string& root);
     void WalkNames(const DrivePath& parsed, const std::string& root, bool lookUpLast, Walk& walk,
                    ResolvedPath& resolved);

@@ -111,6 +111,8 @@ class OpenedFile {
     // left (its opening, its copy, its last write): another program wrote it meanwhile. A view
     // that cannot tell says false.
     virtual bool ChangedMeanwhile() { return false; }
+    // True when the file was opened for writing, so this process may write it.
+    virtual bool OpenedForWriting() const { return false; }
 };
 
 class FileSystem {

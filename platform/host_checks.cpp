@@ -50,7 +50,10 @@ UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& exp
     if (!S_ISREG(st.st_mode) || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
         Fail(ErrorNumber::PathFileAccess, path);
     }
-    MakeBlocking(fd.Get());
+    // Of the flags F_SETFL can change, the opening set none but O_NONBLOCK, so they are known
+    // without asking for them.
+    if (::fcntl(fd.Get(), F_SETFL, flags & (O_APPEND | O_DIRECT | O_NOATIME)) != 0)
+        ThrowHostErrno(errno);
     return fd;
 }
 

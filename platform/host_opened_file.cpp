@@ -165,9 +165,9 @@ class HostOpenedFile : public OpenedFile {
         : fs_(fs),
           table_(table),
           path_(std::move(path)),
-          fd_(std::move(fd)),
+          fd_(std::make_shared<const UniqueFd>(std::move(fd))),
           writable_(writable),
-          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })),
+          opened_(Guarded(path_, [&] { return StatOf(fd_->Get()); })),
           watch_(std::make_shared<ChangeWatch>(ChangeWatch{MarkOf(opened_), false})),
           notCopied_(notCopied) {}
 
@@ -175,7 +175,7 @@ class HostOpenedFile : public OpenedFile {
 
     std::uint64_t Size() override {
         return Guarded(path_,
-                       [&] { return static_cast<std::uint64_t>(StatOf(fd_.Get()).st_size); });
+                       [&] { return static_cast<std::uint64_t>(StatOf(fd_->Get()).st_size); });
     }
 
     bool IsSameFileAs(const std::u16string& path) override {
@@ -190,20 +190,21 @@ class HostOpenedFile : public OpenedFile {
                 if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
                 ThrowHostErrno(errno);
             }
-            return SameFile(there, StatOf(fd_.Get()));
+            return SameFile(there, StatOf(fd_->Get()));
         });
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
-        return Guarded(path_,
-                       [&] { return MakeHostInput(Duplicate(fd_.Get()), path_, ReadFrom::Start); });
+        return Guarded(path_, [&] {
+            return MakeSharedHostInput(fd_, path_, static_cast<std::uint64_t>(opened_.st_size));
+        });
     }
 
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
         const ResolvedPath target = table_.Resolve(to);
         return Guarded(to, [&] {
-            HostCopy copy = CopyToNewFile(fd_.Get(), target, table_.Index());
-            watch_->mark = MarkOf(StatOf(fd_.Get()));
+            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index());
+            watch_->mark = MarkOf(StatOf(fd_->Get()));
             return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
                                                     copy.notCopied);
         });
@@ -214,7 +215,7 @@ class HostOpenedFile : public OpenedFile {
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
         const ResolvedPath resolved = table_.Resolve(path_);
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
-            const struct stat held = StatOf(fd_.Get());
+            const struct stat held = StatOf(fd_->Get());
             UniqueFd writer;
             if (writable_) {
                 // The name must still lead here, as for a descriptor opened by it.
@@ -222,14 +223,14 @@ class HostOpenedFile : public OpenedFile {
                 if (!StatOfTarget(resolved, there) || !SameFile(there, held)) {
                     Fail(ErrorNumber::PathFileAccess, resolved);
                 }
-                writer = Duplicate(fd_.Get());
+                writer = Duplicate(fd_->Get());
             } else {
                 // Opened by name, since writing needs a descriptor that may write; OpenChecked
                 // refuses it unless it is this very file, so whatever the name leads to by now is
                 // not written.
                 writer = OpenChecked(resolved, O_WRONLY, held);
             }
-            return std::make_unique<InPlaceOutput>(Duplicate(fd_.Get()), std::move(writer), path_,
+            return std::make_unique<InPlaceOutput>(Duplicate(fd_->Get()), std::move(writer), path_,
                                                    opened_, keepTimes, watch_);
         });
     }
@@ -250,8 +251,10 @@ class HostOpenedFile : public OpenedFile {
 
     bool ChangedMeanwhile() override {
         return watch_->changed ||
-               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_.Get())) == watch_->mark); });
+               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_->mark); });
     }
+
+    bool OpenedForWriting() const override { return writable_; }
 
   private:
     void RequireStillHere() {
@@ -261,7 +264,8 @@ class HostOpenedFile : public OpenedFile {
     FileSystem& fs_;
     DriveTable& table_;
     std::u16string path_;
-    UniqueFd fd_;
+    // Shared with the inputs of ReadFromStart, which read it by position.
+    std::shared_ptr<const UniqueFd> fd_;
     bool writable_;
     struct stat opened_;  // as the file was when it was opened: its old modification time
     std::shared_ptr<ChangeWatch> watch_;  // the file as this program's last step left it

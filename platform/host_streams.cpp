@@ -18,11 +18,13 @@ constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
 class HostInputFile : public InputFile {
   public:
-    HostInputFile(UniqueFd fd, std::u16string shownPath, ReadFrom from)
+    HostInputFile(std::shared_ptr<const UniqueFd> fd, std::u16string shownPath, ReadFrom from,
+                  std::size_t chunk = kReadChunk)
         : fd_(std::move(fd)),
           shownPath_(std::move(shownPath)),
-          positioned_(from == ReadFrom::Start) {
-        (void)::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+          positioned_(from == ReadFrom::Start),
+          chunk_(chunk) {
+        if (chunk_ == kReadChunk) (void)::posix_fadvise(fd_->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 
     std::size_t Read(char* buffer, std::size_t size) override {
@@ -31,8 +33,8 @@ class HostInputFile : public InputFile {
         if (size == 0) return 0;
         try {
             if (next_ == buffered_.size()) {
-                if (size >= kReadChunk) return ReadOnce(buffer, size);
-                buffered_.resize(kReadChunk);
+                if (size >= chunk_) return ReadOnce(buffer, size);
+                buffered_.resize(chunk_);
                 const std::size_t got = ReadOnce(buffered_.data(), buffered_.size());
                 buffered_.resize(got);
                 next_ = 0;
@@ -50,15 +52,16 @@ class HostInputFile : public InputFile {
 
   private:
     std::size_t ReadOnce(char* buffer, std::size_t size) {
-        if (!positioned_) return ReadSome(fd_.Get(), buffer, size);
-        const std::size_t got = PreadSome(fd_.Get(), buffer, size, offset_);
+        if (!positioned_) return ReadSome(fd_->Get(), buffer, size);
+        const std::size_t got = PreadSome(fd_->Get(), buffer, size, offset_);
         offset_ += got;
         return got;
     }
 
-    UniqueFd fd_;
+    std::shared_ptr<const UniqueFd> fd_;
     std::u16string shownPath_;
     bool positioned_;
+    std::size_t chunk_;         // the size of one read
     std::uint64_t offset_ = 0;  // of the next positioned read
     std::vector<char> buffered_;
     std::size_t next_ = 0;
@@ -113,7 +116,19 @@ class HostOutputFile : public OutputFile {
 }  // namespace
 
 std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath, ReadFrom from) {
-    return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath), from);
+    return std::make_unique<HostInputFile>(std::make_shared<const UniqueFd>(std::move(fd)),
+                                           std::move(shownPath), from);
+}
+
+std::unique_ptr<InputFile> MakeSharedHostInput(std::shared_ptr<const UniqueFd> fd,
+                                               std::u16string shownPath, std::uint64_t sizeHint) {
+    // One more byte than the file had, so that its end is found by the second read.
+    constexpr std::size_t kSmallest = 4096;
+    const std::size_t chunk = sizeHint >= kReadChunk
+                                  ? kReadChunk
+                                  : std::max(kSmallest, static_cast<std::size_t>(sizeHint) + 1);
+    return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath), ReadFrom::Start,
+                                           chunk);
 }
 
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath) {

@@ -2,6 +2,7 @@
 #pragma once
 // The open files of the host view: sequential reading and writing over a descriptor. Failures
 // are PlatformErrors that name the drive-letter path the file was opened by.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,12 @@ namespace platform {
 enum class ReadFrom { Position, Start };
 std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath,
                                          ReadFrom from = ReadFrom::Position);
+// Reads from the start with positioned reads on a descriptor that an opened file holds and shares,
+// so that each reading costs no descriptor of its own. `sizeHint` is the file's size as last seen:
+// a small file gets a buffer of about its size, and the kernel is told of sequential reading only
+// for a file larger than one read.
+std::unique_ptr<InputFile> MakeSharedHostInput(std::shared_ptr<const UniqueFd> fd,
+                                               std::u16string shownPath, std::uint64_t sizeHint);
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath);
 
 }  // namespace platform

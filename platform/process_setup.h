@@ -9,4 +9,10 @@ namespace platform {
 // write instead, leaving a half-written file and no word to the user.
 void IgnoreFileSizeSignal();
 
+// A batch over many small files takes and frees the same few blocks of a megabyte for each file.
+// Blocks of that size are kept in the process's heap when freed, instead of going back to the
+// host and coming back zeroed page by page for the next file; only blocks above a few megabytes
+// (a long line's) are mapped and returned on their own.
+void KeepBlocksForReuse();
+
 }  // namespace platform

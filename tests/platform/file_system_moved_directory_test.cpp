@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/errors.h"
@@ -24,8 +25,10 @@ using testing_support::ErrorOf;
 using testing_support::TempDrives;
 namespace fs = std::filesystem;
 
-// Every case starts from c:\Work\Out holding "old.txt", used once through c:\work\out\ so that
-// the view keeps it; the old directories are then moved to "moved", outside every drive.
+// Every case starts from c:\Work\Out holding "old.txt", used once so that the view keeps what it
+// found; the old directories are then moved to "moved", outside every drive. Each case runs with
+// the directories spelled in other letters than the host's (c:\work\out) and as the host spells
+// them (c:\Work\Out), the spelling of every path a batch hands the view.
 struct Change {
     const char* name;
     std::function<void(TempDrives&)> apply;
@@ -83,44 +86,46 @@ const std::vector<Change>& Changes() {
     return changes;
 }
 
-class MovedDirectory : public testing::TestWithParam<Change> {};
+class MovedDirectory : public testing::TestWithParam<std::tuple<Change, bool>> {
+  protected:
+    const Change& change_ = std::get<0>(GetParam());
+    // The directory part of every path of the case.
+    const std::u16string dir_ = std::get<1>(GetParam()) ? u"c:\\Work\\Out\\" : u"c:\\work\\out\\";
+};
 
 TEST_P(MovedDirectory, CreateGoesWhereAFreshWalkGoes) {
-    const Change& change = GetParam();
     TempDrives drives;
     drives.Write(u"c:\\Work\\Out\\old.txt", "old");
-    ASSERT_TRUE(drives.Fs().IsPlainFile(u"c:\\work\\out\\old.txt"));
-    drives.Fs().CreateOrEmpty(u"c:\\work\\out\\first.txt")->Finish();
+    ASSERT_TRUE(drives.Fs().IsPlainFile(dir_ + u"old.txt"));
+    drives.Fs().CreateOrEmpty(dir_ + u"first.txt")->Finish();
 
-    change.apply(drives);
+    change_.apply(drives);
     const auto create = [&] {
-        auto out = drives.Fs().CreateOrEmpty(u"c:\\work\\out\\new.txt");
+        auto out = drives.Fs().CreateOrEmpty(dir_ + u"new.txt");
         out->Write("new", 3);
         out->Finish();
     };
-    if (change.landsAt) {
+    if (change_.landsAt) {
         create();
-        EXPECT_EQ(testing_support::ReadHostFile(drives.DriveDir('c') / *change.landsAt), "new");
-        EXPECT_FALSE(drives.Fs().IsPlainFile(u"c:\\work\\out\\old.txt"));
+        EXPECT_EQ(testing_support::ReadHostFile(drives.DriveDir('c') / *change_.landsAt), "new");
+        EXPECT_FALSE(drives.Fs().IsPlainFile(dir_ + u"old.txt"));
     } else {
-        EXPECT_EQ(ErrorOf(create), change.error);
-        EXPECT_FALSE(drives.Fs().IsPlainFile(u"c:\\work\\out\\first.txt"));
+        EXPECT_EQ(ErrorOf(create), change_.error);
+        EXPECT_FALSE(drives.Fs().IsPlainFile(dir_ + u"first.txt"));
     }
     EXPECT_FALSE(fs::exists(drives.Root() / "moved" / "new.txt"));
     EXPECT_FALSE(fs::exists(drives.Root() / "moved" / "Out" / "new.txt"));
 }
 
 TEST_P(MovedDirectory, RenameNeverActsInTheDirectoryMovedAway) {
-    const Change& change = GetParam();
     TempDrives drives;
     drives.Write(u"c:\\Work\\Out\\old.txt", "old");
-    drives.Fs().RenameFile(u"c:\\work\\out\\old.txt", u"c:\\work\\out\\kept.txt");
+    drives.Fs().RenameFile(dir_ + u"old.txt", dir_ + u"kept.txt");
 
-    change.apply(drives);
+    change_.apply(drives);
     // The name is in the directory that was moved away only.
-    EXPECT_TRUE(ErrorOf([&] {
-                    drives.Fs().RenameFile(u"c:\\work\\out\\kept.txt", u"c:\\work\\out\\b");
-                }).has_value());
+    EXPECT_TRUE(
+        ErrorOf([&] { drives.Fs().RenameFile(dir_ + u"kept.txt", dir_ + u"b"); }).has_value());
     const fs::path moved = fs::exists(drives.Root() / "moved" / "kept.txt")
                                ? drives.Root() / "moved"
                                : drives.Root() / "moved" / "Out";
@@ -128,9 +133,12 @@ TEST_P(MovedDirectory, RenameNeverActsInTheDirectoryMovedAway) {
     EXPECT_FALSE(fs::exists(moved / "b"));
 }
 
-INSTANTIATE_TEST_SUITE_P(HostFileSystem, MovedDirectory, testing::ValuesIn(Changes()),
-                         [](const testing::TestParamInfo<Change>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(HostFileSystem, MovedDirectory,
+                         testing::Combine(testing::ValuesIn(Changes()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Change, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_SpelledAsTheHost"
+                                                             : "_SpelledOtherwise");
                          });
 
 }  // namespace

@@ -95,6 +95,23 @@ TEST(OpenedFile, CopiesFromTheStartWhateverWasReadOrWrittenBefore) {
     EXPECT_EQ(ReadAll(*again->ReadFromStart()), content);
 }
 
+// Readings of one opened file share its descriptor: each reads from the start on its own, the
+// file's position is nobody's, and a file that grew since it was opened is read to its new end.
+TEST(OpenedFile, EveryReadingReadsTheWholeFileOnItsOwn) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "short\r");
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    const std::string grown = "short\r" + std::string(300000, 'x') + "\r";
+    drives.Write(u"c:\\a.txt", grown);
+
+    const auto first = file->ReadFromStart();
+    char head[3];
+    ASSERT_EQ(first->Read(head, sizeof head), sizeof head);
+    const auto second = file->ReadFromStart();
+    EXPECT_EQ(ReadAll(*second), grown);
+    EXPECT_EQ(std::string(head, sizeof head) + ReadAll(*first), grown);
+}
+
 TEST(OpenedFile, KnowsItselfUnderEveryNameAndNothingElse) {
     TempDrives drives;
     drives.Write(u"c:\\a.txt", "a");
