@@ -145,6 +145,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         if (mark) {
             MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric);
         } else {
+            handler.ReadsFrom(copy);
             MoveCp932Lines(*input, *output, handler, metric);
         }
     } catch (const PlatformError& error) {

@@ -37,6 +37,9 @@ class LineHandler {
     virtual bool Changes(platform::OpenedFile& /*file*/, ProgressMetric& /*metric*/) {
         return true;
     }
+    // Told the backup before the first MoveLine, for a handler that reads a line a second time
+    // (the copy holds the old bytes wherever the rewrite has got to).
+    virtual void ReadsFrom(platform::OpenedFile& /*copy*/) {}
 };
 
 // Every line written back exactly as it was read, whatever its bytes, only its line end new. A
