@@ -213,13 +213,13 @@ class WaitingValues {
 
     // Each value in the order the commands were found, after a ";". The values that were not
     // held are read again by one reader, since they lie in that order in the line too.
-    void EmitAll(const std::function<void(std::string_view)>& emit) {
+    void EmitAll(const std::function<void(std::string_view)>& sink) {
         std::unique_ptr<LineBytes> again;
         std::optional<Stream> reread;
         for (const Value& v : values_) {
-            emit(";");
+            sink(";");
             if (v.held) {
-                emit(std::string_view(held_).substr(v.heldAt, v.length));
+                sink(std::string_view(held_).substr(v.heldAt, v.length));
                 continue;
             }
             if (!again) {
@@ -227,7 +227,7 @@ class WaitingValues {
                 reread.emplace(*again);
             }
             reread->MoveTo(v.offset, [](std::string_view) {});
-            reread->MoveTo(v.offset + v.length, emit);
+            reread->MoveTo(v.offset + v.length, sink);
         }
         values_.clear();
         held_.clear();
@@ -250,13 +250,13 @@ class WaitingValues {
 class FixPass {
   public:
     FixPass(LineBytes& line, std::size_t start, const LineReopener& reopen, std::size_t budget,
-            const std::function<void(std::string_view)>& emit,
+            const std::function<void(std::string_view)>& sink,
             const std::function<void()>& afterEach)
         : main_(line),
           walk_(start),
           reopen_(reopen),
           waiting_(reopen, budget),
-          emit_(emit),
+          sink_(sink),
           afterEach_(afterEach) {}
 
     std::uint64_t Run() {
@@ -281,7 +281,7 @@ class FixPass {
             }
             RewriteChain(d);
         }
-        main_.MoveTo(kNowhere, emit_);
+        main_.MoveTo(kNowhere, sink_);
         return changes_;
     }
 
@@ -303,7 +303,7 @@ class FixPass {
     void PassBytes(std::size_t n) {
         const std::string_view v = main_.View().substr(0, n);
         walk_.Pass(v);
-        emit_(v);
+        sink_(v);
         main_.Consume(v.size());
     }
 
@@ -329,8 +329,8 @@ class FixPass {
             walk_.Reset();
             if (!NextCommandInChain(d)) break;
         }
-        main_.MoveTo(d.paren, [&](std::string_view v) { emit_(v); });
-        waiting_.EmitAll(emit_);
+        main_.MoveTo(d.paren, [&](std::string_view v) { sink_(v); });
+        waiting_.EmitAll(sink_);
         walk_.Reset();
         PassBytes(1);  // the ")"
     }
@@ -354,7 +354,7 @@ class FixPass {
     Boundaries walk_;
     const LineReopener& reopen_;
     WaitingValues waiting_;
-    const std::function<void(std::string_view)>& emit_;
+    const std::function<void(std::string_view)>& sink_;
     const std::function<void()>& afterEach_;
     std::unique_ptr<LineBytes> scoutLine_;
     std::optional<Stream> scout_;
@@ -365,9 +365,9 @@ class FixPass {
 }  // namespace
 
 std::uint64_t LongLineFix::Apply(LineBytes& line, std::size_t start,
-                                 const std::function<void(std::string_view)>& emit,
+                                 const std::function<void(std::string_view)>& sink,
                                  const std::function<void()>& afterEach) {
-    return FixPass(line, start, reopen_, heldBudget_, emit, afterEach).Run();
+    return FixPass(line, start, reopen_, heldBudget_, sink, afterEach).Run();
 }
 
 // A command's decision is read from the line itself: the bytes up to its ")" are only looked at,

@@ -38,11 +38,11 @@ class LongLineFix {
     LongLineFix(LineReopener reopen, std::size_t heldBudget)
         : reopen_(std::move(reopen)), heldBudget_(heldBudget) {}
 
-    // Moves `line` to `emit` with every command rewritten as LocateFix::Apply rewrites it,
+    // Moves `line` to `sink` with every command rewritten as LocateFix::Apply rewrites it,
     // calling `afterEach` after each; `start` as for LocateFix::Apply. Returns the number of
     // commands rewritten. Read failures of either reader are thrown.
     std::uint64_t Apply(LineBytes& line, std::size_t start,
-                        const std::function<void(std::string_view)>& emit,
+                        const std::function<void(std::string_view)>& sink,
                         const std::function<void()>& afterEach);
 
     // Whether Apply would rewrite a command of `line`, in one pass that holds nothing and needs
