@@ -12,7 +12,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/ui/expose_watch.h"
+namespace {
+
+class ExposeWatch : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            QTimer::singleShot(0, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("%lld\n",
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -24,7 +42,7 @@ int main(int argc, char** argv) {
             new QLabel(QStringLiteral("ﾍｯﾀﾞﾌｧｲﾙ作成 補足説明を別のﾌｧｲﾙに書き込みます"), &window);
         label->move(8, 8);
     }
-    bench::ExposeWatch watch;
+    ExposeWatch watch;
     window.winId();
     window.windowHandle()->installEventFilter(&watch);
     window.show();

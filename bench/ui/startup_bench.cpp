@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/ui/expose_watch.h"
 #include "ui/app_setup.h"
 #include "ui/frm_wp.h"
 
@@ -33,6 +32,23 @@ class Stages {
     std::chrono::steady_clock::time_point last_;
 };
 
+class ExposeWatch : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // The paint that the expose asks for runs before queued calls.
+            QTimer::singleShot(0, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("%lld\n",
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +61,7 @@ int main(int argc, char** argv) {
     ui::Program program;
     stages.Done("main window made");
     ui::frmWP& main = program.MainWindow();
-    bench::ExposeWatch watch;
+    ExposeWatch watch;
     main.Me.window()->winId();  // makes the native window, so that its events can be watched
     main.Me.window()->windowHandle()->installEventFilter(&watch);
     stages.Done("native window");
