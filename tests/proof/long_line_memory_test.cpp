@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 using testing_support::ReadHostFile;
 using testing_support::WriteHostFile;
 
+// The address sanitizer reserves more address space than the limit allows, so there the test
+// only says that it was skipped.
+#if !defined(__SANITIZE_ADDRESS__)
 constexpr rlim_t kAddressSpace = rlim_t{64} << 20;
 
 // The runner's exit status under the limit, or -1 when a signal ended it.
@@ -46,6 +49,7 @@ std::string Repeat(std::string_view text, std::size_t size) {
     while (out.size() < size) out.append(text.substr(0, size - out.size()));
     return out;
 }
+#endif
 
 // Each line is longer than the whole limit; the first holds a command whose first value is
 // larger than the fix may hold and that has a second command inside it, the second a command at
