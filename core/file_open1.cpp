@@ -6,6 +6,7 @@
 // gathered from its first "@" on while it is short; a longer one streams through LongLineFix, so
 // that no line costs more memory than kGathered and the fix's budget.
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -121,7 +122,7 @@ class LocateLines : public LineHandler {
         };
         if (!whole) {
             LinePieces rest(line_.view(), false, in, [&](std::size_t n) { metric.AddLine(n); });
-            LongLineFix(ReopenLineOf(Backup(), lineNumber), kWaitingBudget)
+            LongLineFix(Backup().For(lineNumber), kWaitingBudget)
                 .Apply(
                     rest, start, [&](std::string_view piece) { out.WritePiece(piece); }, counted);
             out.EndLine();
@@ -133,7 +134,7 @@ class LocateLines : public LineHandler {
         return true;
     }
 
-    void ReadsFrom(platform::OpenedFile& copy) override { copy_ = &copy; }
+    void ReadsFrom(platform::OpenedFile& copy) override { readAgain_.emplace(copy); }
 
     // The first reading holds no more of a line than the rewrite does: a long line without "@" is
     // only counted as it goes by.
@@ -173,14 +174,14 @@ class LocateLines : public LineHandler {
     }
 
     // The rewrite tells the backup before the first line (see LineHandler::ReadsFrom).
-    platform::OpenedFile& Backup() {
-        if (copy_ == nullptr) throw std::logic_error("the WRD fix was not told its backup");
-        return *copy_;
+    LinesReadAgain& Backup() {
+        if (!readAgain_) throw std::logic_error("the WRD fix was not told its backup");
+        return *readAgain_;
     }
 
     ContinuingUi ui_;
     LocateFix fix_;
-    platform::OpenedFile* copy_ = nullptr;
+    std::optional<LinesReadAgain> readAgain_;
     std::uint64_t linesRead_ = 0;
     platform::LineBuffer line_;
     std::uint64_t changes_ = 0;

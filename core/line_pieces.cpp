@@ -1,44 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "core/line_pieces.h"
 
-#include <memory>
+#include <stdexcept>
 
 namespace core {
 
 namespace {
 
-// A reader of its own over the file, moved on to the start of one line.
-class ReopenedLine : public LineBytes {
+// A cursor handed out for one line; the cursor stays with its owner.
+class Borrowed : public LineBytes {
   public:
-    ReopenedLine(platform::OpenedFile& file, std::uint64_t line)
-        : input_(file.ReadFromStart()), reader_(*input_) {
-        std::string_view piece;
-        bool endsLine = false;
-        for (std::uint64_t n = 0; n < line; ++n) {
-            do {
-                if (!reader_.ReadPiece(piece, endsLine)) {
-                    ended_ = true;
-                    return;
-                }
-            } while (!endsLine);
-        }
-    }
-
-    std::string_view Next() override {
-        std::string_view piece;
-        bool endsLine = false;
-        while (!ended_ && reader_.ReadPiece(piece, endsLine)) {
-            ended_ = endsLine;
-            if (!piece.empty()) return piece;
-        }
-        ended_ = true;
-        return {};
-    }
+    explicit Borrowed(LineBytes& line) : line_(line) {}
+    std::string_view Next() override { return line_.Next(); }
 
   private:
-    std::unique_ptr<platform::InputFile> input_;
-    platform::LineReader reader_;
-    bool ended_ = false;
+    LineBytes& line_;
 };
 
 }  // namespace
@@ -63,9 +39,41 @@ std::string_view LinePieces::Next() {
     return {};
 }
 
-LineReopener ReopenLineOf(platform::OpenedFile& file, std::uint64_t line) {
-    return [&file, line]() -> std::unique_ptr<LineBytes> {
-        return std::make_unique<ReopenedLine>(file, line);
+void LineCursor::MoveTo(std::uint64_t line) {
+    std::string_view piece;
+    bool endsLine = false;
+    while (line_ < line) {
+        if (!finished_) {
+            while (reader_.ReadPiece(piece, endsLine) && !endsLine) {
+            }
+        }
+        ++line_;
+        finished_ = false;
+    }
+}
+
+std::string_view LineCursor::Next() {
+    std::string_view piece;
+    bool endsLine = false;
+    while (!finished_) {
+        if (!reader_.ReadPiece(piece, endsLine)) {
+            finished_ = true;
+            break;
+        }
+        finished_ = endsLine;
+        if (!piece.empty()) return piece;
+    }
+    return {};
+}
+
+LineReopener LinesReadAgain::For(std::uint64_t line) {
+    return [this, line, used = std::size_t{0}]() mutable -> std::unique_ptr<LineBytes> {
+        if (used == cursors_.size())
+            throw std::logic_error("a long line was asked for a third time");
+        std::unique_ptr<LineCursor>& cursor = cursors_[used++];
+        if (!cursor) cursor = std::make_unique<LineCursor>(file_);
+        cursor->MoveTo(line);
+        return std::make_unique<Borrowed>(*cursor);
     };
 }
 

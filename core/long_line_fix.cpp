@@ -212,22 +212,21 @@ class WaitingValues {
     }
 
     // Each value in the order the commands were found, after a ";". The values that were not
-    // held are read again by one reader, since they lie in that order in the line too.
+    // held are read again by one reader for the whole line, since they lie in that order in the
+    // line too, chain after chain.
     void EmitAll(const std::function<void(std::string_view)>& sink) {
-        std::unique_ptr<LineBytes> again;
-        std::optional<Stream> reread;
         for (const Value& v : values_) {
             sink(";");
             if (v.held) {
                 sink(std::string_view(held_).substr(v.heldAt, v.length));
                 continue;
             }
-            if (!again) {
-                again = reopen_();
-                reread.emplace(*again);
+            if (!again_) {
+                again_ = reopen_();
+                reread_.emplace(*again_);
             }
-            reread->MoveTo(v.offset, [](std::string_view) {});
-            reread->MoveTo(v.offset + v.length, sink);
+            reread_->MoveTo(v.offset, [](std::string_view) {});
+            reread_->MoveTo(v.offset + v.length, sink);
         }
         values_.clear();
         held_.clear();
@@ -244,6 +243,8 @@ class WaitingValues {
     std::size_t budget_;
     std::string held_;
     std::vector<Value> values_;
+    std::unique_ptr<LineBytes> again_;
+    std::optional<Stream> reread_;
 };
 
 // One pass over a line: commands found in order, as the in-memory fix finds them.

@@ -12,7 +12,7 @@
 // anywhere later in the line: a second reader of the same line (the scout) runs ahead to find
 // them, so the stream never holds bytes it has not decided on. A waiting value is held while the
 // held bytes stay within the budget; the others are read again from the line, by one more reader
-// that moves forward only.
+// that moves forward only, through all the line's chains.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,8 @@ class LineBytes {
     virtual std::string_view Next() = 0;
 };
 
-// Opens the same line again at its first byte, as a reader of its own.
+// Opens the same line again at its first byte, as a reader of its own. LongLineFix::Apply asks for
+// two readers at most: the scout, and the reader of the values it could not hold.
 using LineReopener = std::function<std::unique_ptr<LineBytes>()>;
 
 class LongLineFix {

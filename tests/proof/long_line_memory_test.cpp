@@ -51,9 +51,9 @@ std::string Repeat(std::string_view text, std::size_t size) {
 }
 #endif
 
-// Each line is longer than the whole limit; the first holds a command whose first value is
-// larger than the fix may hold and that has a second command inside it, the second a command at
-// its very end.
+// Each line is longer than the whole limit, and each holds a command whose first value is larger
+// than the fix may hold: in the first that command has a second one inside it, the second line
+// ends with one more command.
 TEST(LongLineMemory, LinesLongerThanTheMemoryLimitAreFixedExactly) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
@@ -63,15 +63,17 @@ TEST(LongLineMemory, LinesLongerThanTheMemoryLimitAreFixedExactly) {
     fs::remove_all(root);
     fs::create_directories(root / "w");
     const std::string value = Repeat("\x82\xa0v", 24 << 20);
+    const std::string second = Repeat("w", 12 << 20);
     const std::string filler = Repeat("text of a WRD file ", 72 << 20);
-    WriteHostFile(root / "w" / "long.wrd", "@LOCATE(" + value + ",@LOCATE(1,2))" + filler + "\r\n" +
-                                               filler + "@locate(3,4)\r\n");
+    const std::string line1 = "@LOCATE(" + value + ",@LOCATE(1,2))" + filler;
+    const std::string line2 = "@locate(" + second + ",5)" + filler + "@locate(3,4)";
+    WriteHostFile(root / "w" / "long.wrd", line1 + "\r\n" + line2 + "\r\n");
 
     EXPECT_EQ(RunWithin(kAddressSpace, {root.string(), "1", "0", "c:\\w", "long.wrd"}), 0);
 
-    EXPECT_TRUE(ReadHostFile(root / "w" / "long.wrd") == "@LOCATE(@LOCATE(2;" + value + ";1))" +
-                                                             filler + "\r\n" + filler +
-                                                             "@locate(4;3)\r\n");
+    const std::string fixed1 = "@LOCATE(@LOCATE(2;" + value + ";1))" + filler;
+    const std::string fixed2 = "@locate(5;" + second + ")" + filler + "@locate(4;3)";
+    EXPECT_TRUE(ReadHostFile(root / "w" / "long.wrd") == fixed1 + "\r\n" + fixed2 + "\r\n");
     EXPECT_FALSE(fs::exists(root / "w" / "long.bak"));
     fs::remove_all(root);
 #endif
