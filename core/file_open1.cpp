@@ -14,6 +14,7 @@
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/line_pieces.h"
 #include "core/locate_fix.h"
 #include "core/long_line_fix.h"
@@ -139,25 +140,45 @@ class LocateLines : public LineHandler {
     // The first reading holds no more of a line than the rewrite does: a long line without "@" is
     // only counted as it goes by.
     bool Changes(platform::OpenedFile& file, ProgressMetric& metric) override {
+        return CountCommands(file, metric, true) > 0;
+    }
+
+    // The commands the rewrite would change; with `firstOnly` the reading stops at the first. A
+    // long line is counted by the streaming fix with nothing written, reading the line again from
+    // `file` itself, which this reading does not change.
+    std::uint64_t CountCommands(platform::OpenedFile& file, ProgressMetric& metric,
+                                bool firstOnly) {
         const auto input = file.ReadFromStart();
         platform::LineReader reader(*input);
         LocateFix fix;
+        std::optional<LinesReadAgain> again;
         bool hasAt = false;
         bool whole = true;
         std::size_t start = 0;
+        std::uint64_t found = 0;
         const auto count = [&](std::string_view piece) { metric.AddLine(piece.size()); };
-        while (ReadLineFromFirstAt(reader, line_, count, hasAt, start, whole)) {
+        for (std::uint64_t line = 0; ReadLineFromFirstAt(reader, line_, count, hasAt, start, whole);
+             ++line) {
             if (hasAt && !whole) {
                 LinePieces rest(line_.view(), false, reader,
                                 [&](std::size_t n) { metric.AddLine(n); });
-                if (LongLineFix::Changes(rest, start)) return true;
+                if (firstOnly) {
+                    if (LongLineFix::Changes(rest, start)) return 1;
+                } else {
+                    if (!again) again.emplace(file);
+                    found += LongLineFix(again->For(line), kWaitingBudget)
+                                 .Apply(
+                                     rest, start, [](std::string_view) {}, [] {});
+                }
             } else if (hasAt) {
                 metric.AddLine(line_.size());
-                if (fix.Apply(line_.data(), line_.size(), start, [] {}) > 0) return true;
+                found +=
+                    static_cast<std::uint64_t>(fix.Apply(line_.data(), line_.size(), start, [] {}));
+                if (firstOnly && found > 0) return found;
             }
             metric.Update();
         }
-        return false;
+        return found;
     }
 
     std::uint64_t changes() const { return changes_; }
@@ -199,6 +220,15 @@ void FileOpen1(BatchContext& ctx, std::u16string& FName) {
 
     LocateLines lines(ctx);
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    if (result.outcome == RewriteOutcome::WouldRewrite) {
+        // A dry run counts the commands by reading the file through once more.
+        std::uint64_t commands = 0;
+        ProgressMetric metric(ctx, 0);
+        platform::ContinueOnError(
+            ctx.Error, [&] { commands = lines.CountCommands(*result.file, metric, false); });
+        NoteChanged(ctx, commands);
+        return;
+    }
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     // The first reading found a command, but another program may have changed the file since.
@@ -208,6 +238,7 @@ void FileOpen1(BatchContext& ctx, std::u16string& FName) {
     }
     DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
+    NoteChanged(ctx, lines.changes());
     ui.SetCountLine(CountLine(ctx.State, lines.changes()));
 }
 
