@@ -172,6 +172,26 @@ TEST_F(BatchCommandTest, WorksOnNamesInAnyBytesAndCase) {
     EXPECT_FALSE(tree_.Exists("j/Case.bak") || tree_.Exists("j/case.bak"));
 }
 
+// ア (83 41) and ヂ (83 61) differ only in a trail byte that looks like a letter of another case:
+// neither file's backup is the other's, whichever of them exists first.
+TEST_F(BatchCommandTest, ShiftJisNamesThatDifferInATrailByteKeepTheirOwnBackups) {
+    const std::string a = "\x83\x41";
+    const std::string di = "\x83\x61";
+    tree_.Write("s1/" + a + ".txt", "a\r");
+    tree_.Write("s1/" + di + ".bak", "the backup of another file");
+    tree_.Write("s2/" + a + ".txt", "a\r");
+    tree_.Write("s2/" + di + ".txt", "di\r");
+
+    const Outcome run = Run({"crlf", "s1", "s2"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(LinesOf(run.out, "changed").size(), 3U) << run.out;
+    EXPECT_EQ(tree_.Read("s1/" + di + ".bak"), "the backup of another file");
+    EXPECT_EQ(tree_.Read("s1/" + a + ".bak"), "a\r");
+    EXPECT_EQ(tree_.Read("s2/" + a + ".bak"), "a\r");
+    EXPECT_EQ(tree_.Read("s2/" + di + ".bak"), "di\r");
+    EXPECT_EQ(tree_.Read("s2/" + di + ".txt"), "di\r\n");
+}
+
 TEST_F(BatchCommandTest, DryRunLeavesEveryByteAndDateAndForetellsTheRun) {
     tree_.Write("t/cr.txt", "a\rb\rc");
     tree_.Write("t/crlf.txt", "a\r\n");
