@@ -2,6 +2,7 @@
 #pragma once
 // What every procedure of the core works with: the run state, the window services, the file-system
 // view and the program's one pending error. The application owns all four and hands them over.
+#include "core/header_output.h"
 #include "core/header_target.h"
 #include "core/run_state.h"
 #include "platform/errors.h"
@@ -16,6 +17,8 @@ struct BatchContext {
     platform::PendingError& Error;
     // What the header file extraction carries from one block (and log) to the next of a batch.
     HeaderNumbering HeaderNames{};
+    // The locked output directory of the batch's header files, held until EndBatch.
+    HeaderOutput HeaderDir{};
 };
 
 }  // namespace core

@@ -63,6 +63,7 @@ void ReportPending(BatchContext& ctx) {
 }
 
 void EndBatch(BatchContext& ctx) {
+    ctx.HeaderDir.Release();
     ContinuingUi ui(ctx);
     ui.CloseProgress();
     ui.SetBusy(false);
