@@ -33,6 +33,15 @@ class DirectoryIndex {
     std::optional<std::string> Find(const std::string& dir, const std::string& name,
                                     struct stat* entry = nullptr);
 
+    // The names of the listing of `dir` (kept, or read now) that equal `name` ignoring case, not
+    // confirmed one by one: none means that no entry matches, as far as the listing can tell (see
+    // Applied). Empty for a directory that cannot be listed.
+    std::vector<std::string> Listed(const std::string& dir, const std::string& name) {
+        return Lookup(dir, name, false);
+    }
+    // Drops the kept listing of `dir`, which a failure of the view's own change showed stale.
+    void Forget(const std::string& dir) { listings_.erase(dir); }
+
     // The names of a kept listing of `dir` that equal `name` ignoring case, without a look at the
     // directory: what the last lookup there saw.
     std::vector<std::string> KeptMatches(const std::string& dir, const std::string& name) const;

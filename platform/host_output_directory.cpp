@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/directory_index.h"
 #include "platform/host_checks.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
@@ -64,14 +65,20 @@ class HostOutputDirectory : public OutputDirectory {
           host_(std::move(host)),
           fd_(std::move(fd)) {}
 
+    // A name that the kept listing does not hold is absent without a lookup of its own: a header
+    // file's name is nearly always new, and on ext4 the search for a missing name in a large
+    // directory costs as much as making the file. The exclusive rename decides; when it finds an
+    // entry the listing missed, the listing is dropped and the next lookup reads the directory.
     bool IsPlainFile(const std::u16string& path) override {
         const std::optional<std::u16string> name = NameIn(path);
         if (!name) return fs_.IsPlainFile(path);
         try {
             return Guarded(path, [&] {
+                const std::string host = TextToHostName(*name);
+                DirectoryIndex& index = table_.Index();
+                if (index.Listed(host_, host).empty()) return false;
                 struct stat entry {};
-                const std::optional<std::string> found =
-                    table_.Index().Find(host_, TextToHostName(*name), &entry);
+                const std::optional<std::string> found = index.Find(host_, host, &entry);
                 if (!found) return false;
                 if (S_ISLNK(entry.st_mode)) {
                     if (::fstatat(fd_.Get(), found->c_str(), &entry, 0) != 0) {
@@ -139,7 +146,14 @@ class HostOutputDirectory : public OutputDirectory {
                 throw PlatformError(ErrorNumber::PathFileAccess, fromShown);
             }
         });
-        Guarded(target, [&] { RenameNoReplaceAt(fd_.Get(), from, to); });
+        Guarded(target, [&] {
+            try {
+                RenameNoReplaceAt(fd_.Get(), from, to);
+            } catch (const HostErrno&) {
+                table_.Index().Forget(host_);
+                throw;
+            }
+        });
         table_.Index().Applied(host_, to, from);
     }
 

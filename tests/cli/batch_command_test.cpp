@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +147,35 @@ TEST_F(BatchCommandTest, MakesHeaderFilesIntoTheOutputDirectory) {
                 ElementsAre("unchanged\t" + At("logs/none.log") + "\t0"));
     EXPECT_EQ(tree_.Read("out/GAME.doc"), "GAME.LZH  912 bytes\r\n");
     EXPECT_EQ(tree_.Read("out/1.doc"), "no name\r\n");
+}
+
+// The temporary file is always the run's own, and one run at a time makes header files in a
+// directory: a hard link at the temporary name to a precious file keeps the file whole, and a run
+// into a directory that another run holds is refused at once, writing nothing.
+TEST_F(BatchCommandTest, HeaderFilesNeverWriteIntoWhatTheRunDidNotMake) {
+    const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";  // 補足説明：
+    const std::string end =
+        "\x81\x7c\x83\x5f\x83\x45\x83\x93\x83\x8d\x81\x5b\x83\x68\x8a\x4a"
+        "\x8e\x6e\x81\x7c";
+    tree_.Write("logs/one.log", start + "\r\nGAME.LZH\r\n" + end + "\r\n");
+    tree_.Write("precious.txt", "the user's own text");
+    fs::create_directories(tree_.Root() / "out");
+    fs::create_hard_link(tree_.Root() / "precious.txt", tree_.Root() / "out" / "wp_hed.tmp");
+
+    const int held = ::open((tree_.Root() / "out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const Outcome refused = Run({"headers", "-o", "out", "logs"});
+    ::close(held);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(LinesOf(refused.out, "failed").size(), 1U) << refused.out;
+    EXPECT_FALSE(tree_.Exists("out/GAME.doc"));
+
+    const Outcome run = Run({"headers", "-o", "out", "logs"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(tree_.Read("out/GAME.doc"), "GAME.LZH\r\n");
+    EXPECT_EQ(tree_.Read("precious.txt"), "the user's own text");
+    EXPECT_EQ(fs::hard_link_count(tree_.Root() / "precious.txt"), 1U);
 }
 
 // The host's bytes go through as they are: names in Shift_JIS (whose second bytes may be a

@@ -22,6 +22,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using UiCall = testing_support::ScriptedUi::Call;
 namespace fs = std::filesystem;
 using Op = testing_support::FaultyFileSystem::Op;
@@ -313,6 +314,30 @@ TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
                                         "SetCountLine:作成数: 2", "SetCountLine:作成数: 2",
                                         "SetCountLine:作成数: 3"}));
     EXPECT_EQ(OutFiles().size(), 3u);
+}
+
+// The numbering a batch carries from block to block and from log to log is its own: the next
+// batch, even one through the same context, searches afresh, so a number whose file was removed
+// between the batches is given again.
+TEST_F(FileOpen3Test, TheNumberingIsForgottenBetweenBatches) {
+    core::BatchContext ctx{state_, ui_, faulty_, error_};
+    const auto batch = [&](const std::u16string& selection) {
+        ui_.outDirAnswer = u"c:\\out";
+        std::u16string chosen = selection;
+        core::FileOpen(ctx, chosen);
+    };
+    WriteHostFile(drives_.DriveDir('c') / "logs" / "a.log", Log({kStart, kEnd, kStart, kEnd}));
+    WriteHostFile(drives_.DriveDir('c') / "logs" / "b.log", Log({kStart, kEnd}));
+    batch(u"c:\\logs\0a.log\0b.log"s);
+    EXPECT_EQ(OutFiles().size(), 3U);
+    EXPECT_TRUE(fs::exists(Out("3.doc"))) << "carried from log to log";
+
+    fs::remove(Out("1.doc"));
+    batch(u"c:\\logs\\b.log");
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"1.doc", Header({})},
+                                                              {"2.doc", Header({})},
+                                                              {"3.doc", Header({})}}));
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
 }
 
 // A block that the log leaves open is neither counted nor named; the next log starts outside a

@@ -233,4 +233,23 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
     }
 }
 
+// A batch's numbering goes on from where it stood, up to the largest number the original counted
+// to, and then ends with an overflow instead of wrapping or searching on.
+TEST(HeaderNumbering, ReachesTheLastNumberThenOverflows) {
+    RenamingFs fs;
+    core::HeaderNumbering numbering;
+    std::u16string last;
+    for (std::int32_t n = 1; n <= core::kLastHeaderNumber; ++n) {
+        last = numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs));
+    }
+    EXPECT_EQ(Utf8(last), Utf8(kOut + u"32767.doc"));
+    try {
+        numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs));
+        ADD_FAILURE() << "a number past the last one";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::Overflow);
+    }
+    EXPECT_EQ(fs.plainFiles.size(), static_cast<std::size_t>(core::kLastHeaderNumber));
+}
+
 }  // namespace
