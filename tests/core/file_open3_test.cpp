@@ -334,9 +334,9 @@ TEST_F(FileOpen3Test, TheNumberingIsForgottenBetweenBatches) {
 
     fs::remove(Out("1.doc"));
     batch(u"c:\\logs\\b.log");
-    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"1.doc", Header({})},
-                                                              {"2.doc", Header({})},
-                                                              {"3.doc", Header({})}}));
+    EXPECT_EQ(OutFiles(),
+              (std::map<std::string, std::string>{
+                  {"1.doc", Header({})}, {"2.doc", Header({})}, {"3.doc", Header({})}}));
     EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
 }
 
