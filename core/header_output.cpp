@@ -5,7 +5,7 @@ namespace core {
 
 platform::OutputDirectory& HeaderOutput::Directory(platform::FileSystem& fs,
                                                    const std::u16string& dir) {
-    if (failure_) throw *failure_;
+    if (failure_) throw platform::PlatformError(failure_->number(), failure_->description(), {});
     if (held_ && dir == dir_) return *held_;
     held_.reset();
     try {
