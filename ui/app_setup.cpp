@@ -18,6 +18,9 @@ void PrepareWindowSystem() {
 }
 
 void InstallAppDefaults(QApplication& app) {
+    // The file-open dialog's settings file: ~/.config/devezar/devezar.conf (XDG_CONFIG_HOME).
+    QCoreApplication::setOrganizationName(QStringLiteral("devezar"));
+    QCoreApplication::setApplicationName(QStringLiteral("devezar"));
     QFont font(QStringLiteral("IPAPGothic"));
     // Fallbacks for systems without the IPA fonts: another proportional Japanese Gothic, then
     // whatever sans-serif face the system gives for Japanese text.

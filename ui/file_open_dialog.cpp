@@ -3,28 +3,35 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/drive_path.h"
+#include "ui/dialog_memory.h"
+#include "ui/dialog_places.h"
 #include "ui/host_name_display.h"
 #include "ui/typed_names.h"
 #include "ui/view_paths.h"
+#include "ui/whole_name_tips.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole + 1;    // lookIn: the folder's drive-letter path
-constexpr int kKindRole = Qt::UserRole + 2;    // files: folder or file
-constexpr int kIndexRole = Qt::UserRole + 3;   // files: index into the listing's part
+constexpr int kPathRole = Qt::UserRole + 1;    // lookIn and places: a drive-letter path
 constexpr int kIndentRole = Qt::UserRole + 4;  // lookIn: the folder's depth below its drive
 constexpr int kIndentPixels = 12;
-constexpr int kFolderItem = 0;
-constexpr int kFileItem = 1;
 constexpr std::int16_t kExclamation = 48;
+// Large enough for the list to show its three columns and a screenful of names at scale 1.
+constexpr QSize kDefaultSize(640, 440);
+constexpr QSize kFrameAllowance(16, 48);
 
 QString Shown(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -75,84 +82,205 @@ FileOpenDialog::FileOpenDialog(platform::FileSystem& fs, MessageBoxes& boxes,
     folderIcon_ = style()->standardIcon(QStyle::SP_DirIcon);
     fileIcon_ = style()->standardIcon(QStyle::SP_FileIcon);
     driveIcon_ = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const std::u16string remembered = RememberedFolder(fs_);
+    lastBatchFolder_ = request.directory.empty() ? remembered : request.directory;
     BuildControls(request);
-    OpenFirstReadableFolder(request.directory);
+    SizeFromMemory();
+    OpenFirstReadableFolder(request.directory.empty() ? remembered : request.directory);
     fileName_->setFocus();
 }
 
 void FileOpenDialog::BuildControls(const FilePickRequest& request) {
-    auto* lookInLabel = new QLabel(QStringLiteral("ファイルの場所(&I):"), this);
+    QLayout* navigation = BuildNavigation();
+    BuildList();
+    BuildPlaces();
+    BuildNameAndTypes(request);
+    LayOut(navigation);
+    NameControls();
+    Connect();
+}
+
+QLayout* FileOpenDialog::BuildNavigation() {
     lookIn_ = new QComboBox(this);
     lookIn_->setObjectName(QStringLiteral("lookIn"));
     lookIn_->setItemDelegate(new IndentDelegate(lookIn_));
-    lookInLabel->setBuddy(lookIn_);
-    up_ = new QToolButton(this);
-    up_->setObjectName(QStringLiteral("up"));
-    up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up_->setToolTip(QStringLiteral("1 つ上のフォルダへ"));
-    up_->setFocusPolicy(Qt::StrongFocus);
+    auto tool = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip,
+                       const QKeySequence& key) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setShortcut(key);
+        button->setFocusPolicy(Qt::StrongFocus);
+        return button;
+    };
+    back_ = tool("back", QStyle::SP_ArrowBack, QStringLiteral("戻る"), Qt::ALT | Qt::Key_Left);
+    forward_ =
+        tool("forward", QStyle::SP_ArrowForward, QStringLiteral("進む"), Qt::ALT | Qt::Key_Right);
+    up_ = tool("up", QStyle::SP_FileDialogToParent, QStringLiteral("1 つ上のフォルダへ"),
+               Qt::ALT | Qt::Key_Up);
+    auto* row = new QHBoxLayout;
+    row->addWidget(back_);
+    row->addWidget(forward_);
+    row->addWidget(lookIn_, 1);
+    row->addWidget(up_);
+    return row;
+}
 
-    files_ = new QListWidget(this);
+void FileOpenDialog::BuildList() {
+    model_ = new FolderModel(folderIcon_, fileIcon_, this);
+    files_ = new QTreeView(this);
     files_->setObjectName(QStringLiteral("files"));
+    files_->setModel(model_);
+    files_->setItemDelegate(new WholeNameTips(files_));
+    files_->setRootIsDecorated(false);
+    files_->setItemsExpandable(false);
+    files_->setUniformRowHeights(true);
+    files_->setAllColumnsShowFocus(true);
+    files_->setSelectionBehavior(QAbstractItemView::SelectRows);
     files_->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection
                                           : QAbstractItemView::SingleSelection);
-    files_->setUniformItemSizes(true);
+    files_->setTextElideMode(Qt::ElideMiddle);  // an extension stays in sight
     files_->installEventFilter(this);
+    QHeaderView* header = files_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(FolderModel::kName, QHeaderView::Stretch);
+    // Widths measured once from the widest texts, never from the rows: a folder of 10,000 files
+    // would otherwise be measured row by row.
     const QFontMetrics metrics(font());
-    files_->setMinimumSize(metrics.averageCharWidth() * 56, metrics.lineSpacing() * 14);
+    const int padding = metrics.averageCharWidth() * 3;
+    header->resizeSection(FolderModel::kSize,
+                          metrics.horizontalAdvance(QStringLiteral("999,999 KB")) + padding);
+    header->resizeSection(FolderModel::kModified,
+                          metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + padding);
+    header->setSortIndicator(FolderModel::kName, Qt::AscendingOrder);
+    files_->setSortingEnabled(true);
+}
 
-    auto* nameLabel = new QLabel(QStringLiteral("ファイル名(&N):"), this);
+void FileOpenDialog::BuildPlaces() {
+    places_ = new QListWidget(this);
+    places_->setObjectName(QStringLiteral("places"));
+    places_->setUniformItemSizes(true);
+    for (const Place& place : DialogPlaces(fs_, lastBatchFolder_)) {
+        const QIcon& icon = place.kind == Place::Kind::Drive ? driveIcon_ : folderIcon_;
+        auto* item = new QListWidgetItem(icon, place.label, places_);
+        item->setData(kPathRole, Shown(place.folder));
+        item->setToolTip(DisplayPath(place.folder));
+    }
+    // As wide as its widest label with its icon, so that no place is cut.
+    places_->setFixedWidth(places_->sizeHintForColumn(0) + 2 * places_->frameWidth() +
+                           places_->fontMetrics().averageCharWidth() * 2);
+}
+
+void FileOpenDialog::BuildNameAndTypes(const FilePickRequest& request) {
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("fileName"));
-    nameLabel->setBuddy(fileName_);
-    auto* typeLabel = new QLabel(QStringLiteral("ファイルの種類(&T):"), this);
+    completions_ = new QStringListModel(this);
+    auto* completer = new QCompleter(completions_, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    fileName_->setCompleter(completer);
+    // Installed after the completer's own filter, so it sees the popup's keys first.
+    completer->popup()->installEventFilter(this);
+
     fileType_ = new QComboBox(this);
     fileType_->setObjectName(QStringLiteral("fileType"));
-    typeLabel->setBuddy(fileType_);
     for (const FileFilter& f : filters_) fileType_->addItem(Shown(f.description));
     if (request.selectedFilter < filters_.size()) {
         fileType_->setCurrentIndex(static_cast<int>(request.selectedFilter));
     }
+    showHidden_ = new QCheckBox(QStringLiteral("隠しファイルを表示(&H)"), this);
+    showHidden_->setObjectName(QStringLiteral("showHidden"));
+    showHidden_->setToolTip(
+        QStringLiteral("名前が . で始まるファイルとフォルダも表示します (Ctrl+H)"));
 
     open_ = new QPushButton(QStringLiteral("開く(&O)"), this);
     open_->setObjectName(QStringLiteral("open"));
     open_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
+}
 
+void FileOpenDialog::LayOut(QLayout* navigation) {
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lookInLabel, 0, 0);
-    grid->addWidget(lookIn_, 0, 1);
-    grid->addWidget(up_, 0, 2);
-    grid->addWidget(files_, 1, 0, 1, 3);
-    grid->addWidget(nameLabel, 2, 0);
+    grid->addWidget(label(QStringLiteral("ファイルの場所(&I):"), lookIn_), 0, 0);
+    grid->addLayout(navigation, 0, 1, 1, 2);
+    grid->addWidget(places_, 1, 0);
+    grid->addWidget(files_, 1, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("ファイル名(&N):"), fileName_), 2, 0);
     grid->addWidget(fileName_, 2, 1);
     grid->addWidget(open_, 2, 2);
-    grid->addWidget(typeLabel, 3, 0);
+    grid->addWidget(label(QStringLiteral("ファイルの種類(&T):"), fileType_), 3, 0);
     grid->addWidget(fileType_, 3, 1);
     grid->addWidget(cancel_, 3, 2);
+    grid->addWidget(showHidden_, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
     // The name box first, as the user mostly types there or comes back to it.
-    setTabOrder(fileName_, fileType_);
-    setTabOrder(fileType_, open_);
-    setTabOrder(open_, cancel_);
-    setTabOrder(cancel_, lookIn_);
-    setTabOrder(lookIn_, up_);
-    setTabOrder(up_, files_);
+    const std::vector<QWidget*> order = {fileName_, fileType_, showHidden_, open_, cancel_, places_,
+                                         back_,     forward_,  lookIn_,     up_,   files_};
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
+void FileOpenDialog::NameControls() {
+    // What a screen reader says for each control; the buttons with text say their text.
+    places_->setAccessibleName(QStringLiteral("場所"));
+    lookIn_->setAccessibleName(QStringLiteral("ファイルの場所"));
+    files_->setAccessibleName(QStringLiteral("フォルダの内容"));
+    fileName_->setAccessibleName(QStringLiteral("ファイル名"));
+    fileType_->setAccessibleName(QStringLiteral("ファイルの種類"));
+    showHidden_->setAccessibleName(QStringLiteral("隠しファイルを表示"));
+    open_->setAccessibleName(QStringLiteral("開く"));
+    cancel_->setAccessibleName(QStringLiteral("キャンセル"));
+}
+
+void FileOpenDialog::Connect() {
     connect(open_, &QPushButton::clicked, this, [this] { OpenPressed(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(up_, &QToolButton::clicked, this, [this] { OpenParent(); });
+    connect(back_, &QToolButton::clicked, this, [this] { GoInHistory(-1); });
+    connect(forward_, &QToolButton::clicked, this, [this] { GoInHistory(+1); });
     connect(lookIn_, &QComboBox::activated, this, [this](int index) {
         const std::u16string path = lookIn_->itemData(index, kPathRole).toString().toStdU16String();
         if (!OpenFolder(path)) FillLookIn();
     });
+    auto openPlace = [this](const QListWidgetItem* item) {
+        OpenFolder(item->data(kPathRole).toString().toStdU16String());
+    };
+    connect(places_, &QListWidget::itemClicked, this, openPlace);
+    connect(places_, &QListWidget::itemActivated, this, openPlace);
     connect(fileType_, &QComboBox::currentIndexChanged, this, [this] { Relist(); });
-    connect(files_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { ListDoubleClicked(item); });
-    connect(files_, &QListWidget::itemSelectionChanged, this, [this] { ListSelectionChanged(); });
+    connect(showHidden_, &QCheckBox::toggled, this, [this] { Relist(); });
+    auto* toggleHidden = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(toggleHidden, &QShortcut::activated, showHidden_, &QCheckBox::toggle);
+    connect(files_, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { RowActivated(index.row()); });
+    connect(files_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ListSelectionChanged(); });
+}
+
+void FileOpenDialog::SizeFromMemory() {
+    QSize size = RememberedDialogSize();
+    if (!size.isValid()) size = kDefaultSize;
+    // A window manager's frame lies outside the size: room is left for it, so that a small
+    // screen (or a large scale) still shows the whole frame.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableSize() - kFrameAllowance);
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+}
+
+void FileOpenDialog::done(int result) {
+    RememberDialogSize(size());
+    if (result == QDialog::Accepted) RememberFolder(fs_, folder_);
+    QDialog::done(result);
 }
 
 void FileOpenDialog::OpenFirstReadableFolder(const std::u16string& requested) {
@@ -169,35 +297,61 @@ void FileOpenDialog::OpenFirstReadableFolder(const std::u16string& requested) {
     }
     for (const std::u16string& folder : candidates) {
         try {
-            if (ShowFolder(folder)) return;
+            VisitFolder(folder);
+            return;
         } catch (const platform::PlatformError&) {
         }
     }
     folder_ = candidates.empty() ? u"c:\\" : candidates.back();
     FillLookIn();
+    UpdateNavigation();
 }
 
 bool FileOpenDialog::OpenFolder(const std::u16string& folder) {
     try {
-        return ShowFolder(folder);
+        VisitFolder(folder);
+        return true;
     } catch (const platform::PlatformError& failure) {
         TellFailure(failure);
         return false;
     }
 }
 
-bool FileOpenDialog::ShowFolder(const std::u16string& requested) {
+void FileOpenDialog::VisitFolder(const std::u16string& folder) {
+    ShowFolder(folder);
+    history_.Visit(folder_);
+    UpdateNavigation();
+}
+
+void FileOpenDialog::ShowFolder(const std::u16string& requested) {
     if (!IsFullPath(requested)) {
         throw platform::PlatformError(platform::ErrorNumber::PathNotFound, requested);
     }
     std::u16string folder = TypedPath(fs_, requested, requested);
     folder = HostLetters(folder);
-    FolderListing listing = ListFolder(fs_, folder, ChosenFilter());
+    FolderListing listing = ListFolder(fs_, folder, ChosenFilter(), showHidden_->isChecked());
     folder_ = std::move(folder);
-    listing_ = std::move(listing);
+    model_->SetListing(std::move(listing));
     FillLookIn();
     FillList();
-    return true;
+}
+
+void FileOpenDialog::GoInHistory(int step) {
+    const std::optional<std::u16string> target = history_.At(step);
+    if (!target) return;
+    try {
+        ShowFolder(*target);
+        history_.Move(step);
+    } catch (const platform::PlatformError& failure) {
+        TellFailure(failure);
+    }
+    UpdateNavigation();
+}
+
+void FileOpenDialog::UpdateNavigation() {
+    back_->setEnabled(history_.At(-1).has_value());
+    forward_->setEnabled(history_.At(+1).has_value());
+    up_->setEnabled(folder_.size() > 3);
 }
 
 const FileFilter* FileOpenDialog::ChosenFilter() const {
@@ -208,31 +362,29 @@ const FileFilter* FileOpenDialog::ChosenFilter() const {
 
 void FileOpenDialog::Relist() {
     try {
-        listing_ = ListFolder(fs_, folder_, ChosenFilter());
+        model_->SetListing(ListFolder(fs_, folder_, ChosenFilter(), showHidden_->isChecked()));
     } catch (const platform::PlatformError& failure) {
         TellFailure(failure);
-        listing_ = {};
+        model_->SetListing({});
     }
     FillList();
 }
 
 void FileOpenDialog::FillList() {
-    files_->setUpdatesEnabled(false);
-    files_->blockSignals(true);
-    files_->clear();
-    auto add = [this](const std::vector<ListedEntry>& entries, const QIcon& icon, int kind) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto* item = new QListWidgetItem(icon, entries[i].shown);
-            item->setData(kKindRole, kind);
-            item->setData(kIndexRole, static_cast<qulonglong>(i));
-            files_->addItem(item);
-        }
-    };
-    add(listing_.folders, folderIcon_, kFolderItem);
-    add(listing_.files, fileIcon_, kFileItem);
-    if (files_->count() > 0) files_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    files_->blockSignals(false);
-    files_->setUpdatesEnabled(true);
+    // The model was reset, which cleared the selection without a word to ListSelectionChanged;
+    // the name box keeps what it holds.
+    if (model_->rowCount() > 0) {
+        files_->selectionModel()->setCurrentIndex(model_->index(0, FolderModel::kName),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+    files_->scrollToTop();
+    QStringList names;
+    const FolderListing& listing = model_->Listing();
+    const std::size_t count = listing.folders.size() + listing.files.size();
+    names.reserve(static_cast<qsizetype>(count));
+    for (const ListedEntry& e : listing.folders) names << e.shown;
+    for (const ListedEntry& e : listing.files) names << e.shown;
+    completions_->setStringList(names);
     mirroredText_.clear();
     mirroredNames_.clear();
 }
@@ -264,6 +416,17 @@ void FileOpenDialog::FillLookIn() {
 }
 
 bool FileOpenDialog::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* offers = fileName_->completer()->popup();
+    if (watched == offers && event->type() == QEvent::KeyPress && offers->isVisible()) {
+        // Enter takes an offer the user moved to; with none chosen it opens what was typed, so
+        // that a whole name typed out needs one Enter as it did before names were offered.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !offers->currentIndex().isValid()) {
+            offers->hide();
+            OpenPressed();
+            return true;
+        }
+    }
     if (watched == files_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -279,31 +442,34 @@ bool FileOpenDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FileOpenDialog::ListEnterPressed() {
-    QListWidgetItem* item = files_->currentItem();
-    if (item != nullptr && item->isSelected() && item->data(kKindRole).toInt() == kFolderItem) {
-        ListDoubleClicked(item);
+    const QModelIndex current = files_->currentIndex();
+    if (current.isValid() && files_->selectionModel()->isRowSelected(current.row()) &&
+        model_->IsFolder(current.row())) {
+        RowActivated(current.row());
         return;
     }
     OpenPressed();
 }
 
-void FileOpenDialog::ListDoubleClicked(QListWidgetItem* item) {
-    const auto index = item->data(kIndexRole).toULongLong();
-    if (item->data(kKindRole).toInt() == kFolderItem) {
-        const std::u16string folder = JoinName(folder_, listing_.folders[index].name);
-        if (OpenFolder(folder)) fileName_->clear();
+void FileOpenDialog::RowActivated(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const ListedEntry& entry = model_->Entry(row);
+    if (model_->IsFolder(row)) {
+        if (OpenFolder(JoinName(folder_, entry.name))) fileName_->clear();
         return;
     }
-    Finish({folder_, {listing_.files[index].name}});
+    Finish({folder_, {entry.name}});
 }
 
 void FileOpenDialog::ListSelectionChanged() {
+    QModelIndexList selected = files_->selectionModel()->selectedRows(FolderModel::kName);
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList shown;
     std::vector<std::u16string> names;
-    for (int row = 0; row < files_->count(); ++row) {
-        const QListWidgetItem* item = files_->item(row);
-        if (!item->isSelected() || item->data(kKindRole).toInt() != kFileItem) continue;
-        const ListedEntry& entry = listing_.files[item->data(kIndexRole).toULongLong()];
+    for (const QModelIndex& index : selected) {
+        if (model_->IsFolder(index.row())) continue;
+        const ListedEntry& entry = model_->Entry(index.row());
         shown << entry.shown;
         names.push_back(entry.name);
     }
@@ -326,8 +492,10 @@ void FileOpenDialog::OpenPressed() {
     }
     std::vector<std::u16string> typed = SplitTypedNames(text.toStdU16String());
     if (typed.empty()) {
-        QListWidgetItem* item = files_->currentItem();
-        if (item != nullptr && item->isSelected()) ListDoubleClicked(item);
+        const QModelIndex current = files_->currentIndex();
+        if (current.isValid() && files_->selectionModel()->isRowSelected(current.row())) {
+            RowActivated(current.row());
+        }
         return;
     }
     if (typed.size() == 1 || !multiSelect_) {
@@ -375,11 +543,12 @@ void FileOpenDialog::ChooseOne(const std::u16string& typed) {
         const bool inShownFolder =
             FoldForMatching(Shown(parent)) == FoldForMatching(Shown(folder_)) && !last.empty();
         if (inShownFolder) {
-            if (const ListedEntry* folder = FindListed(listing_.folders, last)) {
+            const FolderListing& listing = model_->Listing();
+            if (const ListedEntry* folder = FindListed(listing.folders, last)) {
                 if (OpenFolder(JoinName(folder_, folder->name))) fileName_->clear();
                 return;
             }
-            if (const ListedEntry* file = FindListed(listing_.files, last)) {
+            if (const ListedEntry* file = FindListed(listing.files, last)) {
                 Finish({folder_, {file->name}});
                 return;
             }
@@ -403,10 +572,9 @@ void FileOpenDialog::ChooseOne(const std::u16string& typed) {
         }
         // A folder typed by its name or path opens; only a plain file or a folder will do.
         try {
-            if (ShowFolder(path)) {
-                fileName_->clear();
-                return;
-            }
+            VisitFolder(path);
+            fileName_->clear();
+            return;
         } catch (const platform::PlatformError&) {
         }
         TellNotFound(typed);
@@ -424,7 +592,7 @@ void FileOpenDialog::ChooseSeveral(const std::vector<std::u16string>& typed) {
             const bool inShownFolder =
                 FoldForMatching(Shown(parent)) == FoldForMatching(Shown(folder_));
             if (inShownFolder) {
-                if (const ListedEntry* file = FindListed(listing_.files, LastName(path))) {
+                if (const ListedEntry* file = FindListed(model_->Listing().files, LastName(path))) {
                     names.push_back(file->name);
                     continue;
                 }

@@ -3,30 +3,26 @@
 
 #include <algorithm>
 
+#include "platform/folder_entries.h"
 #include "ui/host_name_display.h"
-#include "ui/view_paths.h"
 
 namespace ui {
 
 namespace {
 
-std::vector<ListedEntry> Sorted(std::vector<std::u16string> names) {
+std::vector<ListedEntry> Sorted(std::vector<ListedEntry> entries) {
     struct Keyed {
         QString key;
         ListedEntry entry;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (std::u16string& name : names) {
-        QString shown = DisplayName(name);
-        keyed.push_back({FoldForMatching(shown), {std::move(name), std::move(shown)}});
-    }
+    keyed.reserve(entries.size());
+    for (ListedEntry& e : entries) keyed.push_back({FoldForMatching(e.shown), std::move(e)});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.key != b.key) return a.key < b.key;
         return a.entry.name < b.entry.name;  // names that differ only in case keep one order
     });
-    std::vector<ListedEntry> entries;
-    entries.reserve(keyed.size());
+    entries.clear();
     for (Keyed& k : keyed) entries.push_back(std::move(k.entry));
     return entries;
 }
@@ -34,14 +30,23 @@ std::vector<ListedEntry> Sorted(std::vector<std::u16string> names) {
 }  // namespace
 
 FolderListing ListFolder(platform::FileSystem& fs, const std::u16string& folder,
-                         const FileFilter* filter) {
-    // Subdirectories() fails for a folder that is gone; the pattern search would answer "none".
-    std::vector<std::u16string> folders = fs.Subdirectories(folder);
-    std::vector<std::u16string> files = fs.FindPlainFiles(JoinName(folder, u"*"));
-    if (filter != nullptr) {
-        std::erase_if(files, [&](const std::u16string& name) { return !filter->Matches(name); });
+                         const FileFilter* filter, bool showHidden) {
+    // One pass over the host folder the view maps the path to: a folder of 10,000 files is read
+    // once, with each entry's status, rather than once for the folders, once for the files and
+    // once more for their sizes and times.
+    std::vector<platform::FolderEntry> read =
+        platform::ReadFolderEntries(fs.ToHost(folder), folder);
+    FolderListing listing;
+    for (platform::FolderEntry& e : read) {
+        if (!showHidden && !e.name.empty() && e.name.front() == u'.') continue;
+        if (!e.isFolder && filter != nullptr && !filter->Matches(e.name)) continue;
+        QString shown = DisplayName(e.name);
+        (e.isFolder ? listing.folders : listing.files)
+            .push_back({std::move(e.name), std::move(shown), e.size, e.modified});
     }
-    return {Sorted(std::move(folders)), Sorted(std::move(files))};
+    listing.folders = Sorted(std::move(listing.folders));
+    listing.files = Sorted(std::move(listing.files));
+    return listing;
 }
 
 }  // namespace ui

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Opening the file-open dialog on a folder of many files: makes the folder (a tenth of the names
-// in Shift_JIS bytes), then opens the dialog on it several times, each time until the window
-// system has exposed it and it has been painted, and prints each opening and their median.
+// Opening the file-open dialog on a folder of many files, against listing and stat-ing the same
+// folder: makes the folder (a tenth of the names in Shift_JIS bytes), then in turn lists it with a
+// status of each entry and opens the dialog on it, each time until the window system has exposed
+// it and it has been painted; prints each opening, the medians and their ratio (goal at most 4).
+// The dialog's kept settings go to a temporary configuration folder, not the user's.
 // Usage: file_dialog_bench [FILES] [OPENINGS]   (defaults 10000 and 9; run it on a display)
+#include <dirent.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QWindow>
@@ -38,6 +42,27 @@ std::filesystem::path MakeFolder(int files) {
     return folder;
 }
 
+// What any program pays to show a folder with sizes and times: one listing, one status per entry.
+double ListAndStatMs(const std::filesystem::path& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) throw std::runtime_error("opendir failed");
+    std::size_t entries = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0) ++entries;
+    }
+    ::closedir(dir);
+    const auto end = std::chrono::steady_clock::now();
+    if (entries == 0) throw std::runtime_error("nothing listed");
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double Median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 double OpenOnceMs(platform::FileSystem& fs, ui::MessageBoxes& boxes,
                   const ui::FilePickRequest& request) {
     const auto start = std::chrono::steady_clock::now();
@@ -58,6 +83,10 @@ double OpenOnceMs(platform::FileSystem& fs, ui::MessageBoxes& boxes,
 int main(int argc, char** argv) {
     const int files = argc > 1 ? std::stoi(argv[1]) : 10000;
     const int openings = argc > 2 ? std::stoi(argv[2]) : 9;
+    std::string config =
+        (std::filesystem::temp_directory_path() / "devezar-config-XXXXXX").string();
+    if (::mkdtemp(config.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);
@@ -72,14 +101,22 @@ int main(int argc, char** argv) {
     request.directory = fs.FromHost(folder.string());
     request.multiSelect = true;
 
+    // In turn, so that a slow moment of the machine lands on both.
     std::vector<double> ms;
-    for (int i = 0; i < openings; ++i) ms.push_back(OpenOnceMs(fs, boxes, request));
+    std::vector<double> floor;
+    for (int i = 0; i < openings; ++i) {
+        floor.push_back(ListAndStatMs(folder));
+        ms.push_back(OpenOnceMs(fs, boxes, request));
+    }
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(config);
 
     std::printf("file-open dialog on a folder of %d files, %d openings (ms):", files, openings);
     for (double m : ms) std::printf(" %.1f", m);
-    std::sort(ms.begin(), ms.end());
-    std::printf("\nmedian %.1f ms (target 300 ms; median/target %.2f)\n", ms[ms.size() / 2],
-                ms[ms.size() / 2] / 300.0);
+    const double dialog = Median(ms);
+    const double listed = Median(floor);
+    std::printf("\nmedian %.1f ms; listing and stat-ing the folder %.2f ms\n", dialog, listed);
+    std::printf("  dialog / listing and stat-ing                %5.2f x   (goal <= 4)\n",
+                dialog / listed);
     return 0;
 }

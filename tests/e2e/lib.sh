@@ -22,12 +22,16 @@ e2e_require() {
     done
 }
 
-# Makes the working directory $work, removed on exit, with a private runtime directory for Qt.
+# Makes the working directory $work, removed on exit, with a private runtime directory for Qt and
+# a configuration folder of its own.
 e2e_make_work() {
     work="$(mktemp -d)"
     trap 'rm -rf "$work"' EXIT
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR="$work/runtime"
+    # The file-open dialog keeps its folder and size in the user's settings: none from an earlier
+    # run, and none left behind; out of sight of the folders a test lists.
+    export XDG_CONFIG_HOME="$work/runtime/config"
 }
 
 # Runs the script $work/drive.sh on a virtual display with the program and $work as its

@@ -307,17 +307,20 @@ TEST_F(OutputDirectoryDialog, ACurrentDirectoryRemovedSinceOpensOnTheNearestOneA
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work");
 }
 
+// The focused control's name is taken while the dialog is open: once it has closed, its controls
+// are gone.
 TEST_F(OutputDirectoryDialog, TheModalDialogOpensWithTheFocusOnTheDirectoryList) {
-    QWidget* focused = nullptr;
+    std::string focused = "(no control has the focus)";
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
-        focused = modal->focusWidget();
+        if (modal->focusWidget() != nullptr) {
+            focused = modal->focusWidget()->objectName().toStdString();
+        }
         Press(modal->findChild<QWidget*>(QStringLiteral("Dir1")), Qt::Key_Return);
     });
     ui::RunOutputDirectoryDialog(state, drives.Fs(), error, boxes, nullptr);
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->objectName().toStdString(), "Dir1");
+    EXPECT_EQ(focused, "Dir1");
     EXPECT_EQ(Utf8(state.DirChoice), "c:\\work\\logs");
 }
 
