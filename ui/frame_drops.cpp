@@ -35,10 +35,39 @@ FrameDrops::FrameDrops(const std::vector<QWidget*>& frames, std::function<bool()
     });
 }
 
+// A frame under a drag takes the selection colour as its background, as a file manager marks
+// the folder a drop would go to; the palette it had comes back when the drag leaves it.
+void FrameDrops::Highlight(int frame) {
+    if (frame == highlighted_) return;
+    if (highlighted_ >= 0) {
+        QWidget* old = frames_[static_cast<std::size_t>(highlighted_)];
+        old->setAutoFillBackground(false);
+        old->setPalette(unhighlighted_);
+    }
+    highlighted_ = frame;
+    if (frame >= 0) {
+        QWidget* now = frames_[static_cast<std::size_t>(frame)];
+        unhighlighted_ = now->palette();
+        // A third of the selection colour over the window's: marked, with its text still legible.
+        const QColor ground = unhighlighted_.color(QPalette::Window);
+        const QColor mark = unhighlighted_.color(QPalette::Highlight);
+        QPalette palette = unhighlighted_;
+        palette.setColor(QPalette::Window, QColor((2 * ground.red() + mark.red()) / 3,
+                                                  (2 * ground.green() + mark.green()) / 3,
+                                                  (2 * ground.blue() + mark.blue()) / 3));
+        now->setPalette(palette);
+        now->setAutoFillBackground(true);
+    }
+}
+
 bool FrameDrops::eventFilter(QObject* watched, QEvent* event) {
     const auto found = std::find(frames_.begin(), frames_.end(), watched);
     if (found == frames_.end()) return false;
     const QEvent::Type type = event->type();
+    if (type == QEvent::DragLeave) {
+        Highlight(-1);
+        return false;
+    }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
         return false;
     }
@@ -51,13 +80,16 @@ bool FrameDrops::eventFilter(QObject* watched, QEvent* event) {
                                   : offered.testFlag(Qt::LinkAction) ? Qt::LinkAction
                                                                      : Qt::IgnoreAction;
     if (!paths || action == Qt::IgnoreAction || !accepting_()) {
+        Highlight(-1);
         drop->ignore();
         return true;
     }
     drop->setDropAction(action);
     drop->accept();
+    const int frame = static_cast<int>(found - frames_.begin());
+    Highlight(type == QEvent::Drop ? -1 : frame);
     if (type == QEvent::Drop) {
-        pendingFrame_ = static_cast<int>(found - frames_.begin());
+        pendingFrame_ = frame;
         pendingPaths_ = std::move(*paths);
         handOver_.start(0);
     }

@@ -2,9 +2,11 @@
 #pragma once
 // Files dropped on the main window's frames: a drop on a frame, on anything inside it, is handed
 // on as that frame's number and the dropped host paths. Elsewhere on the window nothing takes a
-// drop. The hand-over comes from the event loop after the drop has ended, so that the file
-// manager is not kept waiting while a batch runs.
+// drop. While files that would be taken are dragged over a frame, that frame is highlighted. The
+// hand-over comes from the event loop after the drop has ended, so that the file manager is not
+// kept waiting while a batch runs.
 #include <QObject>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -21,11 +23,18 @@ class FrameDrops : public QObject {
     FrameDrops(const std::vector<QWidget*>& frames, std::function<bool()> accepting,
                Dropped dropped);
 
+    // The frame highlighted now, -1 when none is.
+    int Highlighted() const { return highlighted_; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void Highlight(int frame);
+
     std::vector<QWidget*> frames_;
+    int highlighted_ = -1;
+    QPalette unhighlighted_;  // the highlighted frame's own palette
     std::function<bool()> accepting_;
     Dropped dropped_;
     QTimer handOver_;  // fires once the drop has ended

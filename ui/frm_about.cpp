@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "core/run_state.h"
+#include "ui/app_title.h"
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
 #include "ui/forms/mouse_pointer.h"
@@ -42,6 +43,7 @@ frmAbout::frmAbout(platform::PendingError& error, MessageBoxes& boxes, const QPi
     Image1.Move(240, 120, 480, 480);
     Image1.SetPicture(icon);
     Image1.widget()->setObjectName(QStringLiteral("Image1"));
+    Image1.widget()->setAccessibleName(kAppTitle + QStringLiteral(" のアイコン"));
 
     Line1.SetBorderColor(QColor(128, 128, 128));
     Line1.SetBorderWidth(2);

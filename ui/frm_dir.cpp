@@ -32,6 +32,9 @@ frmDir::frmDir(core::RunState& state, platform::FileSystem& fs, platform::Pendin
     Label1[0].Move(240, 120, 900, 195);
     Label1[0].SetCaption(QStringLiteral("ﾃﾞｨﾚｸﾄﾘ(&D):"));
     Label1[0].SetAccessTarget(Dir1);
+    // The directory list is named as its label names it (the drive list's name is the drive it
+    // shows, and its label is given by the label's relation to it, as combo boxes have it here).
+    Dir1.widget()->setAccessibleName(QStringLiteral("ﾃﾞｨﾚｸﾄﾘ"));
     Label1[1].Move(240, 360, 75, 195);
     Dir1.Move(240, 600, 2055, 1605);
     Label1[2].Move(240, 2400, 765, 195);
@@ -113,6 +116,9 @@ void frmDir::Form_Load() {
     ContinueOnError(error_, [&] { Label1[1].SetCaption(DisplayPath(Dir1.Path())); });
     state_.DirChoice.clear();
     ScaleLayout(Me, kDesignFontSize, LayoutTable(), error_);
+    // The path ends one margin (the labels' own, from the window's edge) before the buttons; a
+    // longer one is cut in its middle, so that the open directory's name stays in sight.
+    ContinueOnError(error_, [&] { Label1[1].SetMaxWidth(Command1.Left() - 2 * Label1[1].Left()); });
     ContinueOnError(error_, [&] { CenterOnScreen(Me); });
     ContinueOnError(error_, [] { forms::SetMousePointer(forms::kPointerDefault); });
     ReportPendingError(error_, boxes_, Me.window());

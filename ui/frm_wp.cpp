@@ -8,7 +8,9 @@
 #include "core/operations.h"
 #include "ui/app_title.h"
 #include "ui/dialog_hooks.h"
+#include "ui/dropped_folders.h"
 #include "ui/error_report.h"
+#include "ui/file_filter.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/program_icon.h"
 #include "ui/scale_layout.h"
@@ -89,6 +91,11 @@ frmWP::frmWP(const Setup& setup)
         Label1[i].SetCaption(descriptions[i]);
         Label1[i].Move(840, 300, descriptionWidths[i], 195);
         runButtons[i]->SetCaption(QStringLiteral("実行"));
+        // Three buttons read "実行": a screen reader says which operation each one runs.
+        runButtons[i]->widget()->setAccessibleName(
+            QString::fromStdU16String(std::u16string(RowOf(i).operation.title)) +
+            QStringLiteral("を実行"));
+        runButtons[i]->widget()->setAccessibleDescription(descriptions[i]);
         runButtons[i]->Move(120, 240, 615, 375);
     }
     Command4.SetCaption(QStringLiteral("終了(&N)"));
@@ -216,14 +223,28 @@ void frmWP::Frame1_DropFiles(int frame, const std::vector<std::string>& hostPath
     if (frame < 0 || frame > 2 || hostPaths.empty() || running_) return;
     // As the run button clears it before its dialog: what the batch reports is its own.
     error_.Clear();
+    const RunButton& button = RowOf(frame);
+    std::vector<std::string> files;
     std::u16string fileName;
-    platform::ContinueOnError(
-        error_, [&] { fileName = SelectionString(SelectionOfHostPaths(fs_, hostPaths)); });
+    platform::ContinueOnError(error_, [&] {
+        // A folder stands for its files that the frame's first filter shows in the dialog.
+        const FileFilter first = FiltersFromPipes(button.filter).front();
+        files = FilesOfDroppedPaths(
+            hostPaths, [&first](const std::u16string& name) { return first.Matches(name); });
+        if (!files.empty()) fileName = SelectionString(SelectionOfHostPaths(fs_, files));
+    });
     if (error_.IsPending()) {
         ReportPendingError(error_, boxes_, Me.window());
         return;
     }
-    RunBatch(RowOf(frame), std::move(fileName));
+    if (files.empty()) {
+        // Folders without a file of the kind: no batch, and the result says that nothing was done.
+        state_.Mode = button.operation.mode;
+        state_.FileCount = 0;
+        ShowResult(button);
+        return;
+    }
+    RunBatch(button, std::move(fileName));
 }
 
 void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
@@ -238,7 +259,11 @@ void frmWP::RunBatch(const RunButton& button, std::u16string fileName) {
         } running(running_);
         step([&] { runBatch_(ctx, fileName); });
     }
-    step([&] {
+    ShowResult(button);
+}
+
+void frmWP::ShowResult(const RunButton& button) {
+    platform::ContinueOnError(error_, [&] {
         boxes_.Show(Me.window(), ResultMessage(button), core::style::Exclamation, std::nullopt);
     });
 }

@@ -87,6 +87,7 @@ class frmWP {
     static const RunButton& RowOf(int frame);
     void Run(const RunButton& button);
     void RunBatch(const RunButton& button, std::u16string fileName);
+    void ShowResult(const RunButton& button);
     std::u16string ResultMessage(const RunButton& button) const;
 
     core::RunState& state_;

@@ -6,6 +6,8 @@
 #include <QWindow>
 
 #include "ui/error_report.h"
+#include "ui/forms/accessible_roles.h"
+#include "ui/host_name_display.h"
 #include "ui/scale_layout.h"
 
 namespace ui {
@@ -27,12 +29,16 @@ frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxe
     Label1.Move(240, 120, 60, 195);
     Label1.SetCaption(QStringLiteral(":"));
     Label1.SetAutoSize(true);
+    Label1.SetShownAs([](const QString& caption) { return DisplayText(caption.toStdU16String()); });
     Label2.Move(240, 360, 60, 195);
     Label2.SetCaption(QStringLiteral(":"));
     Label2.SetAutoSize(true);
 
     Picture3.Move(240, 600, 3615, 375);
     Picture3.SetBackColor(kWhite);
+    // The trough, its fill and the percentage are one progress bar to a screen reader.
+    forms::SetAccessibleProgressBar(Picture3.widget(), [this] { return percent_; });
+    Picture3.widget()->setAccessibleName(QStringLiteral("進行状況"));
     Picture4.Move(0, 0, 15, 375);
     Picture4.SetBorder(false);
     Picture4.SetBackColor(kBlue);
@@ -52,7 +58,7 @@ frmWPM::frmWPM(QWidget* owner, platform::PendingError& error, MessageBoxes& boxe
 }
 
 frmWPM::~frmWPM() {
-    FlushAll();
+    PaintWaiting();
 }
 
 void frmWPM::Form_Load() {
@@ -65,6 +71,9 @@ void frmWPM::Form_Load() {
                  ScaleEntry::ForWindow(Me, {P::Height, P::Width})},
                 error_);
     platform::ContinueOnError(error_, [this] { CentrePercentInTrough(); });
+    // The file line ends where the bar does, one margin inside the window.
+    platform::ContinueOnError(
+        error_, [this] { Label1.SetMaxWidth(Picture3.Left() + Picture3.Width() - Label1.Left()); });
     platform::ContinueOnError(error_, [this] { CenterOnScreen(Me); });
     ReportPendingError(error_, boxes_, Me.window());
 }
@@ -96,12 +105,18 @@ void frmWPM::ShowProgress(const std::u16string& caption) {
 void frmWPM::Changed(forms::FoldedRepaint& control) {
     const qint64 now = clock_.elapsed();
     control.Changed(now);
+    if (fileDone_) {
+        // The file's last state: each change is painted as it comes, and only that control, so
+        // that a count that changed since is painted once, as the final count.
+        control.Flush(now);
+        return;
+    }
     fileLine_.PaintIfDue(now);
     countLine_.PaintIfDue(now);
     bar_.PaintIfDue(now);
 }
 
-void frmWPM::FlushAll() {
+void frmWPM::PaintWaiting() {
     const qint64 now = clock_.elapsed();
     fileLine_.Flush(now);
     countLine_.Flush(now);
@@ -110,7 +125,8 @@ void frmWPM::FlushAll() {
 
 void frmWPM::SetFileLine(const std::u16string& text) {
     // Each file begins with its name: what the last one left is shown first.
-    FlushAll();
+    PaintWaiting();
+    fileDone_ = false;
     Label1.SetCaption(QString::fromStdU16String(text));
     Changed(fileLine_);
 }
@@ -127,8 +143,11 @@ void frmWPM::SetPercentText(const QString& text) {
 }
 
 void frmWPM::ResetBar() {
+    fileDone_ = false;
+    percent_ = 0;
     Picture4.SetWidth(15);
     SetPercentText(QStringLiteral("0%"));
+    forms::AccessibleValueChanged(Picture3.widget());
     Changed(bar_);
 }
 
@@ -136,6 +155,9 @@ void frmWPM::SetBar(std::int16_t percent) {
     const double fill = static_cast<double>(Picture3.ScaleWidth()) * percent / 100;
     Picture4.SetWidth(static_cast<float>(fill));
     SetPercentText(QString::number(percent) + u'%');
+    if (percent >= 100) fileDone_ = true;
+    percent_ = percent;
+    forms::AccessibleValueChanged(Picture3.widget());
     Changed(bar_);
 }
 

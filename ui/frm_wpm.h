@@ -8,8 +8,11 @@
 // display frame are folded into one (a WRD file can rewrite a hundred thousand commands a second,
 // and painting each count would take the batch's time many times over). Whatever a control
 // last showed is on the screen before the batch goes on to the next file and before the window
-// closes, so a person sees the same window. The window is loaded afresh for each batch (its load
-// handler scales and centres it from the design) and unloaded by deleting it.
+// closes, so a person sees the same window; so is it before a box comes up over the window, and
+// a file's last state (its bar at 100 %, its final count) is painted as it is set. The file line
+// shows the names in it as characters and, when a path is too long for the window, cuts it in
+// its middle so that the file's name stays in sight. The window is loaded afresh for each batch
+// (its load handler scales and centres it from the design) and unloaded by deleting it.
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
@@ -38,6 +41,9 @@ class frmWPM {
     void ResetBar();
     void SetBar(std::int16_t percent);
     std::u16string BarText() const;
+    // Paints every change that is still waiting: before a modal box or dialog comes up over the
+    // window, which then shows what has happened up to it.
+    void PaintWaiting();
 
     forms::Form Me;
     forms::Label Label1{Me};         // the file line
@@ -56,12 +62,15 @@ class frmWPM {
     // `control` changed; paints it, or leaves it for a later paint, with any other change whose
     // frame has passed.
     void Changed(forms::FoldedRepaint& control);
-    void FlushAll();
 
     QElapsedTimer clock_;  // the time of the paints, in milliseconds
     forms::FoldedRepaint fileLine_{Label1};
     forms::FoldedRepaint countLine_{Label2};
     forms::FoldedRepaint bar_{Picture3};
+    // The bar reached 100 % for this file: what follows up to the next file is its last state,
+    // painted at once rather than a frame later.
+    bool fileDone_ = false;
+    int percent_ = 0;  // what the bar shows
 
     platform::PendingError& error_;
     MessageBoxes& boxes_;

@@ -3,16 +3,35 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "ui/app_title.h"
+#include "ui/host_name_display.h"
 
 namespace ui {
 
 namespace {
 MessageBoxes* override_ = nullptr;
+
+// What a screen reader says of the box's icon, which Qt leaves unnamed.
+QString IconName(QMessageBox::Icon icon) {
+    switch (icon) {
+        case QMessageBox::Critical:
+            return QStringLiteral("エラー");
+        case QMessageBox::Question:
+            return QStringLiteral("質問");
+        case QMessageBox::Warning:
+            return QStringLiteral("警告");
+        case QMessageBox::Information:
+            return QStringLiteral("情報");
+        default:
+            return {};
+    }
+}
 
 QMessageBox::Icon IconOf(std::int16_t style) {
     switch (style & 0x70) {
@@ -58,6 +77,15 @@ void FitTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The details list paths one to a line; a path broken across lines (after "c:", say) reads as two,
+// so the lines are never wrapped and the box scrolls sideways instead.
+void ShowDetails(QMessageBox& box, const std::u16string& details) {
+    box.setDetailedText(DisplayText(details));
+    for (QTextEdit* edit : box.findChildren<QTextEdit*>()) {
+        edit->setLineWrapMode(QTextEdit::NoWrap);
+    }
+}
+
 }  // namespace
 
 std::int16_t QtMessageBoxes::Show(QWidget* parent, const std::u16string& text, std::int16_t style,
@@ -70,9 +98,12 @@ std::int16_t QtMessageBoxes::ShowWithDetails(QWidget* parent, const std::u16stri
                                              const std::optional<std::u16string>& title,
                                              const std::u16string& details) {
     QMessageBox box(IconOf(style), title ? QString::fromStdU16String(*title) : kAppTitle,
-                    QString::fromStdU16String(text), QMessageBox::NoButton, parent);
+                    DisplayText(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    if (!details.empty()) box.setDetailedText(QString::fromStdU16String(details));
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        icon->setAccessibleName(IconName(box.icon()));
+    }
+    if (!details.empty()) ShowDetails(box, details);
     if ((style & 0x0F) == 4) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -4,7 +4,9 @@
 //
 // Styles: 0 plain with OK, 16 stop icon with OK, 32 question icon with OK, 36 question icon with
 // Yes and No, 48 exclamation icon with OK, 64 information icon with OK. The answer is 1 for OK,
-// 6 for Yes and 7 for No. A line feed in the text breaks the line.
+// 6 for Yes and 7 for No. A line feed in the text breaks the line. What a box shows of a text or
+// its details names each file in it by its characters (DisplayText); the texts handed in stay as
+// they are.
 #include <QWidget>
 #include <cstdint>
 #include <optional>

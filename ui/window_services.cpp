@@ -29,6 +29,10 @@ frmWPM& WindowServices::LoadedProgress() {
     return *progress_;
 }
 
+void WindowServices::PaintProgress() {
+    if (progress_) progress_->PaintWaiting();
+}
+
 void WindowServices::ShowProgress(const std::u16string& caption) {
     LoadedProgress().ShowProgress(caption);
 }
@@ -54,10 +58,12 @@ std::u16string WindowServices::BarText() {
 }
 
 std::int16_t WindowServices::AskYesNo(const std::u16string& text) {
+    PaintProgress();
     return boxes_.Show(main_.window(), text, core::style::YesNoQuestion, std::nullopt);
 }
 void WindowServices::ShowMessage(const std::u16string& text, std::int16_t style,
                                  const std::optional<std::u16string>& title) {
+    PaintProgress();
     boxes_.Show(main_.window(), text, style, title);
 }
 // The report's text is the pending error alone; when the batch had other failures too, the box
@@ -68,6 +74,7 @@ void WindowServices::ShowReport(const std::u16string& text,
         ShowMessage(text, core::style::Plain, std::nullopt);
         return;
     }
+    PaintProgress();
     boxes_.ShowWithDetails(main_.window(), text, core::style::Plain, std::nullopt,
                            FailureList(failures));
 }
@@ -86,6 +93,7 @@ void WindowServices::RefreshMain() {
 }
 
 void WindowServices::ChooseOutDir() {
+    PaintProgress();
     RunOutputDirectoryDialog(state_, fs_, error_, boxes_, main_.window());
 }
 

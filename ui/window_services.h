@@ -60,6 +60,8 @@ class WindowServices : public core::UiServices {
   private:
     // The progress window, loaded on first use within a batch.
     frmWPM& LoadedProgress();
+    // Paints what the progress window still owes the screen, before a box or dialog covers it.
+    void PaintProgress();
 
     forms::Form& main_;
     const forms::CheckBox& keepBackup_;

@@ -32,10 +32,18 @@ class Stages {
     std::chrono::steady_clock::time_point last_;
 };
 
+// Watches the application's events for the first expose of `window`'s native window. It watches
+// from the application rather than the native window, since making that window early (to watch
+// it) would change the start-up: the load handler's hourglass pointer would then be loaded for a
+// window that is not on the screen yet, which the program never does.
 class ExposeWatch : public QObject {
   public:
+    explicit ExposeWatch(QWidget* window) : window_(window) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+        if (event->type() == QEvent::Expose && watched == window_->windowHandle() &&
+            static_cast<QWindow*>(watched)->isExposed() && !seen_) {
+            seen_ = true;
             // The paint that the expose asks for runs before queued calls.
             QTimer::singleShot(0, [] {
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -47,6 +55,10 @@ class ExposeWatch : public QObject {
         }
         return false;
     }
+
+  private:
+    QWidget* window_;
+    bool seen_ = false;
 };
 
 }  // namespace
@@ -61,10 +73,8 @@ int main(int argc, char** argv) {
     ui::Program program;
     stages.Done("main window made");
     ui::frmWP& main = program.MainWindow();
-    ExposeWatch watch;
-    main.Me.window()->winId();  // makes the native window, so that its events can be watched
-    main.Me.window()->windowHandle()->installEventFilter(&watch);
-    stages.Done("native window");
+    ExposeWatch watch(main.Me.window());
+    app.installEventFilter(&watch);
     main.Show();
     stages.Done("load handler and show");
     const int result = QApplication::exec();

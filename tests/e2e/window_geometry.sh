@@ -4,7 +4,8 @@
 # output-directory dialog and the About box) on the bare X server and under openbox, at Qt's
 # normal scale and at QT_SCALE_FACTOR=2, and checks that a window manager's frame never takes room
 # from the controls: each window's inner size under openbox is the size it has without a window
-# manager, its lowest control ends inside it, and the frame is centred on the screen.
+# manager, its lowest control ends inside it, the frame is centred on the screen, and no window
+# can be maximised or resized (its least and greatest sizes are one, and openbox allows neither).
 # Usage: window_geometry.sh PATH_TO_DEVEZAR
 set -euo pipefail
 program="$(realpath "$1")"
@@ -53,10 +54,27 @@ lowest_control() {
     done
     echo "$lowest"
 }
+# A window of fixed size says so (its least and greatest sizes are one), so that no window manager
+# offers to maximise or resize it; under a window manager, what it allows is read back as well.
+check_fixed() {
+    local name="$1" id="$2" least greatest allowed
+    least="$(xprop -id "$id" WM_NORMAL_HINTS | sed -n 's/.*minimum size: //p')"
+    greatest="$(xprop -id "$id" WM_NORMAL_HINTS | sed -n 's/.*maximum size: //p')"
+    if [ -z "$least" ] || [ "$least" != "$greatest" ]; then
+        echo "$name: least size '$least', greatest size '$greatest'" >>"$work/unfixed.txt"
+    fi
+    if [ -n "${E2E_WM:-}" ]; then
+        allowed="$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)"
+        if grep -Eq 'MAXIMIZE|ACTION_RESIZE' <<<"$allowed"; then
+            echo "$name under $E2E_WM: $allowed" >>"$work/unfixed.txt"
+        fi
+    fi
+}
 # Appends one line per window: its name, inner size, lowest control, corner and frame extents.
 measure() {
     local name="$1" id="$2" skip="${3:-0}"
     sleep 0.3
+    check_fixed "$name" "$id"
     echo "$name $(inner_size "$id") $(lowest_control "$id" "$skip") $(inner_corner "$id")" \
         "$(frame_extents "$id")" >>"$out"
     # E2E_SHOTS names a directory for screenshots of the windows, to look at them by eye.
@@ -141,5 +159,10 @@ for scale in 1 2; do
         failed=1
     fi
 done
+if [ -s "$work/unfixed.txt" ]; then
+    echo "FAIL: a window of fixed size can be maximised or resized:"
+    cat "$work/unfixed.txt"
+    failed=1
+fi
 [ "$failed" -eq 0 ] || exit 1
 echo "PASS: every window keeps its inner size and holds its controls under openbox"

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -392,6 +394,12 @@ TEST(MainWindowKeys, FocusStartsOnCommand1AndFrameKeysMoveItToTheirRunButton) {
     for (const Case& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), c.target->widget()) << QTest::toString(c.key);
+        // The style draws the focus frame for a focused control whose window marks the keyboard.
+        QStyleOption option;
+        option.initFrom(c.target->widget());
+        EXPECT_TRUE(option.state.testFlag(QStyle::State_HasFocus));
+        EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange))
+            << "no focus frame after " << QTest::toString(c.key);
     }
     EXPECT_TRUE(m.picker.requests.empty()) << "a frame's key moves the focus, it presses nothing";
 

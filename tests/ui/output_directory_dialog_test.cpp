@@ -338,6 +338,26 @@ TEST_F(OutputDirectoryDialog, ShowsAShiftJisFolderNameAsItsCharacters) {
     EXPECT_TRUE(shown.contains(QStringLiteral("ソフト"))) << shown.join(u'|').toStdString();
 }
 
+// A path too long for the space beside the buttons keeps its beginning and the open folder's name,
+// cut in its middle, and ends one margin before the OK button.
+TEST_F(OutputDirectoryDialog, ALongPathIsCutInItsMiddleBeforeTheButtons) {
+    std::u16string deep = u"c:\\Work";
+    for (int i = 0; i < 12; ++i) deep += u"\\Archive";
+    drives.MakeDir(deep + u"\\Last");
+    drives.Fs().SetCurrentDirectory(deep + u"\\Last");
+    ui::frmDir& d = Open();
+    const QLabel* label = d.Label1[1].label();
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("c:\\Work")))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("\\Last"))) << label->text().toStdString();
+    EXPECT_EQ(Utf8(d.Label1[1].Caption().toStdU16String()), Utf8(deep + u"\\Last"))
+        << "the caption holds the whole path";
+    const int margin = d.Label1[1].widget()->x();
+    EXPECT_LE(d.Label1[1].widget()->geometry().right() + 1, d.Command1.widget()->x() - margin);
+    EXPECT_GT(d.Label1[1].widget()->geometry().right() + 1, d.Command1.widget()->x() - 2 * margin)
+        << "the path is cut shorter than its room";
+}
+
 }  // namespace
 
 // Keyboard users see where they are: while the directory list has the focus, its highlighted

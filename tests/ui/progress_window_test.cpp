@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "support/temp_drives.h"
 #include "ui/frm_wp.h"
 #include "ui/frm_wpm.h"
+#include "ui/host_name_display.h"
 #include "window_fakes.h"
 
 namespace {
@@ -268,6 +270,95 @@ TEST(ProgressWindowLines, TheLastOfManyQuickChangesIsPaintedBeforeTheNextFile) {
     const std::vector<QImage> shown = screen();
     w.Me.Refresh();
     EXPECT_TRUE(shown == screen()) << "the window showed an older state than its controls held";
+    b.ui().CloseProgress();
+}
+
+// What the window system holds of a control now, against what a full repaint draws: equal when
+// nothing the control holds is waiting to be painted.
+bool ShowsWhatItHolds(forms::Control& control) {
+    QWidget* window = control.widget()->window();
+    const auto grab = [&] {
+        const QRect r = control.widget()->geometry();
+        const QPoint at = control.widget()->parentWidget()->mapTo(window, r.topLeft());
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), r.width(), r.height())
+            .toImage();
+    };
+    const QImage before = grab();
+    control.Refresh();
+    return before == grab();
+}
+
+// A box over the window, and the end of a file, put the last state on the screen at once, though
+// the change came within a frame of the one before.
+TEST(ProgressWindowLines, ABoxOrTheEndOfAFileShowsTheLastStateAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(core::UiServices&)> after;
+    };
+    const Case cases[] = {
+        {"the overwrite question", [](core::UiServices& ui) { ui.AskYesNo(u"上書きしますか？"); }},
+        {"a message", [](core::UiServices& ui) { ui.ShowMessage(u"見つかりません", 16, {}); }},
+        {"the report",
+         [](core::UiServices& ui) {
+             ui.ShowReport(u"エラー", {u"a", u"b"});
+         }},
+        {"the bar at 100 %, then the count",
+         [](core::UiServices& ui) {
+             ui.SetBar(100);
+             ui.SetCountLine(u"変更ﾌｧｲﾙ数: 1   変更数: 3");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Batch b;
+        b.ui().ShowProgress(u"WRDﾌｧｲﾙの修正");
+        ui::frmWPM& w = b.progress();
+        b.ui().SetFileLine(u"変更中のﾌｧｲﾙ: c:\\work\\a.wrd");
+        b.ui().ResetBar();
+        b.ui().SetCountLine(u"変更ﾌｧｲﾙ数: 0   変更数: 0");
+        b.ui().SetCountLine(u"変更ﾌｧｲﾙ数: 0   変更数: 2");
+        bool countShown = false, barShown = false;
+        b.boxes.whileShown = [&] {
+            countShown = ShowsWhatItHolds(w.Label2);
+            barShown = ShowsWhatItHolds(w.Picture3);
+        };
+        c.after(b.ui());
+        if (b.boxes.shown.empty()) {
+            countShown = ShowsWhatItHolds(w.Label2);
+            barShown = ShowsWhatItHolds(w.Picture3);
+        }
+        EXPECT_TRUE(countShown) << "the count line showed an older count";
+        EXPECT_TRUE(barShown) << "the bar showed an older state";
+        b.ui().CloseProgress();
+    }
+}
+
+// The file line names a Shift_JIS file by its characters, and a path too long for the window
+// keeps its beginning and the file's name, cut in the middle where the bar ends.
+TEST(ProgressWindowLines, TheFileLineShowsNamesAsCharactersAndCutsALongPathInItsMiddle) {
+    Batch b;
+    b.ui().ShowProgress(u"改行ｺｰﾄﾞの変更");
+    ui::frmWPM& w = b.progress();
+    const std::u16string sjis = platform::HostNameToText("\x83\x5c\x83\x74\x83\x67.txt");
+    const auto shown = [&] { return w.Label1.label()->text(); };
+
+    b.ui().SetFileLine(u"変更中のﾌｧｲﾙ: c:\\work\\" + sjis);
+    EXPECT_EQ(shown(), QStringLiteral("変更中のﾌｧｲﾙ: c:\\work\\ソフト.txt"));
+    EXPECT_EQ(w.Label1.Caption().toStdU16String(), u"変更中のﾌｧｲﾙ: c:\\work\\" + sjis)
+        << "the caption holds the text as it came";
+
+    std::u16string deep = u"変更中のﾌｧｲﾙ: c:";
+    for (int i = 0; i < 30; ++i) deep += u"\\archive";
+    NextFrame();
+    b.ui().SetFileLine(deep + u"\\" + sjis);
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("変更中のﾌｧｲﾙ: c:\\")));
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("\\ソフト.txt")));
+    EXPECT_TRUE(shown().contains(QChar(0x2026))) << "cut in its middle";
+    const QRect line = w.Label1.widget()->geometry();
+    const QRect bar = w.Picture3.widget()->geometry();
+    EXPECT_LE(line.right(), bar.right()) << "the line runs past the bar";
+    EXPECT_EQ(w.Label1.label()->toolTip(), ui::DisplayText(deep + u"\\" + sjis));
     b.ui().CloseProgress();
 }
 

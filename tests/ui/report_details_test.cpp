@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTextEdit>
 #include <QTimer>
 
+#include "platform/file_system.h"
 #include "support/temp_drives.h"
 #include "ui/frm_wp.h"
 #include "ui/message_boxes.h"
@@ -15,19 +17,27 @@
 
 namespace {
 
+// The details name files by their characters, one path to a line that is never wrapped.
 TEST(ReportDetails, QtBoxesShowTheDetailsBehindTheirButton) {
     QString text, details;
+    bool wraps = true;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         text = box->text();
         details = box->detailedText();
+        const auto* edit = box->findChild<QTextEdit*>();
+        ASSERT_NE(edit, nullptr);
+        wraps = edit->lineWrapMode() != QTextEdit::NoWrap;
         box->done(0);
     });
+    const std::u16string sjis = platform::HostNameToText("\x83\x5c\x83\x74\x83\x67.txt");
     ui::QtMessageBoxes boxes;
-    boxes.ShowWithDetails(nullptr, u"最後のエラー", 0, std::nullopt, u"一つ目\n\n二つ目");
-    EXPECT_EQ(text, QStringLiteral("最後のエラー"));
-    EXPECT_EQ(details, QStringLiteral("一つ目\n\n二つ目"));
+    boxes.ShowWithDetails(nullptr, u"最後のエラー\nc:\\" + sjis, 0, std::nullopt,
+                          u"一つ目\nc:\\" + sjis + u"\n\n二つ目");
+    EXPECT_EQ(text, QStringLiteral("最後のエラー\nc:\\ソフト.txt"));
+    EXPECT_EQ(details, QStringLiteral("一つ目\nc:\\ソフト.txt\n\n二つ目"));
+    EXPECT_FALSE(wraps) << "a long path would break inside";
 }
 
 TEST(ReportDetails, WindowServicesListEveryFailureWhenThereIsMoreThanOne) {

@@ -55,10 +55,12 @@ class ScriptedBoxes : public ui::MessageBoxes {
     std::vector<ShownBox> shown;
     std::vector<std::u16string> details;  // of each box shown with details, in order
     std::deque<std::int16_t> yesNo;
+    std::function<void()> whileShown;  // runs as each box would be up
 
     std::int16_t Show(QWidget*, const std::u16string& text, std::int16_t style,
                       const std::optional<std::u16string>& title) override {
         shown.push_back({text, style, title, forms::MousePointer()});
+        if (whileShown) whileShown();
         if ((style & 0x0F) != 4) return ui::kAnswerOk;
         if (yesNo.empty()) return 6;
         const std::int16_t answer = yesNo.front();

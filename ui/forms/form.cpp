@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/forms/accessible_roles.h"
 #include "ui/forms/command_button.h"
 #include "ui/forms/twips.h"
 
@@ -62,6 +63,7 @@ class Form::Window : public QWidget {
 
 Form::Form(QWidget* owner) : window_(new Window(*this, owner)) {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    SetAccessibleRole(window_, QAccessible::Window);
 }
 
 Form::~Form() {
@@ -151,6 +153,9 @@ void Form::SetBorder(BorderStyle style, bool minButton, bool maxButton, bool sho
         if (maxButton && style == BorderStyle::Sizable) flags |= Qt::WindowMaximizeButtonHint;
     }
     window_->setWindowFlags(flags);
+    // A window of its own in the task bar is a window to a screen reader; one that belongs to its
+    // owner is a dialog.
+    SetAccessibleRole(window_, showInTaskbar ? QAccessible::Window : QAccessible::Dialog);
     ApplyGeometry();
 }
 

@@ -17,13 +17,41 @@ Label::Label(Container& container)
 }
 
 QString Label::Caption() const {
-    return captionWaiting_ ? waitingCaption_ : label_->text();
+    return captionWaiting_ ? waitingCaption_ : caption_;
 }
 
 void Label::SetCaption(const QString& caption) {
     captionWaiting_ = false;
-    label_->setText(caption);
-    if (autoSize_) FitToCaption();
+    caption_ = caption;
+    ShowCaption();
+}
+
+void Label::SetShownAs(std::function<QString(const QString&)> rule) {
+    shownAs_ = std::move(rule);
+    ShowCaption();
+}
+
+void Label::SetMaxWidth(float twips) {
+    maxWidth_ = twips;
+    ShowCaption();
+}
+
+void Label::ShowCaption() {
+    QString shown = shownAs_ ? shownAs_(caption_) : caption_;
+    const QFontMetrics metrics(label_->font());
+    // One measure serves both the cut and the size: a progress window sets a caption per file.
+    QSize need = autoSize_ || maxWidth_ > 0 ? metrics.size(TextFlags(), shown) : QSize();
+    QString whole;
+    if (maxWidth_ > 0 && need.width() > ToPixels(maxWidth_)) {
+        whole = shown;
+        shown = metrics.elidedText(shown, Qt::ElideMiddle, ToPixels(maxWidth_));
+        need = metrics.size(TextFlags(), shown);
+    }
+    // A screen reader reads the whole caption, not what fits on the screen.
+    if (label_->toolTip() != whole) label_->setToolTip(whole);
+    if (label_->accessibleName() != whole) label_->setAccessibleName(whole);
+    label_->setText(shown);
+    if (autoSize_) KeepSize(need);
 }
 
 void Label::SetCaptionAtRefresh(const QString& caption) {
@@ -37,13 +65,16 @@ void Label::BeforeRefresh() {
 
 void Label::SetAutoSize(bool on) {
     autoSize_ = on;
-    if (autoSize_) FitToCaption();
+    if (autoSize_) KeepSize(QFontMetrics(label_->font()).size(TextFlags(), label_->text()));
 }
 
-void Label::FitToCaption() {
+int Label::TextFlags() const {
     int flags = Qt::TextExpandTabs;
     if (label_->buddy() != nullptr) flags |= Qt::TextShowMnemonic;
-    const QSize need = QFontMetrics(label_->font()).size(flags, label_->text());
+    return flags;
+}
+
+void Label::KeepSize(QSize need) {
     geometry_.Keep(kWidth, ToTwips(need.width()));
     geometry_.Keep(kHeight, ToTwips(need.height()));
     ApplyGeometry();
@@ -68,7 +99,7 @@ void Label::SetTransparent() {
 
 void Label::SetFont(const QFont& font) {
     label_->setFont(font);
-    if (autoSize_) FitToCaption();
+    ShowCaption();
 }
 
 QFont Label::Font() const {
@@ -87,7 +118,7 @@ void Label::SetFontSize(float points) {
 
 void Label::SetAccessTarget(Control& target) {
     label_->setBuddy(target.widget());
-    if (autoSize_) FitToCaption();
+    ShowCaption();
 }
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <functional>
 
 #include "ui/forms/control.h"
 
@@ -15,8 +16,15 @@ class Label : public Control {
   public:
     explicit Label(Container& container);
 
+    // What the label holds; the screen shows it as the rules below make it, which Caption() never
+    // reflects.
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // How a caption is shown (the names in it as characters, for instance).
+    void SetShownAs(std::function<QString(const QString&)> rule);
+    // A caption wider than `twips` is shown cut in its middle, so that both its beginning and its
+    // end (a file's name) stay in sight, with the whole caption as its tooltip; 0 shows it whole.
+    void SetMaxWidth(float twips);
     // Sets the caption now (Caption() returns it), but hands it to the widget, and with AutoSize
     // on takes its size, only at the next Refresh, which paints it: laying out and measuring a
     // text costs far more than keeping it, and a caption that changes faster than it is painted
@@ -42,9 +50,15 @@ class Label : public Control {
     void BeforeRefresh() override;
 
   private:
-    void FitToCaption();
+    void ShowCaption();
+    int TextFlags() const;
+    // Takes `need` (pixels) as the label's size, for AutoSize.
+    void KeepSize(QSize need);
 
     QLabel* label_;
+    QString caption_;
+    std::function<QString(const QString&)> shownAs_;
+    float maxWidth_ = 0;
     bool autoSize_ = false;
     QString waitingCaption_;
     bool captionWaiting_ = false;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/forms/accessible_roles.h"
 #include "ui/forms/twips.h"
 
 namespace forms {
@@ -32,7 +33,9 @@ class Line::Canvas : public QWidget {
     Line& line_;
 };
 
-Line::Line(Container& container) : Control(new Canvas(*this, container.ChildArea())) {}
+Line::Line(Container& container) : Control(new Canvas(*this, container.ChildArea())) {
+    SetAccessibleRole(widget(), QAccessible::Separator);
+}
 
 void Line::SetBorderColor(const QColor& color) {
     color_ = color;
