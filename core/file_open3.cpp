@@ -160,8 +160,8 @@ class LogScan {
   public:
     LogScan(BatchContext& ctx, HeaderTempFile& temp) : ctx_(ctx), temp_(temp) {}
 
-    // Reads the log to its end; false when reading it failed (the failure is pending) or the
-    // temporary file can no longer be made.
+    // Reads the log to its end; false when reading it failed or the batch's header files have
+    // stopped (the failure is pending either way).
     bool Run(platform::LineReader& reader, ProgressMetric& metric) {
         std::string bytes;
         for (;;) {
