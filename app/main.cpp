@@ -5,12 +5,14 @@
 
 #include "platform/process_setup.h"
 #include "ui/app_setup.h"
+#include "ui/signal_watch.h"
 
 int main(int argc, char** argv) {
     platform::IgnoreFileSizeSignal();
     ui::PrepareWindowSystem();
     QApplication app(argc, argv);
     ui::InstallAppDefaults(app);
+    const ui::SignalWatch signalWatch;
     ui::Program program;
     program.MainWindow().Show();
     return QApplication::exec();

@@ -8,10 +8,15 @@
 #include <optional>
 
 #include "cli/change_count.h"
+#include "cli/entry_wording.h"
 #include "cli/file_tree.h"
 #include "cli/host_read.h"
+#include "cli/interrupted_file.h"
+#include "cli/kept_date.h"
 #include "cli/progress_line.h"
 #include "cli/report.h"
+#include "cli/result_wording.h"
+#include "cli/standard_input_log.h"
 #include "cli/terminal_ui.h"
 #include "cli/watched_file_system.h"
 #include "core/backup_name.h"
@@ -23,6 +28,7 @@
 #include "platform/byte_order_mark.h"
 #include "platform/errors.h"
 #include "platform/first_bytes_input.h"
+#include "platform/interrupts.h"
 #include "platform/name_pattern.h"
 
 namespace cli {
@@ -34,28 +40,30 @@ using platform::PlatformError;
 struct Target {
     std::string host;
     std::u16string drive;    // empty when the host path has no drive-letter form
-    std::u16string problem;  // why the walk gave no file here
+    TreeEntry entry;         // why the walk gave no file here, when its reason is not None
+    std::u16string problem;  // else why the file has no drive-letter form
 };
+
+bool IsFile(const Target& target) {
+    return target.entry.reason == EntryReason::None && target.problem.empty();
+}
+
+// The line of a path the walk gave no file for, passed over, or that has no drive-letter form.
+void ReportUnworked(Report& report, const Target& target, Language language) {
+    if (target.entry.reason != EntryReason::None) {
+        FileLine line = LineOfEntry(target.entry, language);
+        line.host = target.host;
+        report.Line(line);
+    } else {
+        report.Line(
+            FileLine{Status::Failed, target.host, TextBytes(target.problem), "host-error", {}});
+    }
+}
 
 // The last name of a drive path, as host bytes.
 std::string HostNameOf(const std::u16string& drivePath) {
     const std::size_t slash = drivePath.rfind(u'\\');
     return platform::TextToHostName(drivePath.substr(slash + 1));
-}
-
-// A skipped file's detail: its backup, as a host path, and the sentence of the overwrite question
-// that says it exists already.
-std::string RefusalDetail(platform::FileSystem& fs, const std::u16string& path) {
-    const std::u16string question = core::OverwriteQuestionText(core::BackupName(path));
-    const std::size_t first = question.find(u'\n');
-    const std::size_t second = question.find(u'\n', first + 1);
-    std::string detail;
-    try {
-        detail = ShownPath(fs.ToHost(core::BackupName(path))) + " ";
-    } catch (const PlatformError&) {
-        // The sentence stands alone.
-    }
-    return detail + OneLine(question.substr(first + 1, second - first - 1));
 }
 
 std::u16string OutputDirectory(const Options& options, platform::FileSystem& fs) {
@@ -65,24 +73,33 @@ std::u16string OutputDirectory(const Options& options, platform::FileSystem& fs)
     const bool isDirectory = real != nullptr && ::stat(real, &st) == 0 && S_ISDIR(st.st_mode);
     const std::string resolved = real != nullptr ? std::string(real) : std::string();
     std::free(real);
-    if (!isDirectory) throw UsageError("-o " + *options.outDir + ": not a directory");
+    if (!isDirectory) {
+        throw UsageError({"-o " + *options.outDir + ": not a directory",
+                          "-o " + *options.outDir + ": ディレクトリではありません"});
+    }
     return core::WithBackslash(fs.FromHost(resolved));
 }
 
 std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
-    const NameFilter wanted = [&](const std::string& hostName) {
+    WalkRules rules;
+    rules.recursive = options.recursive;
+    rules.hidden = options.hidden;
+    rules.excludes = options.excludes;
+    rules.wanted = [&](const std::string& hostName) {
         const std::u16string name = platform::HostNameToText(hostName);
         for (const std::u16string& pattern : options.patterns) {
             if (platform::MatchesPattern(pattern, name)) return true;
         }
         return false;
     };
-    std::vector<TreeEntry> entries = GatherFiles(options.paths, options.recursive, wanted);
+    std::vector<TreeEntry> entries = GatherFiles(options.paths, rules);
     std::vector<Target> targets;
     targets.reserve(entries.size());
     for (TreeEntry& entry : entries) {
-        Target target{std::move(entry.host), {}, std::move(entry.problem)};
-        if (target.problem.empty()) {
+        Target target{std::move(entry.host), {}, {}, {}};
+        target.entry.reason = entry.reason;
+        target.entry.error = entry.error;
+        if (entry.reason == EntryReason::None) {
             try {
                 target.drive = fs.FromHost(target.host);
             } catch (const PlatformError& error) {
@@ -95,126 +112,69 @@ std::vector<Target> Targets(const Options& options, platform::FileSystem& fs) {
     return targets;
 }
 
-// What the operation of mode 1 or 2 would count in a file: the commands to swap, the lines to end
-// (a UTF-16 file's by its 16-bit units).
-std::uint64_t ChangesIn(Mode mode, platform::FirstBytesInput& file) {
-    if (mode == Mode::Wrd) return CountLocateFixes(file);
-    const auto mark = platform::ByteOrderMarkOf(file.First(platform::kByteOrderMarkSize));
-    return mark ? CountUtf16LinesToEnd(file, *mark) : CountLinesToEnd(file);
-}
-
-// The refusal that the operation of `mode` gives a file of the text its first bytes mark, in the
-// operation's own words: UTF-32 in every mode, UTF-16 in all but the newline conversion.
-std::optional<std::u16string> TextRefusal(Mode mode, platform::FirstBytesInput& file,
-                                          const std::u16string& path) {
+// The header extraction's refusal of a text its first bytes mark as UTF-16 or UTF-32, as the
+// operation words it.
+std::optional<core::FileFailure> HeaderTextRefusal(platform::FirstBytesInput& file,
+                                                   const Target& target) {
     const std::string_view first = file.First(platform::kUtf32MarkSize);
-    const char16_t* kind = nullptr;
-    if (platform::IsUtf32Mark(first)) {
-        kind = u"UTF-32";
-    } else if (platform::ByteOrderMarkOf(first) && mode != Mode::Crlf) {
-        kind = u"UTF-16";
-    }
-    if (kind == nullptr) return std::nullopt;
-    if (mode == Mode::Headers) {
-        return std::u16string(kind) + u" のテキストファイルは読み込めません。\n" +
-               core::AsciiLower(path);
-    }
-    return std::u16string(kind) + u" のテキストファイルは変更できません。\n" + path;
+    const bool utf32 = platform::IsUtf32Mark(first);
+    if (!utf32 && !platform::ByteOrderMarkOf(first)) return std::nullopt;
+    return core::FileFailure{platform::ErrorNumber::PathFileAccess,
+                             utf32 ? core::Reason::Utf32Refused : core::Reason::Utf16Refused,
+                             std::u16string(utf32 ? u"UTF-32" : u"UTF-16") +
+                                 u" のテキストファイルは読み込めません。\n" +
+                                 core::AsciiLower(target.drive),
+                             {{target.drive, target.host}}};
 }
 
-// The change count at the end of the WRD fix's count line ("変更ﾌｧｲﾙ数: 1   変更数: 3").
-std::optional<std::uint64_t> CommandsSwapped(const std::u16string& countLine) {
-    constexpr std::u16string_view kLabel = u"変更数: ";
-    const std::size_t at = countLine.rfind(kLabel);
-    if (at == std::u16string::npos) return std::nullopt;
-    std::uint64_t count = 0;
-    bool digits = false;
-    for (std::size_t i = at + kLabel.size(); i < countLine.size(); ++i) {
-        if (countLine[i] < u'0' || countLine[i] > u'9') return std::nullopt;
-        count = count * 10 + static_cast<std::uint64_t>(countLine[i] - u'0');
-        digits = true;
-    }
-    return digits ? std::optional<std::uint64_t>(count) : std::nullopt;
-}
-
-// Works on the files through the engine, and derives each file's line from what the engine did:
-// the file count before and after, the pending error, the questions and messages of the window
-// services, and the header files' renames.
+// Works on the files through the engine (or, for a dry run, has it decide on each), and reports
+// each file from the result value the file step hands over.
 class EngineRun : public core::FileListObserver {
   public:
-    EngineRun(const Options& options, core::BatchContext& ctx, TerminalUi& ui,
+    EngineRun(const Options& options, Language language, core::BatchContext& ctx, TerminalUi& ui,
               WatchedFileSystem& fs, Report& report, ProgressLine& progress,
-              const std::vector<Target>& targets, const std::vector<std::size_t>& indices,
-              const std::vector<std::u16string>& paths)
+              const std::vector<Target>& targets, const std::vector<std::size_t>& indices)
         : options_(options),
+          language_(language),
           ctx_(ctx),
           ui_(ui),
           fs_(fs),
           report_(report),
           progress_(progress),
           targets_(targets),
-          indices_(indices),
-          paths_(paths) {}
+          indices_(indices) {}
 
     void BeforeFile(std::size_t index) override {
         const Target& target = targets_[indices_[index]];
-        progress_.Show(index, indices_.size(), ShownPath(target.host));
+        progress_.Show(index, indices_.size(), target.host);
         ReportBatchFailure();
+        if (options_.keepDate) date_.Remember(target.host);
         // The lines of the run count the files; the batch's 16-bit count would overflow over an
         // archive, so it only has to tell what this one file did.
         ctx_.State.FileCount = 0;
-        fs_.TakeHeaderFiles();
-        ui_.TakeEvents();
-        // The lines to end are counted before the conversion, from the file as it is then:
-        // afterwards the old bytes may be gone with the backup. The WRD fix shows its own count.
-        changes_.reset();
-        if (options_.mode != Mode::Crlf) return;
-        try {
-            if (const auto file = OpenHostFile(target.host)) {
-                platform::FirstBytesInput fromStart(*file);
-                changes_ = ChangesIn(options_.mode, fromStart);
-            }
-        } catch (const PlatformError&) {
-            // The operation meets the same failure and reports it.
-        }
     }
 
-    void AfterFile(std::size_t index) override {
-        const Target& target = targets_[indices_[index]];
-        const FileEvents events = ui_.TakeEvents();
-        for (const std::u16string& header : fs_.TakeHeaderFiles()) {
-            Line(Status::Created, target.host, ShownPath(HostNameOf(header)));
-        }
-        const bool counted = ctx_.State.FileCount > 0;
-        if (ctx_.Error.IsPending()) {
-            Line(Status::Failed, target.host, OneLine(ctx_.Error.Description()));
+    void AfterFile(std::size_t index, const core::FileResult& result) override {
+        const std::string& host = targets_[indices_[index]].host;
+        ui_.TakeEvents();
+        fs_.TakeHeaderFiles();
+        // The file a signal came in: its own line says so; the batch ends after it.
+        if (platform::InterruptSignal() != 0 && ReportInterruptedFile(report_, result, host)) {
             ctx_.Error.Clear();
-        } else if (events.notFound) {
-            Line(Status::Failed, target.host, OneLine(*events.notFound));
-        } else if (events.refusedQuestion) {
-            Line(Status::Skipped, target.host, RefusalDetail(fs_, paths_[index]));
-        } else if (options_.mode == Mode::Headers) {
-            if (!counted) Line(Status::Unchanged, target.host, "0");
-        } else if (options_.mode == Mode::Wrd) {
-            // Only a file in which a command was rewritten counts; any other is put back.
-            const std::optional<std::uint64_t> swapped = CommandsSwapped(events.countLine);
-            if (counted) {
-                Line(Status::Changed, target.host, swapped ? std::to_string(*swapped) : "?");
-            } else {
-                Line(Status::Unchanged, target.host, "0");
-            }
-        } else if (counted && changes_ != std::uint64_t{0}) {
-            // The conversion counts every file; one that had CR LF throughout keeps its bytes.
-            Line(Status::Changed, target.host, changes_ ? std::to_string(*changes_) : "?");
-        } else {
-            Line(Status::Unchanged, target.host, "0");
+            return;
         }
+        for (const FileLine& line : LinesOfResult(result, host, language_)) report_.Line(line);
+        // The value holds the file's failures; the pending error must not carry them on.
+        ctx_.Error.Clear();
+        if (options_.keepDate && result.status == core::FileStatus::Changed && !options_.dryRun)
+            KeepDate(host);
     }
 
     // A failure that belongs to no file (the preparation, the end of the batch).
     void ReportBatchFailure() {
         if (!ctx_.Error.IsPending()) return;
-        std::fprintf(stderr, "devezar-batch: %s\n", OneLine(ctx_.Error.Description()).c_str());
+        std::fprintf(stderr, "devezar-batch: %s\n",
+                     Escaped(TextBytes(ctx_.Error.Description())).c_str());
         ctx_.Error.Clear();
         batchFailure_ = true;
     }
@@ -222,11 +182,18 @@ class EngineRun : public core::FileListObserver {
     bool BatchFailure() const { return batchFailure_; }
 
   private:
-    void Line(Status status, const std::string& host, const std::string& detail) {
-        report_.Line(status, host, detail);
+    // A converted file whose date could not be given back is converted all the same; the run
+    // says so and does not end as a success.
+    void KeepDate(const std::string& host) {
+        if (const int err = date_.Restore()) {
+            std::fprintf(stderr, "devezar-batch: %s: %s\n", Escaped(host).c_str(),
+                         HostErrorText(err, language_).c_str());
+            batchFailure_ = true;
+        }
     }
 
     const Options& options_;
+    Language language_;
     core::BatchContext& ctx_;
     TerminalUi& ui_;
     WatchedFileSystem& fs_;
@@ -234,99 +201,107 @@ class EngineRun : public core::FileListObserver {
     ProgressLine& progress_;
     const std::vector<Target>& targets_;
     const std::vector<std::size_t>& indices_;
-    const std::vector<std::u16string>& paths_;  // the drive paths, by the driver's index
-    std::optional<std::uint64_t> changes_;
+    KeptDate date_;
     bool batchFailure_ = false;
 };
 
-// What the operation would do to one file, read but never written. The file is read straight by
-// its host path (the walk found it there); the lookups that decide what the operation would do
-// (an existing backup, a header file's free name) go through the view, as the operation's do.
-void Preview(const Options& options, WatchedFileSystem& fs, const std::u16string& outDir,
-             const Target& target, Report& report) {
-    const std::u16string& path = target.drive;
+// What the header extraction would make of one log, read but never written. The log is read
+// straight by its host path (the walk found it there); the lookups that choose a header file's
+// free name go through the view, as the operation's do.
+void PreviewHeaders(WatchedFileSystem& fs, const std::u16string& outDir, const Target& target,
+                    Report& report, Language language) {
     const std::unique_ptr<platform::InputFile> file = OpenHostFile(target.host);
     if (!file) {
-        report.Line(Status::Failed, target.host,
-                    OneLine(u"「" + path + u"」\nファイルが見つかりません。"));
+        report.Line(FileLine{Status::Failed,
+                             target.host,
+                             Wording{"file not found", "ファイルが見つかりません。"}.In(language),
+                             "not-found",
+                             {}});
         return;
     }
-    // The operations refuse a text they have no rules for as their own steps come to it: the
-    // header extraction at once, the rewrites after the check of the own backup name.
     platform::FirstBytesInput fromStart(*file);
-    const auto refused = [&] {
-        const auto refusal = TextRefusal(options.mode, fromStart, path);
-        if (refusal) report.Line(Status::Failed, target.host, OneLine(*refusal));
-        return refusal.has_value();
-    };
-    if (options.mode == Mode::Headers) {
-        if (refused()) return;
-        const std::vector<std::u16string> blocks = FinishedHeaderBlocks(fromStart);
-        for (const std::u16string& name : blocks) {
-            const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
-            fs.Plan(header);
-            report.Line(Status::Created, target.host, ShownPath(HostNameOf(header)));
+    if (const auto refusal = HeaderTextRefusal(fromStart, target)) {
+        report.Line(FileLine{Status::Failed,
+                             target.host,
+                             FailureDetail(*refusal, language),
+                             ReasonCode(refusal->reason),
+                             {}});
+        return;
+    }
+    const std::vector<std::u16string> blocks = FinishedHeaderBlocks(fromStart);
+    for (const std::u16string& name : blocks) {
+        const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
+        fs.Plan(header);
+        report.Line(Status::Created, target.host, HostNameOf(header));
+    }
+    if (blocks.empty()) report.Counted(Status::Unchanged, target.host, 0);
+}
+
+void PreviewHeaderLogs(WatchedFileSystem& fs, const std::u16string& outDir,
+                       const std::vector<Target>& targets, Report& report, ProgressLine& progress,
+                       Language language) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (platform::InterruptSignal() != 0) return;
+        const Target& target = targets[i];
+        progress.Show(i, targets.size(), target.host);
+        if (!IsFile(target)) {
+            ReportUnworked(report, target, language);
+            continue;
         }
-        if (blocks.empty()) report.Line(Status::Unchanged, target.host, "0");
-        return;
-    }
-    const std::u16string backup = core::BackupName(path);
-    if (core::AsciiLower(backup) == core::AsciiLower(path)) {
-        report.Line(
-            Status::Failed, target.host,
-            OneLine(u"バックアップファイルと同じ名前のファイルは変更できません。\n" + path));
-        return;
-    }
-    if (refused()) return;
-    if (!options.overwriteBackup && fs.IsPlainFile(backup)) {
-        report.Line(Status::Skipped, target.host, RefusalDetail(fs, path));
-        return;
-    }
-    const std::uint64_t changes = ChangesIn(options.mode, fromStart);
-    if (changes > 0) {
-        report.Line(Status::Changed, target.host, std::to_string(changes));
-    } else {
-        report.Line(Status::Unchanged, target.host, "0");
+        try {
+            PreviewHeaders(fs, outDir, target, report, language);
+        } catch (const PlatformError& error) {
+            report.Line(FileLine{
+                Status::Failed, target.host, TextBytes(error.description()), "failure", {}});
+        }
     }
 }
 
 }  // namespace
 
-int RunBatch(const Options& options, platform::FileSystem& host, const Terminal& terminal) {
+int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& terminal) {
     WatchedFileSystem fs(host);
-    const std::u16string outDir = OutputDirectory(options, fs);
+    const std::u16string outDir = OutputDirectory(given, fs);
+    // headers -: the log on the standard input, as a file of its own for the run.
+    std::unique_ptr<StandardInputLog> standardInput;
+    Options options = given;
+    if (options.filter) {
+        try {
+            standardInput = std::make_unique<StandardInputLog>(0);
+        } catch (const PlatformError& error) {
+            std::fprintf(terminal.err, "devezar-batch: %s\n",
+                         Escaped(TextBytes(error.description())).c_str());
+            return kExitSomeNotHandled;
+        }
+        options.paths = {standardInput->Path()};
+    }
     std::vector<Target> targets = Targets(options, fs);
+    // From the first file on, a signal stops the batch at a safe point, and the report is
+    // completed before the program ends by it (cli/main.cpp). Before that, nothing has been
+    // touched or said, and a signal ends the program at once.
+    platform::RecordInterrupts();
+    platform::RecordBrokenPipe();
+    platform::RecordLeaseBreaks();
 
     ProgressLine progress(terminal.err, terminal.progress);
-    Report report(terminal.out, options.quiet, progress);
+    Report report(terminal.out, options.quiet, options.json, progress);
+    if (standardInput) report.ShowAs(standardInput->Path(), "-");
     bool batchFailure = false;
 
-    if (options.dryRun) {
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            const Target& target = targets[i];
-            progress.Show(i, targets.size(), ShownPath(target.host));
-            if (!target.problem.empty()) {
-                report.Line(Status::Failed, target.host, OneLine(target.problem));
-                continue;
-            }
-            try {
-                Preview(options, fs, outDir, target, report);
-            } catch (const PlatformError& error) {
-                report.Line(Status::Failed, target.host, OneLine(error.description()));
-            }
-        }
+    if (options.dryRun && options.mode == Mode::Headers) {
+        PreviewHeaderLogs(fs, outDir, targets, report, progress, terminal.language);
     } else {
         // The files the walk could not give are reported first: they are known before any file
         // is touched.
         std::vector<std::size_t> indices;
         std::vector<std::u16string> paths;
         for (std::size_t i = 0; i < targets.size(); ++i) {
-            if (targets[i].problem.empty()) {
+            if (IsFile(targets[i])) {
                 indices.push_back(i);
                 // The driver's list holds the drive paths from here on; one copy of each name.
                 paths.push_back(std::move(targets[i].drive));
             } else {
-                report.Line(Status::Failed, targets[i].host, OneLine(targets[i].problem));
+                ReportUnworked(report, targets[i], terminal.language);
             }
         }
         core::RunState state;
@@ -334,10 +309,24 @@ int RunBatch(const Options& options, platform::FileSystem& host, const Terminal&
         TerminalUi ui(state, options.keepBackup, options.overwriteBackup, outDir);
         platform::PendingError error;
         core::BatchContext ctx{state, ui, fs, error};
-        EngineRun run(options, ctx, ui, fs, report, progress, targets, indices, paths);
+        // A dry run takes the run's every step up to the first that would write, so it decides
+        // by the same rules; the terminal finds an unchanged file before asking about it.
+        ctx.Rules.dryRun = options.dryRun;
+        ctx.Rules.unchangedFirst = true;
+        ctx.Rules.binaryAllowed = options.force;
+        ctx.Rules.lfEndsLines = options.lfEndsLines;
+        ctx.Rules.passOverLfFiles = !options.lfEndsLines;
+        EngineRun run(options, terminal.language, ctx, ui, fs, report, progress, targets, indices);
         core::FileListBatch(ctx, paths, run);
         run.ReportBatchFailure();
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();
+    }
+    if (report.Closed()) {
+        // The reader has gone: nothing more goes to it, one line tells the terminal why the
+        // batch stopped.
+        progress.Clear();
+        std::fprintf(terminal.err, "devezar-batch: the standard output was closed; stopped\n");
+        return kExitSomeNotHandled;
     }
     report.Summary(targets.size());
     // A report that did not reach its reader must not end as a success.

@@ -4,6 +4,7 @@
 // line reported for each, and the exit status.
 #include <cstdio>
 
+#include "cli/language.h"
 #include "cli/options.h"
 #include "platform/file_system.h"
 
@@ -17,6 +18,7 @@ struct Terminal {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool progress = false;  // the standard error is a terminal
+    Language language = Language::English;
 };
 
 // Runs the batch over the host view `host` (whose drive c: is the host's root). Throws UsageError

@@ -24,14 +24,21 @@ namespace {
 
 // The line rules of the newline conversion over one character at a time, a byte of code page 932
 // or a unit of UTF-16: a CR alone, a CR at the end and a last line without an end each get a new
-// line end; a CR LF keeps its own.
+// line end; a CR LF keeps its own. With `lfEndsLines` an LF alone is a line end to replace too.
 class LineEndCounter {
   public:
+    explicit LineEndCounter(bool lfEndsLines) : lfEndsLines_(lfEndsLines) {}
+
     void Feed(char16_t c) {
         if (afterCr_) {
             afterCr_ = false;
             if (c == u'\n') return;  // CR LF: this line keeps its end
             ++count_;                // CR alone
+        }
+        if (lfEndsLines_ && c == u'\n') {
+            ++count_;
+            lineOpen_ = false;
+            return;
         }
         afterCr_ = c == u'\r';
         lineOpen_ = !afterCr_;
@@ -39,6 +46,7 @@ class LineEndCounter {
     std::uint64_t Finish() const { return count_ + (afterCr_ ? 1 : 0) + (lineOpen_ ? 1 : 0); }
 
   private:
+    bool lfEndsLines_;
     std::uint64_t count_ = 0;
     bool afterCr_ = false;   // the character before was a CR whose line end is not yet known
     bool lineOpen_ = false;  // characters of a line stand after the last line end
@@ -46,9 +54,9 @@ class LineEndCounter {
 
 }  // namespace
 
-std::uint64_t CountLinesToEnd(platform::InputFile& file) {
+std::uint64_t CountLinesToEnd(platform::InputFile& file, bool lfEndsLines) {
     char block[4096];
-    LineEndCounter counter;
+    LineEndCounter counter(lfEndsLines);
     for (;;) {
         const std::size_t got = file.Read(block, sizeof block);
         if (got == 0) break;
@@ -57,9 +65,10 @@ std::uint64_t CountLinesToEnd(platform::InputFile& file) {
     return counter.Finish();
 }
 
-std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrder order) {
+std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrder order,
+                                   bool lfEndsLines) {
     char block[4096];
-    LineEndCounter counter;
+    LineEndCounter counter(lfEndsLines);
     std::size_t markLeft = platform::kByteOrderMarkSize;
     int firstByte = -1;  // the first byte of a unit whose second has not come yet
     for (;;) {

@@ -18,12 +18,14 @@ namespace cli {
 
 std::uint64_t CountLocateFixes(platform::InputFile& file);
 
-std::uint64_t CountLinesToEnd(platform::InputFile& file);
+// With `lfEndsLines` (--lf) an LF alone is a line end that the conversion replaces, so it counts.
+std::uint64_t CountLinesToEnd(platform::InputFile& file, bool lfEndsLines = false);
 
 // The same for a UTF-16 file, read from its first byte (the mark), by its 16-bit units: a CR unit
 // alone or at the end gets a new line end, as does a last line without one; an odd trailing byte
 // belongs to no line.
-std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrder order);
+std::uint64_t CountUtf16LinesToEnd(platform::InputFile& file, platform::ByteOrder order,
+                                   bool lfEndsLines = false);
 
 // One entry per block the log finishes: the name it derives, empty when none of its lines gives
 // one (it is then numbered).

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
-#include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/name_pattern.h"
 
 namespace cli {
 
@@ -25,10 +26,24 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-std::u16string ProblemOf(int err, const std::string& host) {
-    if (err == ENOENT || err == ENOTDIR)
-        return platform::DescriptionOf(platform::ErrorNumber::FileNotFound);
-    return platform::FromErrno(err, platform::HostNameToText(host)).description();
+TreeEntry ProblemOf(int err, std::string host) {
+    if (err == ENOENT || err == ENOTDIR) return {std::move(host), EntryReason::NotFound, 0};
+    return {std::move(host), EntryReason::HostError, err};
+}
+
+bool IsHidden(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
+
+std::vector<std::string> NamesOf(const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        if (slash > from) names.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return names;
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -57,9 +72,15 @@ bool RealPath(const std::string& path, std::string& real, int& err) {
     return true;
 }
 
+// One directory met in the walk, with its path below the PATH argument that led to it.
+struct PendingDirectory {
+    std::string host;
+    std::string relative;
+};
+
 class Walk {
   public:
-    Walk(bool recursive, const NameFilter& wanted) : recursive_(recursive), wanted_(wanted) {}
+    explicit Walk(const WalkRules& rules) : rules_(rules) {}
 
     void Path(const std::string& given) {
         std::string absolute = given;
@@ -75,91 +96,123 @@ class Walk {
         const bool whole = last.empty() || last == "." || last == "..";
         const std::string parent = slash == 0 ? "/" : absolute.substr(0, slash);
         if (!RealPath(whole ? absolute : parent, resolved, err)) {
-            Problem(absolute, ProblemOf(err, absolute));
+            entries_.push_back(ProblemOf(err, absolute));
             return;
         }
         if (!whole) resolved = Join(resolved, last);
 
         struct stat st {};
         if (::stat(resolved.c_str(), &st) != 0) {
-            Problem(resolved, ProblemOf(errno, resolved));
+            entries_.push_back(ProblemOf(errno, resolved));
         } else if (S_ISREG(st.st_mode)) {
             File(resolved, st);
         } else if (S_ISDIR(st.st_mode)) {
             Tree(resolved, st);
-        } else {
-            Problem(resolved, platform::DescriptionOf(platform::ErrorNumber::FileNotFound));
+        } else if (files_.insert({st.st_dev, st.st_ino}).second) {
+            Problem(resolved, EntryReason::NotRegular);
         }
     }
 
     std::vector<TreeEntry> Take() { return std::move(entries_); }
 
   private:
-    void Problem(const std::string& host, std::u16string problem) {
-        entries_.push_back({host, std::move(problem)});
+    void Problem(const std::string& host, EntryReason reason) {
+        entries_.push_back({host, reason, 0});
     }
 
     void File(const std::string& host, const struct stat& st) {
-        if (files_.insert({st.st_dev, st.st_ino}).second) entries_.push_back({host, {}});
+        if (files_.insert({st.st_dev, st.st_ino}).second) entries_.push_back({host});
     }
 
     // Depth first with a stack of its own: an archive nested deeper than the call stack allows
     // is still walked.
     void Tree(const std::string& root, const struct stat& rootStat) {
-        std::vector<std::string> pending{root};
+        std::vector<PendingDirectory> pending{{root, {}}};
         directories_.insert({rootStat.st_dev, rootStat.st_ino});
         while (!pending.empty()) {
-            const std::string dir = std::move(pending.back());
+            const PendingDirectory dir = std::move(pending.back());
             pending.pop_back();
-            std::vector<std::string> subdirectories = Directory(dir);
+            std::vector<PendingDirectory> subdirectories = Directory(dir);
             // Reversed onto the stack, so that they come off it in name order.
             for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
                 pending.push_back(std::move(*it));
         }
     }
 
-    // Takes the files of one directory; returns its subdirectories (when walking recursively)
-    // that were not met before.
-    std::vector<std::string> Directory(const std::string& dir) {
+    // The names of one directory in byte order, or none after reporting why it cannot be read.
+    std::vector<std::string> Names(const std::string& dir) {
         std::vector<std::string> names;
-        {
-            const std::unique_ptr<DIR, DirCloser> stream(::opendir(dir.c_str()));
-            if (!stream) {
-                Problem(dir, ProblemOf(errno, dir));
-                return {};
-            }
+        const std::unique_ptr<DIR, DirCloser> stream(::opendir(dir.c_str()));
+        if (!stream) {
+            entries_.push_back(ProblemOf(errno, dir));
+            return {};
+        }
+        errno = 0;
+        while (const dirent* entry = ::readdir(stream.get())) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
             errno = 0;
-            while (const dirent* entry = ::readdir(stream.get())) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-                errno = 0;
-            }
-            if (errno != 0) {
-                Problem(dir, ProblemOf(errno, dir));
-                return {};
-            }
+        }
+        if (errno != 0) {
+            entries_.push_back(ProblemOf(errno, dir));
+            return {};
         }
         std::sort(names.begin(), names.end());
+        return names;
+    }
 
-        std::vector<std::string> subdirectories;
-        for (const std::string& name : names) {
-            const std::string host = Join(dir, name);
+    // Takes the files of one directory; returns its subdirectories (when walking recursively)
+    // that were not met before.
+    std::vector<PendingDirectory> Directory(const PendingDirectory& dir) {
+        std::vector<PendingDirectory> subdirectories;
+        for (const std::string& name : Names(dir.host)) {
+            PendingDirectory entry{Join(dir.host, name),
+                                   dir.relative.empty() ? name : dir.relative + "/" + name};
+            if (IsExcluded(entry.relative)) continue;
             struct stat st {};
-            if (::lstat(host.c_str(), &st) != 0) continue;  // gone since the listing
-            if (S_ISDIR(st.st_mode)) {
-                if (recursive_ && directories_.insert({st.st_dev, st.st_ino}).second)
-                    subdirectories.push_back(host);
+            if (::lstat(entry.host.c_str(), &st) != 0) {
+                if (errno != ENOENT) entries_.push_back(ProblemOf(errno, entry.host));
+                continue;  // else gone since the listing
+            }
+            if (const auto passedOver = PassedOver(name, entry.host, st)) {
+                if (*passedOver != EntryReason::None) Problem(entry.host, *passedOver);
                 continue;
             }
-            if (!wanted_(name)) continue;
-            if (S_ISLNK(st.st_mode) && ::stat(host.c_str(), &st) != 0) continue;  // dangling
-            if (S_ISREG(st.st_mode)) File(host, st);
+            if (S_ISDIR(st.st_mode)) {
+                if (rules_.recursive && directories_.insert({st.st_dev, st.st_ino}).second)
+                    subdirectories.push_back(std::move(entry));
+            } else if (rules_.wanted(name)) {
+                if (S_ISREG(st.st_mode)) {
+                    File(entry.host, st);
+                } else if (files_.insert({st.st_dev, st.st_ino}).second) {
+                    Problem(entry.host, EntryReason::NotRegular);
+                }
+            }
         }
         return subdirectories;
     }
 
-    bool recursive_;
-    const NameFilter& wanted_;
+    // A link or hidden entry is passed over: with its line (the reason) where it would have been
+    // taken, without one (None) where it would not; nullopt for any other entry.
+    std::optional<EntryReason> PassedOver(const std::string& name, const std::string& host,
+                                          const struct stat& st) const {
+        const bool link = S_ISLNK(st.st_mode);
+        const bool hidden = !rules_.hidden && IsHidden(name);
+        if (!link && !hidden) return std::nullopt;
+        bool directory = S_ISDIR(st.st_mode);
+        struct stat target {};
+        if (link && ::stat(host.c_str(), &target) == 0) directory = S_ISDIR(target.st_mode);
+        const bool wouldTake = directory ? rules_.recursive : rules_.wanted(name);
+        if (!wouldTake) return EntryReason::None;
+        return link ? EntryReason::Link : EntryReason::Hidden;
+    }
+
+    bool IsExcluded(const std::string& relative) const {
+        return std::any_of(rules_.excludes.begin(), rules_.excludes.end(),
+                           [&](const std::string& glob) { return Excludes(glob, relative); });
+    }
+
+    const WalkRules& rules_;
     std::set<Identity> files_;
     std::set<Identity> directories_;
     std::vector<TreeEntry> entries_;
@@ -167,9 +220,28 @@ class Walk {
 
 }  // namespace
 
-std::vector<TreeEntry> GatherFiles(const std::vector<std::string>& paths, bool recursive,
-                                   const NameFilter& wanted) {
-    Walk walk(recursive, wanted);
+bool IsPassedOver(EntryReason reason) {
+    return reason == EntryReason::Link || reason == EntryReason::Hidden;
+}
+
+bool Excludes(const std::string& glob, const std::string& relative) {
+    const std::vector<std::string> globNames = NamesOf(glob);
+    const std::vector<std::string> names = NamesOf(relative);
+    if (globNames.empty() || names.empty()) return false;
+    const auto matches = [](const std::string& pattern, const std::string& name) {
+        return platform::MatchesPattern(platform::HostNameToText(pattern),
+                                        platform::HostNameToText(name));
+    };
+    if (glob.find('/') == std::string::npos) return matches(globNames.front(), names.back());
+    if (globNames.size() != names.size()) return false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!matches(globNames[i], names[i])) return false;
+    }
+    return true;
+}
+
+std::vector<TreeEntry> GatherFiles(const std::vector<std::string>& paths, const WalkRules& rules) {
+    Walk walk(rules);
     for (const std::string& path : paths) walk.Path(path);
     return walk.Take();
 }

@@ -36,7 +36,7 @@ void TerminalUi::ShowMessage(const std::u16string& text, std::int16_t style,
     }
     // The report at the end of the batch: a failure no file's line has shown.
     batchFailure_ = true;
-    std::fprintf(stderr, "devezar-batch: %s\n", OneLine(text).c_str());
+    std::fprintf(stderr, "devezar-batch: %s\n", Escaped(TextBytes(text)).c_str());
 }
 
 }  // namespace cli

@@ -9,10 +9,6 @@
 // - For a dry run, the header files it would have made: they count as existing plain files for
 //   the lookups that choose a later block's name, just as the real files would, while nothing is
 //   written.
-//
-// Every operation of FileSystem is forwarded, also those that have a fallback in the base class
-// (OpenFile acts by name there, where the host view holds descriptors): an operation added to
-// FileSystem must be forwarded here too, or the engine would get the fallback.
 #include <set>
 #include <string>
 #include <vector>
@@ -34,23 +30,16 @@ class WatchedFileSystem : public platform::FileSystem {
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override {
         return host_.FindPlainFiles(pattern);
     }
-    std::uint64_t FileSize(const std::u16string& path) override { return host_.FileSize(path); }
     std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string& path) override {
         return host_.OpenFile(path);
     }
-    void CopyFile(const std::u16string& from, const std::u16string& to) override {
-        host_.CopyFile(from, to);
+    std::unique_ptr<platform::OpenedFile> OpenForRewrite(const std::u16string& path) override {
+        return host_.OpenForRewrite(path);
     }
     void DeleteFile(const std::u16string& path) override { host_.DeleteFile(path); }
     void RenameFile(const std::u16string& from, const std::u16string& to) override;
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override {
         host_.ReplaceFile(from, to);
-    }
-    std::unique_ptr<platform::InputFile> OpenRead(const std::u16string& path) override {
-        return host_.OpenRead(path);
-    }
-    std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string& path) override {
-        return host_.OpenRewrite(path);
     }
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string& path) override {
         return host_.CreateOrEmpty(path);

@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "core/backed_up_rewrite.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/backup_name.h"
 #include "core/continuing_ui.h"
 #include "core/exception_error.h"
+#include "core/file_record.h"
+#include "core/file_rules.h"
 #include "core/overwrite_question.h"
 #include "core/pass_through_line.h"
 #include "core/put_back.h"
+#include "core/safe_point_output.h"
 #include "core/text_rules.h"
 #include "platform/byte_order_mark.h"
+#include "platform/file_facts.h"
+#include "platform/interrupts.h"
 #include "platform/utf16_lines.h"
 
 namespace core {
@@ -22,73 +31,142 @@ using platform::ContinueOnError;
 using platform::ErrorNumber;
 using platform::PlatformError;
 
-// A file whose backup would be the file itself, by its name (x.bak) or because the backup name
-// leads to it (a link, a hard link), would have no copy left to read from once it is overwritten.
-// A lookup that cannot tell keeps the file as it is too.
-bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
-                 const std::u16string& backup) {
-    bool same = AsciiLower(FName) == AsciiLower(backup);
-    if (!same && !ContinueOnError(ctx.Error, [&] { same = file.IsSameFileAs(backup); })) {
-        return true;
-    }
-    if (same) {
-        ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
-                                    u"バックアップファイルと同じ名前のファイルは変更できません。",
-                                    FName));
-    }
-    return same;
-}
-
 constexpr std::u16string_view kReplacedMeanwhile =
     u"変更中に別のファイルがこの名前に置かれました。その内容は変えていません。";
 
-// The byte order that the file's first bytes mark, or none for code page 932 text. UTF-32 text
-// fits no line rules of the program and is refused by every operation.
-std::optional<platform::ByteOrder> MarkOf(platform::OpenedFile& file, const std::u16string& FName) {
-    const std::unique_ptr<platform::InputFile> input = file.ReadFromStart();
-    const std::string first = platform::ReadFirstBytes(*input, platform::kUtf32MarkSize);
-    if (platform::IsUtf32Mark(first)) {
-        throw PlatformError(ErrorNumber::PathFileAccess,
-                            u"UTF-32 のテキストファイルは変更できません。", FName);
+// Reads no further than `limit` bytes of `input`, which is left just there.
+class BoundedInput : public platform::InputFile {
+  public:
+    BoundedInput(platform::InputFile& input, std::uint64_t limit) : input_(input), left_(limit) {}
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (left_ == 0) return 0;
+        const std::size_t got =
+            input_.Read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, left_)));
+        left_ -= got;
+        return got;
     }
-    return platform::ByteOrderMarkOf(first);
+
+  private:
+    platform::InputFile& input_;
+    std::uint64_t left_;
+};
+
+// The padding after the content, byte for byte and with no line end of its own.
+template <typename Writer>
+void MovePadding(platform::InputFile& input, Writer& writer) {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    for (;;) {
+        const std::size_t got = input.Read(buffer.data(), buffer.size());
+        if (got == 0) break;
+        writer.WritePiece(std::string_view(buffer.data(), got));
+    }
 }
 
-// A UTF-16 file is refused by an operation that has no 16-bit lines for it: read as code page 932,
-// its lines would be cut apart at bytes that belong to other characters.
-bool IsRefusedUtf16(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
-                    const Utf16PassThroughLines* utf16Lines,
-                    std::optional<platform::ByteOrder>& mark) {
-    if (!ContinueOnError(ctx.Error, [&] { mark = MarkOf(file, FName); })) return true;
-    if (!mark || utf16Lines != nullptr) return false;
-    ctx.Error.Set(PlatformError(ErrorNumber::PathFileAccess,
-                                u"UTF-16 のテキストファイルは変更できません。", FName));
+// The file is opened for reading and writing at once, so a file this process may not write fails
+// here, and is refused as the rule for such files refuses it.
+bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteResult& result) {
+    try {
+        result.file = ctx.Fs.OpenForRewrite(FName);
+        return true;
+    } catch (const PlatformError& error) {
+        bool notWritable = false;
+        if (error.number() == ErrorNumber::PermissionDenied) {
+            try {
+                notWritable = platform::WriteAccessOfHostFile(ctx.Fs.ToHost(FName)) != 0;
+            } catch (const PlatformError&) {
+                // A view without host paths reports the failure as it is.
+            }
+        }
+        if (notWritable) {
+            Refuse(ctx, Reason::NotWritable, error);
+        } else if (error.number() == ErrorNumber::FileAlreadyOpen) {
+            Refuse(ctx, Reason::InUse, error);
+        } else {
+            ctx.Error.Set(error);
+        }
+        return false;
+    }
+}
+
+// A stop that comes before the copy leaves the file as it is, without a backup: an interrupted
+// batch simply ends before it; a broken lease means another program wants the file now.
+bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
+    if (!platform::StopRequested()) return false;
+    if (platform::InterruptSignal() == 0) Refuse(ctx, Reason::OpenedMeanwhile, StopError(FName));
     return true;
 }
 
+// Another program that wrote the file during its rewrite (one that holds it open without a lease
+// to tell us) wrote into a file that was being overwritten: what it wrote is in the file alone, so
+// the file stays as it is, the rewrite's part and the other program's, and the backup keeps the
+// old content.
+bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                      const std::u16string& backup) {
+    bool changed = false;
+    if (!ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) return true;
+    if (changed) {
+        Refuse(ctx, Reason::WrittenMeanwhile,
+               PlatformError(ErrorNumber::PathFileAccess,
+                             u"変更中に別のプログラムがこのファイルに書き込みました。",
+                             FName +
+                                 u"\nファイルはそのままにしてあります。元の内容はバックアッ"
+                                 u"プファイルに残っています: " +
+                                 backup),
+               {backup});
+    }
+    return changed;
+}
+
+// A handler that ends lines has its lines read from the content alone; the padding follows them.
 void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
-                    ProgressMetric& metric) {
-    platform::LineReader reader(input);
+                    ProgressMetric& metric, std::uint64_t contentEnd) {
     platform::LineWriter writer(output);
-    while (handler.MoveLine(reader, writer, metric)) metric.Update();
+    {
+        BoundedInput content(input, handler.EndsLines() ? contentEnd : UINT64_MAX);
+        platform::LineReader reader(content);
+        while (handler.MoveLine(reader, writer, metric)) metric.Update();
+    }
+    MovePadding(input, writer);
     metric.Finish();
     writer.Finish();
 }
 
 void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
-                    platform::ByteOrder order, Utf16PassThroughLines& lines,
-                    ProgressMetric& metric) {
-    platform::Utf16LineReader reader(input, order);
+                    platform::ByteOrder order, Utf16PassThroughLines& lines, ProgressMetric& metric,
+                    std::uint64_t contentEnd) {
     platform::Utf16LineWriter writer(output, order);
-    while (lines.MoveLine(reader, writer, metric)) metric.Update();
+    {
+        BoundedInput content(input, contentEnd);
+        platform::Utf16LineReader reader(content, order);
+        while (lines.MoveLine(reader, writer, metric)) metric.Update();
+    }
+    MovePadding(input, writer);
     metric.Finish();
     writer.Finish();
 }
 
+// Whether the file needs the rewrite: a handler that ends lines knows it from the reading of the
+// rules, another reads the file itself; a UTF-16 file is rewritten by its 16-bit lines.
+bool NeedsChange(BatchContext& ctx, LineHandler& handler, platform::OpenedFile& file, bool utf16,
+                 const TextScan& scan, ProgressMetric& metric, bool& changes) {
+    if (handler.EndsLines()) {
+        changes = scan.linesToEnd > 0;
+        return true;
+    }
+    changes = true;
+    return utf16 || ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); });
+}
+
 }  // namespace
+
+bool PassThroughLines::EndsLines() const {
+    return true;
+}
 
 bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& out,
                                 ProgressMetric& metric) {
+    if (lfEndsLines_) in.EndLinesAtLf();
     return MovePassThroughLine(in, out, metric);
 }
 
@@ -97,33 +175,59 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
                          nullptr};
     const std::u16string& backup = result.backup;
-    if (!ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenFile(FName); })) return result;
+    if (!OpenedForRewrite(ctx, FName, result)) return result;
     platform::OpenedFile& file = *result.file;
 
     std::uint64_t sizeMark = 0;
     ContinueOnError(ctx.Error, [&] { sizeMark = file.Size(); });
     ProgressMetric metric(ctx, sizeMark);
 
-    if (IsOwnBackup(ctx, file, FName, backup)) return result;
     std::optional<platform::ByteOrder> mark;
-    if (IsRefusedUtf16(ctx, file, FName, utf16Lines, mark)) return result;
-    // The question comes first, as for every file the operation takes: the user decides about the
-    // old backup before the file is read through, whether or not it then needs a change.
-    if (!MakeRoomForBackup(ctx, backup)) return result;
-    // The handler judges code page 932 lines; a UTF-16 file is rewritten by its 16-bit lines.
-    bool changes = true;
-    if (!mark && !ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); }))
+    if (!PassesTextRules(ctx, file, FName, backup, utf16Lines != nullptr, mark, result.scan)) {
         return result;
+    }
+    if (handler.EndsLines() && !PassesLineEndRule(ctx, FName, result.scan)) return result;
+    // The terminal finds a file that needs no change before anything is asked about it. The
+    // window asks first, as for every file the operation takes: the user decides about the old
+    // backup before the file is read through, whether or not it then needs a change.
+    bool changes = true;
+    const bool changesFirst = ctx.Rules.unchangedFirst;
+    if (changesFirst &&
+        !NeedsChange(ctx, handler, file, mark.has_value(), result.scan, metric, changes)) {
+        return result;
+    }
+    if (changesFirst && !changes) {
+        metric.Finish();
+        result.outcome = RewriteOutcome::Unchanged;
+        return result;
+    }
+    if (!PassesWriteRules(ctx, FName, backup)) return result;
+    // After a signal no question is asked and nothing is begun: the batch is ending.
+    if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, backup)) return result;
+    if (!changesFirst && !handler.EndsLines() &&
+        !NeedsChange(ctx, handler, file, mark.has_value(), result.scan, metric, changes)) {
+        return result;
+    }
     if (!changes) {
         metric.Finish();
         result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
+    if (ctx.Rules.dryRun) {
+        metric.Finish();
+        // A backup that the run would keep takes its name for the rest of the batch.
+        if (ContinuingUi(ctx).KeepBackup().value_or(true)) ctx.Backups.Made(ctx.Fs, backup, FName);
+        result.outcome = RewriteOutcome::WouldRewrite;
+        return result;
+    }
     // The rewrite reads the file again from its start; the bar stays where the first reading left
     // it until the rewrite has passed that point.
     metric.Rewind();
+    if (StoppedBeforeCopy(ctx, FName)) return result;
     if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
     platform::OpenedFile& copy = *result.copy;
+    ctx.Backups.Made(ctx.Fs, backup, FName);
+    NoteBackupKept(ctx, backup);
 
     // From here on the backup exists and is never deleted because of a failure.
     result.outcome = RewriteOutcome::Failed;
@@ -131,7 +235,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     std::unique_ptr<platform::OutputFile> output;
     try {
         input = copy.ReadFromStart();
-        output = file.RewriteInPlace();
+        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName);
     } catch (const PlatformError& error) {
         ctx.Error.Set(WithNote(
             error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
@@ -143,14 +247,20 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // goes on.
     try {
         if (mark) {
-            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric);
+            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric, result.scan.contentEnd);
         } else {
-            MoveCp932Lines(*input, *output, handler, metric);
+            MoveCp932Lines(*input, *output, handler, metric, result.scan.contentEnd);
         }
     } catch (const PlatformError& error) {
         output.reset();
         input.reset();
-        PutBackFromBackup(ctx, file, copy, error);
+        // Putting back would overwrite what another program wrote meanwhile.
+        if (!ChangedByAnother(ctx, file, FName, backup)) {
+            PutBackFromBackup(ctx, file, copy, error);
+            if (platform::LeaseBroken() && platform::InterruptSignal() == 0) {
+                NoteReasonOfLast(ctx, Reason::OpenedMeanwhile);
+            }
+        }
         return result;
     } catch (...) {
         output.reset();
@@ -163,18 +273,20 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     bool stillThere = false;
     if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return result;
     if (!stillThere) {
-        ctx.Error.Set(
-            PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
-                          FName + u"\n元の内容はバックアップファイルに残っています: " + backup));
+        Refuse(ctx, Reason::ReplacedMeanwhile,
+               PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
+                             FName + u"\n元の内容はバックアップファイルに残っています: " + backup),
+               {backup});
         return result;
     }
+    if (ChangedByAnother(ctx, file, FName, backup)) return result;
     result.outcome = RewriteOutcome::Rewritten;
     return result;
 }
 
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {
     const bool keep = ContinuingUi(ctx).KeepBackup().value_or(true);
-    if (!keep) ContinueOnError(ctx.Error, [&] { result.copy->Delete(); });
+    if (!keep && ContinueOnError(ctx.Error, [&] { result.copy->Delete(); })) NoteBackupGone(ctx);
 }
 
 }  // namespace core

@@ -16,6 +16,7 @@
 
 #include "core/batch_context.h"
 #include "core/progress_metric.h"
+#include "core/text_scan.h"
 #include "core/utf16_pass_through.h"
 #include "platform/text_lines.h"
 
@@ -37,14 +38,25 @@ class LineHandler {
     virtual bool Changes(platform::OpenedFile& /*file*/, ProgressMetric& /*metric*/) {
         return true;
     }
+    // Whether the handler gives lines a new end (the newline conversion). Such a handler reads the
+    // lines of the content only, and the padding after it stays as it is (core/text_scan.h); its
+    // file needs a change when the rules' reading found a line end that is no CR LF, and in the
+    // window every file it takes counts, Changes() unasked.
+    virtual bool EndsLines() const { return false; }
 };
 
 // Every line written back exactly as it was read, whatever its bytes, only its line end new. A
-// line is streamed in pieces, so not even an enormous single line is held in memory.
+// line is streamed in pieces, so not even an enormous single line is held in memory. With
+// `lfEndsLines` an LF alone ends a line too (and so becomes CR LF); without it, it is text.
 class PassThroughLines : public LineHandler {
   public:
+    explicit PassThroughLines(bool lfEndsLines = false) : lfEndsLines_(lfEndsLines) {}
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override;
+    bool EndsLines() const override;
+
+  private:
+    bool lfEndsLines_;
 };
 
 enum class RewriteOutcome {
@@ -60,6 +72,8 @@ enum class RewriteOutcome {
     Failed,
     // The file has been written completely and is on disk; the backup holds its old content.
     Rewritten,
+    // A dry run: every rule let the file through, and the rewrite would have followed.
+    WouldRewrite,
 };
 
 struct RewriteResult {
@@ -67,14 +81,15 @@ struct RewriteResult {
     std::u16string backup;
     std::unique_ptr<platform::OpenedFile> file;  // the file itself, once it was opened
     std::unique_ptr<platform::OpenedFile> copy;  // its backup, once that was made
+    TextScan scan{};                             // what the rules read of the whole file
 };
 
 // The rewrite, from after the operation's first progress lines to the closing of both files: the
 // progress metric, the backup name, the overwrite question, the copy, the lines, the bar at 100.
 // The backup name is made from the name as shown (lower case), while `FName` is the entry the
 // user chose. A file that begins with a UTF-16 byte-order mark has its lines moved by
-// `utf16Lines`; without it, such a file is refused before anything is asked, copied or written,
-// with a pending error that says it is UTF-16 text.
+// `utf16Lines`; without it, such a file is refused. The rules of core/file_rules.h come before
+// the question, so a file one of them refuses is never asked about, copied or written.
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler,
                                    Utf16PassThroughLines* utf16Lines = nullptr);

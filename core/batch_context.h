@@ -2,6 +2,7 @@
 #pragma once
 // What every procedure of the core works with: the run state, the window services, the file-system
 // view and the program's one pending error. The application owns all four and hands them over.
+#include "core/file_rules.h"
 #include "core/header_output.h"
 #include "core/header_target.h"
 #include "core/run_state.h"
@@ -9,6 +10,8 @@
 #include "platform/file_system.h"
 
 namespace core {
+
+class FileRecord;
 
 struct BatchContext {
     RunState& State;
@@ -19,6 +22,12 @@ struct BatchContext {
     HeaderNumbering HeaderNames{};
     // The locked output directory of the batch's header files, held until EndBatch.
     HeaderOutput HeaderDir{};
+    // How the rules of core/file_rules.h are applied, and the backups this batch has made.
+    FileRuleOptions Rules{};
+    BatchBackups Backups{};
+    // The result value of the file being worked on, while its file step is open
+    // (core/file_record.h).
+    FileRecord* Record = nullptr;
 };
 
 }  // namespace core

@@ -7,9 +7,11 @@
 
 #include "core/continuing_ui.h"
 #include "core/exception_error.h"
+#include "core/file_record.h"
 #include "core/operations.h"
 #include "core/path_shape.h"
 #include "core/text_rules.h"
+#include "platform/interrupts.h"
 
 namespace core {
 
@@ -37,7 +39,8 @@ void RunOperation(BatchContext& ctx, std::u16string path) {
 // A path that is not a plain drive path is not looked up at all: the user hears of it as of any
 // file that is not there. The path keeps the letters the user chose; the message shows it as the
 // batch shows every name, in lower case.
-void ProcessFile(BatchContext& ctx, const std::u16string& path) {
+FileResult ProcessFile(BatchContext& ctx, const std::u16string& path) {
+    FileRecord record(ctx, path);
     bool exists = false;
     const bool looked = IsDrivePath(path) && Step(ctx, [&] { exists = ctx.Fs.IsPlainFile(path); });
     if (looked && exists) {
@@ -45,12 +48,15 @@ void ProcessFile(BatchContext& ctx, const std::u16string& path) {
     } else {
         ReportNotFound(ctx, AsciiLower(path));
     }
+    return record.Finish();
 }
 
 void ReportNotFound(BatchContext& ctx, const std::u16string& path) {
     ContinuingUi ui(ctx);
     ui.Beep();
-    ui.ShowMessage(u"「" + path + u"」\nファイルが見つかりません。", style::Stop);
+    const std::u16string text = u"「" + path + u"」\nファイルが見つかりません。";
+    NoteNotFound(ctx, text);
+    ui.ShowMessage(text, style::Stop);
 }
 
 // The failure is cleared only once the user has seen it; a report that could not be shown leaves
@@ -67,7 +73,9 @@ void EndBatch(BatchContext& ctx) {
     ContinuingUi ui(ctx);
     ui.CloseProgress();
     ui.SetBusy(false);
-    ReportPending(ctx);
+    // A batch ended by a signal (a logout among them) has nobody left to answer a box; the
+    // program that caught the signal ends after it.
+    if (platform::InterruptSignal() == 0) ReportPending(ctx);
 }
 
 }  // namespace core

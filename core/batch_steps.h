@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/batch_context.h"
+#include "core/file_result.h"
 
 namespace core {
 
@@ -13,8 +14,8 @@ void RunOperation(BatchContext& ctx, std::u16string path);
 
 // The file step: when `path` is a drive path naming an existing plain file, the operation of
 // RunState::Mode works on it under that name, letters as given; otherwise, also when the lookup
-// fails, the not-found message.
-void ProcessFile(BatchContext& ctx, const std::u16string& path);
+// fails, the not-found message. Returns what became of the file.
+FileResult ProcessFile(BatchContext& ctx, const std::u16string& path);
 
 // The not-found message: a beep, then the path between 「 and 」 above the sentence.
 void ReportNotFound(BatchContext& ctx, const std::u16string& path);

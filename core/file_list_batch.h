@@ -7,13 +7,14 @@
 // same file step (looked up as a plain file, then handed to the operation of RunState::Mode, or
 // reported as not found), and the batch ends as every batch does. Paths are taken as they stand,
 // letter case included, so that two names that differ only in case stay two files. The observer
-// hears of each file before and after its step, which is where a front end reads what the step did
-// (the file count, the pending error).
+// hears of each file before and after its step; after it, the observer gets the file's result
+// value. The pending error still holds the file's failures then, for a front end to clear.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "core/batch_context.h"
+#include "core/file_result.h"
 
 namespace core {
 
@@ -21,7 +22,7 @@ class FileListObserver {
   public:
     virtual ~FileListObserver() = default;
     virtual void BeforeFile(std::size_t index) = 0;
-    virtual void AfterFile(std::size_t index) = 0;
+    virtual void AfterFile(std::size_t index, const FileResult& result) = 0;
 };
 
 // False when no file was worked on because the batch did not start: RunState::Mode is no

@@ -12,6 +12,7 @@
 #include "core/path_shape.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
+#include "platform/interrupts.h"
 
 namespace core {
 
@@ -61,6 +62,7 @@ void PatternStep(BatchContext& ctx, const std::u16string& pattern,
     // letter case are two files here.
     const std::u16string head = WithBackslash(directory);
     for (const std::u16string& name : names) {
+        if (platform::InterruptSignal() != 0) return;
         Step(ctx, [&] { RunOperation(ctx, head + name); });
     }
 }
@@ -75,6 +77,7 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     const std::u16string chosen = FName;
     FName = AsciiLower(FName);
     state.FileCount = 0;
+    ctx.Backups.Begin();
 
     const std::size_t p = FName.find(kSeparator);
     const bool oneFile = p == std::u16string::npos;
@@ -92,6 +95,7 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
         return;
     }
 
+    const platform::BatchUnderway underway;
     // Lower-casing keeps every character where it was, so the positions found in FName hold in
     // the chosen text too. The batch ends properly (progress window closed, pointer restored,
     // report shown) whatever stops it.
@@ -105,6 +109,9 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
         } else {
             const std::u16string fullHead = WithBackslash(chosen.substr(0, p));
             for (const std::u16string& name : SelectedNames(chosen, p)) {
+                // No file is begun after a signal; the one it came in has been finished or put
+                // back by its own step.
+                if (platform::InterruptSignal() != 0) break;
                 NameStep(ctx, fullHead, name);
             }
         }

@@ -10,6 +10,7 @@
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/locate_fix.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
@@ -110,20 +111,29 @@ class LocateLines : public LineHandler {
     // The first reading holds no more of a line than the rewrite does: a long line without "@" is
     // only counted as it goes by.
     bool Changes(platform::OpenedFile& file, ProgressMetric& metric) override {
+        return CountCommands(file, metric, true) > 0;
+    }
+
+    // The commands the rewrite would change; with `firstOnly` the reading stops at the first.
+    std::uint64_t CountCommands(platform::OpenedFile& file, ProgressMetric& metric,
+                                bool firstOnly) {
         const auto input = file.ReadFromStart();
         platform::LineReader reader(*input);
         LocateFix fix;
         bool hasAt = false;
         std::size_t start = 0;
+        std::uint64_t found = 0;
         const auto count = [&](std::string_view piece) { metric.AddLine(piece.size()); };
         while (ReadLineFromFirstAt(reader, line_, count, hasAt, start)) {
             if (hasAt) {
                 metric.AddLine(line_.size());
-                if (fix.Apply(line_.data(), line_.size(), start, [] {}) > 0) return true;
+                found +=
+                    static_cast<std::uint64_t>(fix.Apply(line_.data(), line_.size(), start, [] {}));
+                if (firstOnly && found > 0) return found;
             }
             metric.Update();
         }
-        return false;
+        return found;
     }
 
     std::uint64_t changes() const { return changes_; }
@@ -157,6 +167,15 @@ void FileOpen1(BatchContext& ctx, std::u16string& FName) {
 
     LocateLines lines(ctx);
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines);
+    if (result.outcome == RewriteOutcome::WouldRewrite) {
+        // A dry run counts the commands by reading the file through once more.
+        std::uint64_t commands = 0;
+        ProgressMetric metric(ctx, 0);
+        platform::ContinueOnError(
+            ctx.Error, [&] { commands = lines.CountCommands(*result.file, metric, false); });
+        NoteChanged(ctx, commands);
+        return;
+    }
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     // The first reading found a command, but another program may have changed the file since.
@@ -166,6 +185,7 @@ void FileOpen1(BatchContext& ctx, std::u16string& FName) {
     }
     DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
+    NoteChanged(ctx, lines.changes());
     ui.SetCountLine(CountLine(ctx.State, lines.changes()));
 }
 

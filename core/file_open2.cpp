@@ -7,6 +7,7 @@
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -25,13 +26,18 @@ void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     ui.SetCountLine(CountLine(ctx.State));
     ui.ResetBar();
 
-    PassThroughLines lines;
-    Utf16PassThroughLines utf16Lines;
+    PassThroughLines lines(ctx.Rules.lfEndsLines);
+    Utf16PassThroughLines utf16Lines(ctx.Rules.lfEndsLines);
     RewriteResult result = RewriteThroughBackup(ctx, FName, lines, &utf16Lines);
+    if (result.outcome == RewriteOutcome::WouldRewrite) {
+        NoteChanged(ctx, result.scan.linesToEnd);
+        return;
+    }
     if (result.outcome != RewriteOutcome::Rewritten) return;
 
     DropBackupUnlessKept(ctx, result);
     RaiseFileCount(ctx);
+    NoteChanged(ctx, result.scan.linesToEnd);
     ui.SetCountLine(CountLine(ctx.State));
 }
 

@@ -16,6 +16,7 @@
 #include "core/continuing_ui.h"
 #include "core/file_count.h"
 #include "core/file_open.h"
+#include "core/file_record.h"
 #include "core/header_lines.h"
 #include "core/header_name.h"
 #include "core/header_output.h"
@@ -56,26 +57,30 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     platform::ContinueOnError(ctx.Error, [&] {
         platform::OutputDirectory& out = temp.Directory();
         ctx.HeaderNames.Place([&](const std::u16string& path) { return out.IsPlainFile(path); },
-                              ctx.State.OutDir, headerName,
-                              [&](const std::u16string& target) { temp.RenameTo(target); });
+                              ctx.State.OutDir, headerName, [&](const std::u16string& target) {
+                                  temp.RenameTo(target);
+                                  NoteHeaderFile(ctx, target);
+                              });
     });
 }
 
 // A UTF-16 or UTF-32 log holds none of the lines that the scan looks for, and its bytes cut apart
 // at a CR byte would make no header file that anyone could read: it is refused before the
 // temporary file is touched.
-void RefuseUtf16(platform::FirstBytesInput& log, const std::u16string& FName) {
-    const std::string_view first = log.First(platform::kUtf32MarkSize);
-    if (platform::IsUtf32Mark(first)) {
-        throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
-                                      u"UTF-32 のテキストファイルは読み込めません。",
-                                      AsciiLower(FName));
+// The refusal is the rules' own kind, so that a front end can tell it from a failure.
+bool RefusedUtf16(BatchContext& ctx, platform::FirstBytesInput& log, const std::u16string& FName) {
+    std::string_view first;
+    if (!ContinueOnError(ctx.Error, [&] { first = log.First(platform::kUtf32MarkSize); })) {
+        return true;
     }
-    if (platform::ByteOrderMarkOf(first)) {
-        throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
-                                      u"UTF-16 のテキストファイルは読み込めません。",
-                                      AsciiLower(FName));
-    }
+    const bool utf32 = platform::IsUtf32Mark(first);
+    if (!utf32 && !platform::ByteOrderMarkOf(first)) return false;
+    Refuse(ctx, utf32 ? Reason::Utf32Refused : Reason::Utf16Refused,
+           platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                   utf32 ? u"UTF-32 のテキストファイルは読み込めません。"
+                                         : u"UTF-16 のテキストファイルは読み込めません。",
+                                   AsciiLower(FName)));
+    return true;
 }
 
 // A line longer than this is never held whole: it is classified from its head and, when it is text
@@ -254,7 +259,7 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     std::unique_ptr<platform::InputFile> log;
     if (!ContinueOnError(ctx.Error, [&] { log = opened->ReadFromStart(); })) return;
     platform::FirstBytesInput logFromStart(*log);
-    if (!ContinueOnError(ctx.Error, [&] { RefuseUtf16(logFromStart, FName); })) return;
+    if (RefusedUtf16(ctx, logFromStart, FName)) return;
 
     HeaderTempFile temp(ctx, ctx.State.OutDir, kTempName, *opened);
     platform::LineReader reader(logFromStart);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/continuing_ui.h"
+#include "core/file_record.h"
 #include "core/text_rules.h"
 
 namespace core {
@@ -22,7 +23,11 @@ bool MakeRoomForBackup(BatchContext& ctx, const std::u16string& backup) {
     // A box that could not be shown gave no answer, and only a Yes may cost the old backup.
     const std::optional<std::int16_t> answer =
         ContinuingUi(ctx).AskYesNo(OverwriteQuestionText(backup));
-    if (answer != kAnswerYes) return false;
+    if (answer != kAnswerYes) {
+        NoteSkipped(ctx, Reason::BackupExists, backup);
+        return false;
+    }
+    if (ctx.Rules.dryRun) return true;
     return platform::ContinueOnError(ctx.Error, [&] { ctx.Fs.DeleteFile(backup); });
 }
 

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "core/file_record.h"
+
 namespace core {
 
 namespace {
@@ -21,16 +23,35 @@ void RewriteFromBackup(platform::OpenedFile& file, platform::OpenedFile& backup)
     output->Finish();
 }
 
+// What another program wrote meanwhile is in the file alone: the file stays as it is, with the
+// backup beside it.
+bool ChangedElsewhere(BatchContext& ctx, platform::OpenedFile& file, platform::OpenedFile& backup) {
+    bool changed = false;
+    if (!platform::ContinueOnError(ctx.Error, [&] { changed = file.ChangedMeanwhile(); })) {
+        return true;
+    }
+    if (changed) {
+        ctx.Error.Set(platform::PlatformError(
+            platform::ErrorNumber::PathFileAccess,
+            u"変更中に別のプログラムがこのファイルに書き込みました。",
+            file.Path() + u"\n元の内容はバックアップファイルに残っています: " + backup.Path()));
+    }
+    return changed;
+}
+
 }  // namespace
 
 void PutBackUnchanged(BatchContext& ctx, platform::OpenedFile& file, platform::OpenedFile& backup) {
     try {
         RewriteFromBackup(file, backup);
     } catch (const platform::PlatformError& error) {
-        PutBackFromBackup(ctx, file, backup, error);
+        if (!ChangedElsewhere(ctx, file, backup)) PutBackFromBackup(ctx, file, backup, error);
         return;
     }
-    platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); });
+    if (!ChangedElsewhere(ctx, file, backup) &&
+        platform::ContinueOnError(ctx.Error, [&] { backup.Delete(); })) {
+        NoteBackupGone(ctx);
+    }
 }
 
 platform::PlatformError WithNote(const platform::PlatformError& cause, const std::u16string& note) {
@@ -60,6 +81,7 @@ void PutBackFromBackup(BatchContext& ctx, platform::OpenedFile& file, platform::
     try {
         backup.CopyTo(backupName);
     } catch (const platform::PlatformError&) {
+        NoteBackupGone(ctx);
         ctx.Error.Set(
             WithNote(cause, u"ファイルは元の内容に戻しました（バックアップは作れませんでした）。"));
         return;

@@ -7,6 +7,7 @@ namespace core {
 
 bool Utf16PassThroughLines::MoveLine(platform::Utf16LineReader& in, platform::Utf16LineWriter& out,
                                      ProgressMetric& metric) {
+    if (lfEndsLines_) in.EndLinesAtLf();
     if (MovePassThroughLine(in, out, metric)) return true;
     out.WriteTrailingByte(in.TrailingByte());
     return false;

@@ -11,12 +11,18 @@ namespace core {
 
 class Utf16PassThroughLines {
   public:
+    // With `lfEndsLines` an LF unit alone ends a line too, as in PassThroughLines.
+    explicit Utf16PassThroughLines(bool lfEndsLines = false) : lfEndsLines_(lfEndsLines) {}
+
     // Moves the next line from `in` to `out` and adds the bytes it was read from to `metric`;
     // the mark and the line end are not counted. False when `in` has no further line, once the
     // trailing byte, if any, has been written. Read and write failures are thrown as
     // PlatformError.
     bool MoveLine(platform::Utf16LineReader& in, platform::Utf16LineWriter& out,
                   ProgressMetric& metric);
+
+  private:
+    bool lfEndsLines_;
 };
 
 }  // namespace core

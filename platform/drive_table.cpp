@@ -113,90 +113,63 @@ const std::string& DriveTable::ReadyRoot(char16_t drive, std::u16string_view sho
     return root;
 }
 
+// The names a resolution has reached so far.
+struct DriveTable::Walk {
+    std::vector<std::string> names;     // host names below the drive's directory
+    std::vector<std::u16string> texts;  // each as the caller wrote it
+    std::vector<bool> found;            // whether each was found
+    std::size_t next = 0;               // the first component of the path still to walk
+    bool fromKept = false;              // it began at a kept directory that is still there
+    std::u16string key;                 // the key of the path's directory part; empty: not kept
+
+    // Whether the first `count` names were all found.
+    bool Found(std::size_t count) const {
+        const auto end = found.begin() + static_cast<std::ptrdiff_t>(count);
+        return std::find(found.begin(), end, false) == end;
+    }
+    void Add(std::string name, std::u16string text, bool wasFound) {
+        names.push_back(std::move(name));
+        texts.push_back(std::move(text));
+        found.push_back(wasFound);
+    }
+    void Up() {
+        if (names.empty()) return;
+        names.pop_back();
+        texts.pop_back();
+        found.pop_back();
+    }
+};
+
+namespace {
+
+// The directory part of a rooted path of plain names is what a batch repeats for every file it
+// writes, so its resolution is kept (see ResolvedDirectories) under this key; other paths get none.
+std::u16string KeyOfDirectoryPart(const DrivePath& parsed, char16_t drive) {
+    const std::vector<std::u16string>& components = parsed.components;
+    if (!parsed.rooted || components.size() < 2) return {};
+    if (std::any_of(components.begin(), components.end(),
+                    [](const std::u16string& c) { return c == u"." || c == u".."; })) {
+        return {};
+    }
+    std::u16string key(1, drive);
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) key += u'\\' + components[i];
+    return key;
+}
+
+}  // namespace
+
 ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     const DrivePath parsed = ParseDrivePath(path);
     ResolvedPath resolved;
     resolved.shown = std::u16string(path);
     resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
     const std::string& root = Root(resolved.drive, path);
-
-    std::vector<std::u16string> texts;
-    std::vector<bool> found;
-    if (!parsed.rooted) {
-        resolved.names = currentDirs_[resolved.drive];
-        for (const std::string& name : resolved.names) texts.push_back(HostNameToText(name));
-        found.assign(resolved.names.size(), true);
-    }
-    // The directory part of a rooted path of plain names is what a batch repeats for every file
-    // it writes, so its resolution is kept (see ResolvedDirectories).
-    const std::size_t dirCount = parsed.components.empty() ? 0 : parsed.components.size() - 1;
-    const bool keepable =
-        parsed.rooted && dirCount > 0 &&
-        std::none_of(parsed.components.begin(), parsed.components.end(),
-                     [](const std::u16string& c) { return c == u"." || c == u".."; });
-    std::u16string key;
-    bool parentIsDirectory = false;
-    std::size_t first = 0;
-    if (keepable) {
-        key.push_back(resolved.drive);
-        for (std::size_t i = 0; i < dirCount; ++i) key += u'\\' + parsed.components[i];
-        if (std::optional<std::vector<std::string>> names = directories_.Take(key, root)) {
-            resolved.names = std::move(*names);
-            texts.assign(parsed.components.begin(),
-                         parsed.components.begin() + static_cast<std::ptrdiff_t>(dirCount));
-            found.assign(dirCount, true);
-            parentIsDirectory = true;
-            first = dirCount;
-        }
-    }
+    Walk walk = StartWalk(parsed, resolved.drive, root);
     // A kept directory that is still there shows that its drive is ready.
-    if (first == 0) RequireReady(root, path);
+    if (!walk.fromKept) RequireReady(root, path);
     try {
-        bool chainFound = true;
-        for (std::size_t i = first; i < parsed.components.size(); ++i) {
-            if (keepable && i == dirCount && first == 0 && chainFound) {
-                directories_.Keep(key, root, resolved.names);
-            }
-            const std::u16string& component = parsed.components[i];
-            if (component == u".") continue;
-            if (component == u"..") {
-                if (!resolved.names.empty()) {
-                    resolved.names.pop_back();
-                    texts.pop_back();
-                    found.pop_back();
-                }
-                chainFound = std::find(found.begin(), found.end(), false) == found.end();
-                continue;
-            }
-            std::string host = TextToHostName(component);
-            std::optional<std::string> match;
-            const bool last = i + 1 == parsed.components.size();
-            if (chainFound && (lookUpLast || !last)) {
-                struct stat entry {};
-                match = index_.Find(JoinHostNames(root, resolved.names, resolved.names.size()),
-                                    host, &entry);
-                if (match && last) resolved.entry = entry;
-            }
-            chainFound = match.has_value();
-            resolved.names.push_back(match ? *match : host);
-            texts.push_back(component);
-            found.push_back(chainFound);
-        }
-
-        resolved.host = JoinHostNames(root, resolved.names, resolved.names.size());
-        if (resolved.names.empty()) {
-            resolved.parent = resolved.host;
-            resolved.exists = resolved.parentExists = true;
-            return resolved;
-        }
-        resolved.parent = JoinHostNames(root, resolved.names, resolved.names.size() - 1);
-        resolved.name = resolved.names.back();
-        resolved.lastText = texts.back();
-        resolved.exists = std::find(found.begin(), found.end(), false) == found.end();
-        resolved.parentExists =
-            resolved.exists ||
-            (std::find(found.begin(), found.end() - 1, false) == found.end() - 1 &&
-             (parentIsDirectory || IsDirectory(resolved.parent)));
+        WalkNames(parsed, root, lookUpLast, walk, resolved);
+        Conclude(walk, root, resolved);
     } catch (const HostErrno& e) {
         throw FromErrno(e.err, resolved.shown);
     } catch (const AmbiguousName&) {
@@ -206,6 +179,78 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             resolved.shown);
     }
     return resolved;
+}
+
+// A relative path starts at the drive's current directory, a rooted one at its root, or at the
+// kept resolution of its directory part when there is one.
+DriveTable::Walk DriveTable::StartWalk(const DrivePath& parsed, char16_t drive,
+                                       const std::string& root) {
+    Walk walk;
+    if (!parsed.rooted) {
+        for (const std::string& name : currentDirs_[drive]) {
+            walk.Add(name, HostNameToText(name), true);
+        }
+    }
+    walk.key = KeyOfDirectoryPart(parsed, drive);
+    if (walk.key.empty()) return walk;
+    if (std::optional<std::vector<std::string>> names = directories_.Take(walk.key, root)) {
+        const std::size_t dirCount = parsed.components.size() - 1;
+        walk.names = std::move(*names);
+        walk.texts.assign(parsed.components.begin(),
+                          parsed.components.begin() + static_cast<std::ptrdiff_t>(dirCount));
+        walk.found.assign(dirCount, true);
+        walk.next = dirCount;
+        walk.fromKept = true;
+    }
+    return walk;
+}
+
+// Matches each remaining name to an entry of the directory reached so far, ignoring letter case;
+// "." and ".." act on the names, so the walk never leaves the drive's directory. Below a name
+// that was not found nothing is looked up, and a name not found keeps the letters it was given.
+void DriveTable::WalkNames(const DrivePath& parsed, const std::string& root, bool lookUpLast,
+                           Walk& walk, ResolvedPath& resolved) {
+    const std::vector<std::u16string>& components = parsed.components;
+    bool chainFound = true;
+    for (std::size_t i = walk.next; i < components.size(); ++i) {
+        const bool last = i + 1 == components.size();
+        if (last && !walk.key.empty() && !walk.fromKept && chainFound) {
+            directories_.Keep(walk.key, root, walk.names);
+        }
+        const std::u16string& component = components[i];
+        if (component == u".") continue;
+        if (component == u"..") {
+            walk.Up();
+            chainFound = walk.Found(walk.found.size());
+            continue;
+        }
+        std::string host = TextToHostName(component);
+        std::optional<std::string> match;
+        if (chainFound && (lookUpLast || !last)) {
+            struct stat entry {};
+            match = index_.Find(JoinHostNames(root, walk.names, walk.names.size()), host, &entry);
+            if (match && last) resolved.entry = entry;
+        }
+        chainFound = match.has_value();
+        walk.Add(match ? *match : std::move(host), component, chainFound);
+    }
+}
+
+void DriveTable::Conclude(Walk& walk, const std::string& root, ResolvedPath& resolved) {
+    resolved.names = std::move(walk.names);
+    resolved.host = JoinHostNames(root, resolved.names, resolved.names.size());
+    if (resolved.names.empty()) {
+        resolved.parent = resolved.host;
+        resolved.exists = resolved.parentExists = true;
+        return;
+    }
+    const std::size_t count = walk.found.size();
+    resolved.parent = JoinHostNames(root, resolved.names, resolved.names.size() - 1);
+    resolved.name = resolved.names.back();
+    resolved.lastText = walk.texts.back();
+    resolved.exists = walk.Found(count);
+    resolved.parentExists = resolved.exists || (walk.Found(count - 1) &&
+                                                (walk.fromKept || IsDirectory(resolved.parent)));
 }
 
 void DriveTable::SetCurrentDrive(char16_t drive, std::u16string_view shown) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/directory_index.h"
+#include "platform/drive_path.h"
 #include "platform/resolved_directories.h"
 
 namespace platform {
@@ -59,6 +60,12 @@ class DriveTable {
     DirectoryIndex& Index() { return index_; }
 
   private:
+    struct Walk;
+    Walk StartWalk(const DrivePath& parsed, char16_t drive, const std::string& root);
+    void WalkNames(const DrivePath& parsed, const std::string& root, bool lookUpLast, Walk& walk,
+                   ResolvedPath& resolved);
+    static void Conclude(Walk& walk, const std::string& root, ResolvedPath& resolved);
+
     const std::string& Root(char16_t drive, std::u16string_view shown) const;
     static void RequireReady(const std::string& root, std::u16string_view shown);
     const std::string& ReadyRoot(char16_t drive, std::u16string_view shown) const;

@@ -7,6 +7,8 @@ namespace platform {
 
 std::u16string DescriptionOf(ErrorNumber number) {
     switch (number) {
+        case ErrorNumber::UserInterrupt:
+            return u"ユーザーによる割り込みが発生しました。";
         case ErrorNumber::Overflow:
             return u"オーバーフローしました。";
         case ErrorNumber::OutOfMemory:
@@ -114,7 +116,10 @@ void PendingError::Set(const PlatformError& error) {
     description_ = error.description();
     // One failure set again on its way up (a step that records it, its caller that passes it on)
     // is still one failure.
-    if (all_.empty() || all_.back() != description_) all_.push_back(description_);
+    if (all_.empty() || all_.back() != description_) {
+        all_.push_back(description_);
+        allNumbers_.push_back(number_);
+    }
 }
 
 void PendingError::Clear() {
@@ -122,6 +127,7 @@ void PendingError::Clear() {
     number_ = ErrorNumber::Unexpected;
     description_.clear();
     all_.clear();
+    allNumbers_.clear();
 }
 
 bool ContinueOnError(PendingError& pending, const std::function<void()>& step) {

@@ -17,6 +17,7 @@ namespace platform {
 
 // Error numbers, as the original platform numbered its run-time errors.
 enum class ErrorNumber : int32_t {
+    UserInterrupt = 18,  // a signal stopped the batch (Ctrl-C, a logout, a closed report)
     Overflow = 6,
     OutOfMemory = 7,
     BadFileName = 52,
@@ -68,6 +69,8 @@ class PendingError {
     // The descriptions of all failures since the last Clear(), oldest first; the last is the
     // pending one.
     const std::vector<std::u16string>& All() const { return all_; }
+    // The number of each failure of All(), in the same order.
+    const std::vector<ErrorNumber>& AllNumbers() const { return allNumbers_; }
 
     void Set(const PlatformError& error);
     void Clear();
@@ -77,6 +80,7 @@ class PendingError {
     ErrorNumber number_ = ErrorNumber::Unexpected;
     std::u16string description_;
     std::vector<std::u16string> all_;
+    std::vector<ErrorNumber> allNumbers_;
 };
 
 // Runs one step under continue-on-error: a PlatformError thrown by the step becomes the pending

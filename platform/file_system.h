@@ -63,6 +63,17 @@ class DirectorySync {
     virtual void Sync() = 0;
 };
 
+// What a copy could not take over from its original of what decides who may read it. A copy that
+// lacks any of it is left readable and writable by its owner alone (mode 0600), never wider, so
+// nobody the original shuts out can read it; the user needs to be told, since the copy's mode then
+// differs from the original's.
+struct AccessShortfall {
+    bool group = false;       // the original's group (the copy is in the process's own)
+    bool acl = false;         // the original's access control list
+    bool attributes = false;  // one of the original's user.* extended attributes
+    bool Any() const { return group || acl || attributes; }
+};
+
 // One plain file, looked up once. Every later step acts on that file (its device and inode), never
 // on what its name leads to by then: a rename, a link or another program's save under the batch
 // cannot redirect a write. The name is used again only where the host needs one (a new backup, a
@@ -78,10 +89,15 @@ class OpenedFile {
     virtual bool IsSameFileAs(const std::u16string& path) = 0;
     // Reads the file from its start, with a position of its own.
     virtual std::unique_ptr<InputFile> ReadFromStart() = 0;
-    // Copies the file byte for byte to a new file `to`, created exclusively (any existing entry
-    // makes it fail), with this file's mode and modification time; the copy is on stable storage
-    // when it returns, and comes back opened. On failure the partial copy is removed.
+    // Copies the file byte for byte from its start to a new file `to`, created exclusively (any
+    // existing entry makes it fail), with this file's group, access control list, extended
+    // attributes, mode and modification time (see AccessShortfall for what may be missing); the
+    // copy and its name are on stable storage when it returns, and it comes back opened. On
+    // failure the partial copy is removed.
     virtual std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) = 0;
+    // For a file made by CopyTo, what it could not take over from its original; nothing for any
+    // other file.
+    virtual AccessShortfall AccessNotCopied() const = 0;
     // Opens the file for writing in place from its start, once its name is known to lead to it
     // still (else PathFileAccess, nothing written). Bytes equal to those already there are not
     // written, so a file whose bytes end up the same is not touched at all; Finish() cuts the file
@@ -93,6 +109,10 @@ class OpenedFile {
     virtual void ReplaceOriginal(OpenedFile& original) = 0;
     // Deletes the file's name, once it is known to lead to this file still.
     virtual void Delete() = 0;
+    // True when the file's size or change time is no longer what this program's own last step
+    // left (its opening, its copy, its last write): another program wrote it meanwhile. A view
+    // that cannot tell says false.
+    virtual bool ChangedMeanwhile() { return false; }
 };
 
 class FileSystem {
@@ -107,16 +127,18 @@ class FileSystem {
     // that match the last component of `pattern` with * and ? (case ignored), in directory order.
     // The list is complete when it is returned.
     virtual std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) = 0;
-    virtual std::uint64_t FileSize(const std::u16string& path) = 0;
-    // Opens the plain file `path` (a link followed) for the steps of OpenedFile. The view of this
-    // base class acts by name through the operations below; the host view acts on descriptors.
-    virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path);
+    // Opens the plain file `path` (a link followed) for the steps of OpenedFile: reading, copying,
+    // writing in place and putting back all go through the file it returns. Every view answers
+    // it itself; one that wraps another forwards it like any other operation.
+    virtual std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) = 0;
+    // Opens the plain file `path` for a rewrite in place. The host view holds it under a write
+    // lease where it can, and refuses (FileAlreadyOpen) a file that another program has open for
+    // writing; a view that has no leases opens it as OpenFile does.
+    virtual std::unique_ptr<OpenedFile> OpenForRewrite(const std::u16string& path) {
+        return OpenFile(path);
+    }
 
     // --- whole-file operations -----------------------------------------------------------------
-    // Copies `from` byte for byte to a new file `to`, created exclusively (an existing entry of any
-    // kind, also a dangling link, makes it fail), with the mode of `from`; the copy is on stable
-    // storage when this returns. On failure the partial copy is removed.
-    virtual void CopyFile(const std::u16string& from, const std::u16string& to) = 0;
     // Deletes a plain file; a symbolic link is deleted itself, never its target.
     virtual void DeleteFile(const std::u16string& path) = 0;
     // Renames within the host; fails when `to` exists in any form or is a name that cannot be
@@ -127,11 +149,7 @@ class FileSystem {
     // directory gives it (letter case included).
     virtual void ReplaceFile(const std::u16string& from, const std::u16string& to) = 0;
 
-    // --- sequential files ----------------------------------------------------------------------
-    virtual std::unique_ptr<InputFile> OpenRead(const std::u16string& path) = 0;
-    // Empties the existing file `path` and opens it for writing in place: inode, owner and mode
-    // stay as they were.
-    virtual std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) = 0;
+    // --- new files -----------------------------------------------------------------------------
     // Creates `path`, or empties it when it exists as a regular file; never through a symbolic
     // link, never anything but a regular file.
     virtual std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) = 0;
@@ -173,14 +191,11 @@ class HostFileSystem : public FileSystem {
 
     bool IsPlainFile(const std::u16string& path) override;
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
-    std::uint64_t FileSize(const std::u16string& path) override;
     std::unique_ptr<OpenedFile> OpenFile(const std::u16string& path) override;
-    void CopyFile(const std::u16string& from, const std::u16string& to) override;
+    std::unique_ptr<OpenedFile> OpenForRewrite(const std::u16string& path) override;
     void DeleteFile(const std::u16string& path) override;
     void RenameFile(const std::u16string& from, const std::u16string& to) override;
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
-    std::unique_ptr<InputFile> OpenRead(const std::u16string& path) override;
-    std::unique_ptr<OutputFile> OpenRewrite(const std::u16string& path) override;
     std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) override;
     std::unique_ptr<DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
     std::unique_ptr<OutputDirectory> OpenOutputDirectory(const std::u16string& dir) override;

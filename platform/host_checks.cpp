@@ -54,19 +54,4 @@ UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& exp
     return fd;
 }
 
-void CopyOwnerAndMode(int fd, const struct stat& source) {
-    // Handing a file over takes root (or, for the group, membership), and some file systems keep
-    // no owners at all: where it is refused the copy stays the user's own, and the status read
-    // next tells what it got.
-    if (::fchown(fd, source.st_uid, source.st_gid) != 0) {
-        // best effort, see above
-    }
-    struct stat now {};
-    if (::fstat(fd, &now) != 0) ThrowHostErrno(errno);
-    mode_t mode = source.st_mode & 07777;
-    if (now.st_uid != source.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
-    if (now.st_gid != source.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
-    if (::fchmod(fd, mode) != 0) ThrowHostErrno(errno);
-}
-
 }  // namespace platform

@@ -40,10 +40,6 @@ void RequireCreatableName(const ResolvedPath& path);
 // replaced it meanwhile from blocking the open, and the second status check refuses it.
 UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected);
 
-// Gives a new copy the owner and mode of its source, as far as this process may; a set-id bit
-// stays only with the owner it belongs to.
-void CopyOwnerAndMode(int fd, const struct stat& source);
-
 // True when both are the same file: one device, one inode.
 inline bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

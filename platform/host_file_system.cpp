@@ -115,46 +115,12 @@ std::vector<std::u16string> HostFileSystem::FindPlainFiles(const std::u16string&
     });
 }
 
-std::uint64_t HostFileSystem::FileSize(const std::u16string& path) {
-    const ResolvedPath resolved = impl_->table.Resolve(path);
-    return Guarded(path,
-                   [&] { return static_cast<std::uint64_t>(RequirePlainFile(resolved).st_size); });
-}
-
 std::unique_ptr<OpenedFile> HostFileSystem::OpenFile(const std::u16string& path) {
     return OpenHostFile(*this, impl_->table, path);
 }
 
-void HostFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
-    const ResolvedPath source = impl_->table.Resolve(from);
-    const ResolvedPath target = impl_->table.Resolve(to);
-    DirectoryIndex& index = impl_->table.Index();
-
-    const struct stat sourceStat = Guarded(from, [&] { return RequirePlainFile(source); });
-    UniqueFd in = Guarded(from, [&] { return OpenChecked(source, O_RDONLY, sourceStat); });
-
-    RequireCreatableName(target);
-    if (target.exists) Fail(ErrorNumber::FileExists, target);
-    Guarded(to, [&] {
-        index.BeforeChange(target.parent);
-        // Readable by nobody else until the copy is complete and has its final mode.
-        UniqueFd out(::open(target.host.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!out.IsOpen()) ThrowHostErrno(errno);
-        try {
-            CopyData(in.Get(), out.Get());
-            CopyOwnerAndMode(out.Get(), sourceStat);
-            FsyncOrThrow(out.Get());
-            out.Close();
-        } catch (...) {
-            out = UniqueFd();
-            ::unlink(target.host.c_str());
-            index.AfterChange(target.parent, {}, {});
-            throw;
-        }
-        FsyncDirectoryBestEffort(target.parent);
-        index.AfterChange(target.parent, target.name, {});
-    });
+std::unique_ptr<OpenedFile> HostFileSystem::OpenForRewrite(const std::u16string& path) {
+    return OpenHostFileForRewrite(*this, impl_->table, path);
 }
 
 void HostFileSystem::DeleteFile(const std::u16string& path) {
@@ -225,25 +191,6 @@ void HostFileSystem::ReplaceFile(const std::u16string& from, const std::u16strin
         index.AfterChange(source.parent, {}, source.name);
         index.AfterChange(replacedDir, {}, {});
         FsyncDirectoryBestEffort(replacedDir);
-    });
-}
-
-std::unique_ptr<InputFile> HostFileSystem::OpenRead(const std::u16string& path) {
-    const ResolvedPath resolved = impl_->table.Resolve(path);
-    return Guarded(path, [&] {
-        const struct stat st = RequirePlainFile(resolved);
-        return MakeHostInput(OpenChecked(resolved, O_RDONLY, st), path);
-    });
-}
-
-std::unique_ptr<OutputFile> HostFileSystem::OpenRewrite(const std::u16string& path) {
-    const ResolvedPath resolved = impl_->table.Resolve(path);
-    return Guarded(path, [&] {
-        const struct stat st = RequirePlainFile(resolved);
-        // Emptied only once it is known to be the regular file that was looked up.
-        UniqueFd fd = OpenChecked(resolved, O_WRONLY, st);
-        if (::ftruncate(fd.Get(), 0) != 0) ThrowHostErrno(errno);
-        return MakeHostOutput(std::move(fd), path);
     });
 }
 

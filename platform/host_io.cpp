@@ -98,11 +98,14 @@ std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offs
     }
 }
 
-void CopyData(int in, int out) {
+void CopyFromStart(int in, int out) {
     constexpr std::size_t kChunk = std::size_t{1} << 30;
+    // An offset of the copy's own, so that whatever read the descriptor before, or shares its
+    // position, neither moves the start nor is moved.
+    off_t offset = 0;
     bool inKernel = true;
     while (inKernel) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        const ssize_t copied = ::copy_file_range(in, &offset, out, nullptr, kChunk, 0);
         if (copied == 0) return;
         if (copied > 0) continue;
         if (errno == EINTR) continue;
@@ -117,9 +120,11 @@ void CopyData(int in, int out) {
     }
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
-        const std::size_t got = ReadSome(in, buffer.data(), buffer.size());
+        const std::size_t got =
+            PreadSome(in, buffer.data(), buffer.size(), static_cast<std::uint64_t>(offset));
         if (got == 0) return;
         WriteAll(out, buffer.data(), got);
+        offset += static_cast<off_t>(got);
     }
 }
 
@@ -154,11 +159,20 @@ void SyncFileSystemOf(int dirFd) {
     if (::fsync(dirFd) != 0 && errno != EINVAL) ThrowHostErrno(errno);
 }
 
+void FsyncDirectory(const std::string& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen()) ThrowHostErrno(errno);
+    if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EOPNOTSUPP) {
+        ThrowHostErrno(errno);
+    }
+}
+
 void FsyncDirectoryBestEffort(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
+    try {
+        FsyncDirectory(dir);
+    } catch (const HostErrno&) {
+        // see the declaration
+    }
 }
 
 }  // namespace platform

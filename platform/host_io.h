@@ -54,8 +54,9 @@ void WriteAll(int fd, const char* data, std::size_t size);
 std::size_t ReadSome(int fd, char* buffer, std::size_t size);
 // The same at `offset`, leaving the descriptor's position as it is.
 std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset);
-// Copies from the current offset of `in` to its end into `out`.
-void CopyData(int in, int out);
+// Copies all of `in`, from its first byte whatever its position (which stays as it is), into
+// `out` at out's position.
+void CopyFromStart(int in, int out);
 
 // Renames without ever replacing an existing entry. File systems that lack the exclusive rename
 // get RenameByLink, which a test can also call directly.
@@ -69,8 +70,11 @@ void FsyncOrThrow(int fd);
 // own entries. Write failures of that file system since `dirFd` was opened are reported too (the
 // kernel keeps them for each open file of the file system).
 void SyncFileSystemOf(int dirFd);
-// Flushes a directory's entries after a name was added; file systems that cannot do it for a
-// directory are left as they are.
+// Flushes a directory's entries after a name was added, and throws when that fails; a file system
+// that cannot sync a directory at all (EINVAL, EOPNOTSUPP) is left as it is.
+void FsyncDirectory(const std::string& dir);
+// The same for a step whose change is made already and would be misreported as not made: there a
+// failure is left unsaid.
 void FsyncDirectoryBestEffort(const std::string& dir);
 
 }  // namespace platform

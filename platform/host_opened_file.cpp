@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/file_lease.h"
 #include "platform/host_checks.h"
+#include "platform/host_copy.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
 
@@ -20,6 +23,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{256} << 10;
+
+constexpr std::u16string_view kWrittenMeanwhile =
+    u"変更中に別のプログラムがこのファイルに書き込みました。";
 
 struct stat StatOf(int fd) {
     struct stat st {};
@@ -40,13 +46,15 @@ UniqueFd Duplicate(int fd) {
 class InPlaceOutput : public OutputFile {
   public:
     // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
+    // `mark` is the file's change mark, kept up to date with each write of this output.
     InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
-                  const struct stat& before, bool keepTimes)
+                  const struct stat& before, bool keepTimes, std::shared_ptr<ChangeWatch> watch)
         : reader_(std::move(reader)),
           writer_(std::move(writer)),
           shownPath_(std::move(shownPath)),
           before_(before),
-          keepTimes_(keepTimes) {}
+          keepTimes_(keepTimes),
+          watch_(std::move(watch)) {}
 
     // A failed write may have left part of its bytes behind: from then on the file is known to be
     // wrong, so every later Write and the Finish fail with that first error.
@@ -63,8 +71,10 @@ class InPlaceOutput : public OutputFile {
                     ThrowHostErrno(errno);
                 }
             }
+            RequireNoOtherWriter();
             WriteAll(writer_.Get(), data, size);
             offset_ += size;
+            watch_->mark = MarkOf(StatOf(writer_.Get()));
         });
     }
 
@@ -79,6 +89,7 @@ class InPlaceOutput : public OutputFile {
                 }
                 if (keepTimes_) KeepTimes();
                 FsyncOrThrow(writer_.Get());
+                watch_->mark = MarkOf(StatOf(writer_.Get()));
             }
             writer_.Close();
             reader_ = UniqueFd();
@@ -93,6 +104,9 @@ class InPlaceOutput : public OutputFile {
             body();
         } catch (const HostErrno& e) {
             failedErr_ = e.err != 0 ? e.err : EIO;
+            // A write that failed part way changed the file too, and it is this program's change.
+            struct stat now {};
+            if (writer_.IsOpen() && ::fstat(writer_.Get(), &now) == 0) watch_->mark = MarkOf(now);
             writer_ = UniqueFd();
             throw FromErrno(failedErr_, shownPath_);
         }
@@ -113,6 +127,16 @@ class InPlaceOutput : public OutputFile {
         return same;
     }
 
+    // A file that another program wrote since this program's last step holds bytes of that
+    // program's which the next write could overwrite: the rewrite stops before it, and the file
+    // stays as it is.
+    void RequireNoOtherWriter() {
+        if (MarkOf(StatOf(writer_.Get())) == watch_->mark) return;
+        watch_->changed = true;
+        throw PlatformError(ErrorNumber::PathFileAccess, std::u16string(kWrittenMeanwhile),
+                            shownPath_);
+    }
+
     void KeepTimes() {
         const struct timespec times[2] = {{0, UTIME_OMIT}, before_.st_mtim};
         if (::futimens(writer_.Get(), times) != 0) ThrowHostErrno(errno);
@@ -123,6 +147,8 @@ class InPlaceOutput : public OutputFile {
     std::u16string shownPath_;
     struct stat before_;
     bool keepTimes_;
+    // Shared with the file, which the output may outlive.
+    std::shared_ptr<ChangeWatch> watch_;
     std::vector<char> compare_;
     std::uint64_t offset_ = 0;
     bool differs_ = false;
@@ -131,12 +157,19 @@ class InPlaceOutput : public OutputFile {
 
 class HostOpenedFile : public OpenedFile {
   public:
-    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd)
+    // `notCopied` is what a copy made by CopyTo lacks of its original. `writable`: `fd` may write,
+    // and the rewrite writes through it; no other descriptor of the file is opened then (a second
+    // open would break the file's own lease).
+    HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd,
+                   AccessShortfall notCopied = {}, bool writable = false)
         : fs_(fs),
           table_(table),
           path_(std::move(path)),
           fd_(std::move(fd)),
-          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })) {}
+          writable_(writable),
+          opened_(Guarded(path_, [&] { return StatOf(fd_.Get()); })),
+          watch_(std::make_shared<ChangeWatch>(ChangeWatch{MarkOf(opened_), false})),
+          notCopied_(notCopied) {}
 
     const std::u16string& Path() const override { return path_; }
 
@@ -168,44 +201,36 @@ class HostOpenedFile : public OpenedFile {
 
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
         const ResolvedPath target = table_.Resolve(to);
-        RequireCreatableName(target);
-        if (target.exists) Fail(ErrorNumber::FileExists, target);
-        DirectoryIndex& index = table_.Index();
-        const struct stat source = Guarded(path_, [&] { return StatOf(fd_.Get()); });
         return Guarded(to, [&] {
-            index.BeforeChange(target.parent);
-            // Readable by nobody else until the copy is complete and has its final mode.
-            UniqueFd out(::open(target.host.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            if (!out.IsOpen()) ThrowHostErrno(errno);
-            try {
-                CopyFromStart(out.Get());
-                CopyOwnerAndMode(out.Get(), source);
-                // The original platform's copy kept the modification time; here it is data too.
-                const struct timespec times[2] = {source.st_atim, source.st_mtim};
-                if (::futimens(out.Get(), times) != 0) ThrowHostErrno(errno);
-                FsyncOrThrow(out.Get());
-            } catch (...) {
-                out = UniqueFd();
-                ::unlink(target.host.c_str());
-                index.AfterChange(target.parent, {}, {});
-                throw;
-            }
-            FsyncDirectoryBestEffort(target.parent);
-            index.AfterChange(target.parent, target.name, {});
-            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(out));
+            HostCopy copy = CopyToNewFile(fd_.Get(), target, table_.Index());
+            watch_->mark = MarkOf(StatOf(fd_.Get()));
+            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
+                                                    copy.notCopied);
         });
     }
+
+    AccessShortfall AccessNotCopied() const override { return notCopied_; }
 
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
         const ResolvedPath resolved = table_.Resolve(path_);
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
             const struct stat held = StatOf(fd_.Get());
-            // Opened by name, since writing needs a descriptor that may write; OpenChecked refuses
-            // it unless it is this very file, so whatever the name leads to by now is not written.
-            UniqueFd writer = OpenChecked(resolved, O_WRONLY, held);
+            UniqueFd writer;
+            if (writable_) {
+                // The name must still lead here, as for a descriptor opened by it.
+                struct stat there {};
+                if (!StatOfTarget(resolved, there) || !SameFile(there, held)) {
+                    Fail(ErrorNumber::PathFileAccess, resolved);
+                }
+                writer = Duplicate(fd_.Get());
+            } else {
+                // Opened by name, since writing needs a descriptor that may write; OpenChecked
+                // refuses it unless it is this very file, so whatever the name leads to by now is
+                // not written.
+                writer = OpenChecked(resolved, O_WRONLY, held);
+            }
             return std::make_unique<InPlaceOutput>(Duplicate(fd_.Get()), std::move(writer), path_,
-                                                   opened_, keepTimes);
+                                                   opened_, keepTimes, watch_);
         });
     }
 
@@ -223,24 +248,24 @@ class HostOpenedFile : public OpenedFile {
         fs_.DeleteFile(path_);
     }
 
+    bool ChangedMeanwhile() override {
+        return watch_->changed ||
+               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_.Get())) == watch_->mark); });
+    }
+
   private:
     void RequireStillHere() {
         if (!IsSameFileAs(path_)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
-    }
-
-    void CopyFromStart(int out) {
-        // The copy moves the offset that the duplicate shares with the held descriptor; every other
-        // reader of the file reads at positions of its own.
-        UniqueFd in = Duplicate(fd_.Get());
-        if (::lseek(in.Get(), 0, SEEK_SET) < 0) ThrowHostErrno(errno);
-        CopyData(in.Get(), out);
     }
 
     FileSystem& fs_;
     DriveTable& table_;
     std::u16string path_;
     UniqueFd fd_;
+    bool writable_;
     struct stat opened_;  // as the file was when it was opened: its old modification time
+    std::shared_ptr<ChangeWatch> watch_;  // the file as this program's last step left it
+    AccessShortfall notCopied_;
 };
 
 }  // namespace
@@ -252,6 +277,16 @@ std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
         const struct stat st = RequirePlainFile(resolved);
         return std::make_unique<HostOpenedFile>(fs, table, path,
                                                 OpenChecked(resolved, O_RDONLY, st));
+    });
+}
+
+std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& table,
+                                                   const std::u16string& path) {
+    const ResolvedPath resolved = table.Resolve(path);
+    return Guarded(path, [&] {
+        const struct stat st = RequirePlainFile(resolved);
+        return std::make_unique<HostOpenedFile>(fs, table, path, OpenLeased(resolved, path, st),
+                                                AccessShortfall{}, true);
     });
 }
 

@@ -15,4 +15,9 @@ namespace platform {
 std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
                                          const std::u16string& path);
 
+// Opens the plain file `path` for its rewrite: once, for reading and writing, under a write lease
+// where the host grants one (platform/file_lease.h); the rewrite writes through that descriptor.
+std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& table,
+                                                   const std::u16string& path);
+
 }  // namespace platform

@@ -12,6 +12,16 @@ namespace platform {
 namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
+
+// The first CR or LF, in one pass: two searches, one for each, would each run to the end of the
+// block for a file that has only the other.
+const char* FirstLineEnd(const char* start, std::size_t length) {
+    for (const char* at = start; at != start + length; ++at) {
+        if (*at == kCr || *at == kLf) return at;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 LineBuffer::~LineBuffer() {
@@ -67,7 +77,16 @@ bool LineReader::ReadPiece(std::string_view& piece, bool& endsLine) {
     }
     const char* start = block_.data() + pos_;
     const std::size_t available = end_ - pos_;
-    const auto* cr = static_cast<const char*>(std::memchr(start, kCr, available));
+    const char* cr = lfEndsLine_ ? FirstLineEnd(start, available)
+                                 : static_cast<const char*>(std::memchr(start, kCr, available));
+    if (cr != nullptr && *cr == kLf) {
+        const auto length = static_cast<std::size_t>(cr - start);
+        piece = std::string_view(start, length);
+        pos_ += length + 1;
+        inLine_ = false;
+        endsLine = true;
+        return true;
+    }
     if (cr == nullptr) {
         piece = std::string_view(start, available);
         pos_ = end_;

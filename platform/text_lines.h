@@ -64,6 +64,10 @@ class LineReader {
 
     explicit LineReader(InputFile& input, std::size_t blockSize = kDefaultBlock);
 
+    // From here on an LF that no CR precedes ends a line too, as a file written with LF line ends
+    // means it; the rule of the class (such an LF is text) is what the window's conversion keeps.
+    void EndLinesAtLf() { lfEndsLine_ = true; }
+
     // Reads the next whole line (without its line end) into `line`. False when the file has no
     // further line. A failing read throws PlatformError; the reader is then finished.
     bool ReadLine(std::string& line);
@@ -84,6 +88,7 @@ class LineReader {
     bool failed_ = false;  // a read threw: no further line, not even the rest of this one
     bool inLine_ = false;  // a piece of the current line has been handed out
     bool skipLf_ = false;  // the last line ended with a CR at the end of a block
+    bool lfEndsLine_ = false;
 };
 
 // Writes lines: the bytes of each line, then CR LF. Buffered; Finish() flushes, syncs to disk and

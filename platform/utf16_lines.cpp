@@ -16,8 +16,6 @@ namespace {
 constexpr std::size_t kUnit = 2;
 
 // The units as they lie in the file, in each byte order.
-constexpr std::string_view kLittleEndianCr("\r\0", 2);
-constexpr std::string_view kBigEndianCr("\0\r", 2);
 constexpr std::string_view kLittleEndianLf("\n\0", 2);
 constexpr std::string_view kBigEndianLf("\0\n", 2);
 constexpr std::string_view kLittleEndianCrLf("\r\0\n\0", 4);
@@ -53,30 +51,47 @@ bool Utf16LineReader::UnitAt(std::size_t pos, std::string_view unit) const {
     return block_[pos] == unit[0] && block_[pos + 1] == unit[1];
 }
 
-// The offset of the first CR unit among the whole units of [start, start + length), or length.
-// Four units at a time: a search for the byte 13 alone would stop far more often at other
-// characters (U+300D, the closing corner bracket, is 0D 30 in little endian) than at CRs.
-std::size_t Utf16LineReader::FindCr(const char* start, std::size_t length) const {
+// The offset of the first unit among the whole units of [start, start + length) that is `one` or
+// `other`, or length. Four units at a time: a search for the byte 13 alone would stop far more
+// often at other characters (U+300D, the closing corner bracket, is 0D 30 in little endian) than
+// at CRs.
+std::size_t Utf16LineReader::FindUnit(const char* start, std::size_t length, char16_t one,
+                                      char16_t other) const {
     constexpr std::uint64_t kLanes = 0x0001000100010001;
     constexpr std::uint64_t kLaneTops = 0x8000800080008000;
     constexpr std::size_t kWord = sizeof(std::uint64_t);
-    // The CR unit as a 16-bit lane of a word loaded from the file's bytes on this machine.
+    // A unit as a 16-bit lane of a word loaded from the file's bytes on this machine.
     const bool sameOrder =
         (order_ == ByteOrder::LittleEndian) == (std::endian::native == std::endian::little);
-    const std::uint64_t crs = (sameOrder ? 0x000D : 0x0D00) * kLanes;
+    const auto lanes = [&](char16_t unit) {
+        const auto swapped = static_cast<std::uint64_t>(((unit & 0xFF) << 8) | (unit >> 8));
+        return (sameOrder ? std::uint64_t{unit} : swapped) * kLanes;
+    };
+    const std::uint64_t ones = lanes(one);
+    const std::uint64_t others = lanes(other);
+    // A lane that equals the unit is zero in the difference, and only then is its top bit set.
+    const auto hasZeroLane = [](std::uint64_t diff) {
+        return ((diff - kLanes) & ~diff & kLaneTops) != 0;
+    };
     std::size_t at = 0;
     for (; at + kWord <= length; at += kWord) {
         std::uint64_t word = 0;
         std::memcpy(&word, start + at, kWord);
-        // A lane that equals the CR unit is zero here, and only then is its top bit set below.
-        const std::uint64_t diff = word ^ crs;
-        if (((diff - kLanes) & ~diff & kLaneTops) != 0) break;
+        if (hasZeroLane(word ^ ones) || hasZeroLane(word ^ others)) break;
     }
-    const std::string_view cr = order_ == ByteOrder::LittleEndian ? kLittleEndianCr : kBigEndianCr;
     for (; at < length; at += kUnit) {
-        if (start[at] == cr[0] && start[at + 1] == cr[1]) return at;
+        const auto low = static_cast<unsigned char>(start[at]);
+        const auto high = static_cast<unsigned char>(start[at + 1]);
+        const auto unit = static_cast<char16_t>(
+            order_ == ByteOrder::LittleEndian ? (high << 8) | low : (low << 8) | high);
+        if (unit == one || unit == other) return at;
     }
     return length;
+}
+
+// The offset of the first unit that ends a line: a CR, or with lfEndsLine_ also an LF.
+std::size_t Utf16LineReader::FindLineEnd(const char* start, std::size_t length) const {
+    return FindUnit(start, length, u'\r', lfEndsLine_ ? u'\n' : u'\r');
 }
 
 void Utf16LineReader::ReadMark() {
@@ -110,7 +125,7 @@ bool Utf16LineReader::ReadPiece(std::string_view& piece, bool& endsLine) {
     }
     const char* start = block_.data() + pos_;
     const std::size_t wholeUnits = (end_ - pos_) / kUnit * kUnit;
-    const std::size_t cr = FindCr(start, wholeUnits);
+    const std::size_t cr = FindLineEnd(start, wholeUnits);
     if (cr == wholeUnits) {
         piece = std::string_view(start, wholeUnits);
         pos_ += wholeUnits;
@@ -119,8 +134,11 @@ bool Utf16LineReader::ReadPiece(std::string_view& piece, bool& endsLine) {
         return true;
     }
     piece = std::string_view(start, cr);
+    const bool lone =
+        lfEndsLine_ &&
+        UnitAt(pos_ + cr, order_ == ByteOrder::LittleEndian ? kLittleEndianLf : kBigEndianLf);
     pos_ += cr + kUnit;
-    skipLf_ = true;
+    skipLf_ = !lone;
     inLine_ = false;
     endsLine = true;
     return true;

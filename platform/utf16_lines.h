@@ -32,6 +32,9 @@ class Utf16LineReader {
     // throws PlatformError. A failing read throws PlatformError; the reader is then finished.
     bool ReadPiece(std::string_view& piece, bool& endsLine);
 
+    // From here on an LF unit that no CR unit precedes ends a line too (see LineReader).
+    void EndLinesAtLf() { lfEndsLine_ = true; }
+
     // Once ReadPiece has returned false: the byte after the last whole unit of a file of odd
     // length, or nothing.
     std::string_view TrailingByte() const;
@@ -39,7 +42,8 @@ class Utf16LineReader {
   private:
     bool HaveUnit();
     bool UnitAt(std::size_t pos, std::string_view unit) const;
-    std::size_t FindCr(const char* start, std::size_t length) const;
+    std::size_t FindUnit(const char* start, std::size_t length, char16_t one, char16_t other) const;
+    std::size_t FindLineEnd(const char* start, std::size_t length) const;
     void ReadMark();
 
     InputFile& input_;
@@ -52,6 +56,7 @@ class Utf16LineReader {
     bool markRead_ = false;  // the mark has been read and checked
     bool inLine_ = false;    // a piece of the current line has been handed out
     bool skipLf_ = false;    // the last line ended with a CR unit, which an LF unit may follow
+    bool lfEndsLine_ = false;
 };
 
 // Writes a UTF-16 file: its mark, then the bytes of each line followed by the CR LF units of its

@@ -17,12 +17,19 @@ namespace cli_testing {
 namespace fs = std::filesystem;
 
 Outcome RunBatch(const std::vector<std::string>& args, const fs::path& cwd) {
+    return RunBatchWith(args, cwd, {}, {"LANG=C"});
+}
+
+Outcome RunBatchWith(const std::vector<std::string>& args, const fs::path& cwd,
+                     const std::string& input, const std::vector<std::string>& locale) {
     static std::atomic<int> serial{0};
     const fs::path base =
         fs::temp_directory_path() /
         ("devezar-cli-out-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     const std::string outPath = base.string() + ".out";
     const std::string errPath = base.string() + ".err";
+    const std::string inPath = base.string() + ".in";
+    testing_support::WriteHostFile(inPath, input);
     std::vector<std::string> words = {DEVEZAR_BATCH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -31,11 +38,15 @@ Outcome RunBatch(const std::vector<std::string>& args, const fs::path& cwd) {
 
     const pid_t pid = fork();
     if (pid == 0) {
+        const int in = ::open(inPath.c_str(), O_RDONLY);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) _exit(126);
+        if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) _exit(126);
+        dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
+        for (const std::string& setting : locale) ::putenv(const_cast<char*>(setting.c_str()));
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -48,6 +59,7 @@ Outcome RunBatch(const std::vector<std::string>& args, const fs::path& cwd) {
     outcome.err = testing_support::ReadHostFile(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
+    fs::remove(inPath);
     return outcome;
 }
 

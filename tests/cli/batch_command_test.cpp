@@ -27,6 +27,9 @@ using testing::UnorderedElementsAre;
 // Shift_JIS names whose second bytes are a backslash: 表 (0x95 0x5C) and ソ (0x83 0x5C).
 const std::string kHyou = "\x95\x5c";
 const std::string kSo = "\x83\x5c";
+// As the report shows them: the byte that is no UTF-8 as \xHH, the backslash doubled.
+const std::string kHyouShown = "\\x95\\\\";
+const std::string kSoShown = "\\x83\\\\";
 
 class BatchCommandTest : public ::testing::Test {
   protected:
@@ -37,32 +40,39 @@ class BatchCommandTest : public ::testing::Test {
 };
 
 // Which files a command line takes: the mode's pattern in the named directories, subdirectories
-// only with -r, a named file whatever its name, never through a link to a directory, and each file
-// once however it is reached.
+// only with -r, a named file whatever its name (a named link as what it points to), never anything
+// through a link found in a walk, and each file once however it is reached.
 TEST_F(BatchCommandTest, TakesTheFilesThePathsAndPatternsSelect) {
     struct Case {
         std::string description;
         std::vector<std::string> args;
-        std::vector<std::string> taken;  // relative to the root, in the order of the output
+        std::vector<std::string> taken;    // relative to the root, in the order of the output
+        std::vector<std::string> ignored;  // the links passed over
     };
     const std::vector<Case> cases = {
-        {"a directory without -r: its own files of the mode's pattern",
+        {"a directory without -r: its own files of the mode's pattern; a link to a file found "
+         "there is passed over",
          {"crlf", "top"},
-         {"top/a.txt", "top/b.DOC", "top/c.hed", "top/link.txt"}},
-        {"-r: the subdirectories too, depth first, never through the link to a directory; the "
-         "link to a file is that file, so its own name is not taken again",
+         {"top/a.txt", "top/b.DOC", "top/c.hed"},
+         {"top/link.txt"}},
+        {"-r: the subdirectories too, depth first; links to a directory and to a file are "
+         "passed over, each with its line, and what lies behind them is not taken",
          {"crlf", "-r", "top"},
-         {"top/a.txt", "top/b.DOC", "top/c.hed", "top/link.txt", "top/sub/deeper/e.TXT"}},
-        {"a file reached twice, by two paths and by a link, is taken once",
+         {"top/a.txt", "top/b.DOC", "top/c.hed", "top/sub/d.txt", "top/sub/deeper/e.TXT"},
+         {"top/elsewhere", "top/link.txt"}},
+        {"a file reached twice, by two paths and by a named link, is taken once",
          {"crlf", "-r", "top/sub", "top/sub/d.txt", "top/sub/deeper", "top/link.txt"},
-         {"top/sub/d.txt", "top/sub/deeper/e.TXT"}},
+         {"top/sub/d.txt", "top/sub/deeper/e.TXT"},
+         {}},
         {"--pattern replaces the mode's pattern, ignoring letter case",
          {"crlf", "-r", "--pattern", "*.WRD;*.Log", "top"},
-         {"top/f.wrd", "top/sub/g.LOG"}},
-        {"a named file is taken whatever its name",
+         {"top/f.wrd", "top/sub/g.LOG"},
+         {"top/elsewhere"}},
+        {"a named file is taken whatever its name, a named link as its target",
          {"crlf", "top/f.wrd", "top/link.txt"},
-         {"top/f.wrd", "top/link.txt"}},
-        {"wrd takes *.wrd", {"wrd", "-r", "top"}, {"top/f.wrd"}},
+         {"top/f.wrd", "top/link.txt"},
+         {}},
+        {"wrd takes *.wrd", {"wrd", "-r", "top"}, {"top/f.wrd"}, {"top/elsewhere"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -79,28 +89,64 @@ TEST_F(BatchCommandTest, TakesTheFilesThePathsAndPatternsSelect) {
         std::vector<std::string> expected;
         for (const std::string& name : c.taken) expected.push_back("changed\t" + At(name) + "\t1");
         EXPECT_EQ(LinesOf(run.out, "changed"), expected) << run.out;
+        std::vector<std::string> ignored;
+        for (const std::string& name : c.ignored) {
+            ignored.push_back("ignored\t" + At(name) +
+                              "\ta symbolic link in a walk is not followed");
+        }
+        EXPECT_EQ(LinesOf(run.out, "ignored"), ignored) << run.out;
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(tree_.Read("outside/o.txt"), "@LOCATE(1,2)\r");
     }
 }
 
+// A file with LF line ends is passed over unless --lf, which ends its lines at each LF (and in a
+// UTF-16 file at each LF unit); run twice, a command changes nothing more.
 TEST_F(BatchCommandTest, ConvertsLineEndsAndKeepsOrDropsTheBackups) {
     tree_.Write("d/cr.txt", "a\rb\r");
     tree_.Write("d/crlf.txt", "a\r\nb\r\n");
     tree_.Write("d/lf.doc", "a\nb");
+    tree_.Write("d/mixed.txt", "a\r\nb\nc");
+    tree_.Write("d/u16.txt", std::string("\xFF\xFE"
+                                         "a\0\n\0b\0\r\0\n\0",
+                                         12));
 
     Outcome run = Run({"crlf", "d"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "changed\t" + At("d/cr.txt") + "\t2\n" +          //
-                  "unchanged\t" + At("d/crlf.txt") + "\t0\n" +  //
-                  "changed\t" + At("d/lf.doc") + "\t1\n" +
-                  "total\t3 files\tchanged 2, unchanged 1, created 0, skipped 0, failed 0\n");
+    const std::string passedOver = "\tLF line ends; --lf converts them\n";
+    EXPECT_EQ(
+        run.out,
+        "changed\t" + At("d/cr.txt") + "\t2\n" +          //
+            "unchanged\t" + At("d/crlf.txt") + "\t0\n" +  //
+            "ignored\t" + At("d/lf.doc") + passedOver +   //
+            "ignored\t" + At("d/mixed.txt") + passedOver + "ignored\t" + At("d/u16.txt") +
+            passedOver +
+            "total\t5 files\tchanged 1, unchanged 1, created 0, ignored 3, skipped 0, failed 0, "
+            "interrupted 0\n");
     EXPECT_EQ(run.err, "") << "no progress line when the standard error is no terminal";
     EXPECT_EQ(tree_.Read("d/cr.txt"), "a\r\nb\r\n");
-    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\nb\r\n");
+    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\nb");
     EXPECT_EQ(tree_.Read("d/cr.bak"), "a\rb\r");
+    EXPECT_FALSE(tree_.Exists("d/lf.bak"));
+
+    const Outcome dry = Run({"crlf", "--lf", "--dry-run", "d"});
+    run = Run({"crlf", "--lf", "--overwrite-backup", "d"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(LinesOf(run.out, "changed"),
+              (std::vector<std::string>{"changed\t" + At("d/lf.doc") + "\t2",
+                                        "changed\t" + At("d/mixed.txt") + "\t2",
+                                        "changed\t" + At("d/u16.txt") + "\t1"}));
+    EXPECT_EQ(LinesOf(dry.out, "changed"), LinesOf(run.out, "changed"));
+    EXPECT_EQ(tree_.Read("d/lf.doc"), "a\r\nb\r\n");
+    EXPECT_EQ(tree_.Read("d/mixed.txt"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(tree_.Read("d/u16.txt"), std::string("\xFF\xFE"
+                                                   "a\0\r\0\n\0b\0\r\0\n\0",
+                                                   14));
     EXPECT_EQ(tree_.Read("d/lf.bak"), "a\nb");
+    const std::vector<std::string> converted = tree_.Snapshot();
+    run = Run({"crlf", "--lf", "d"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(tree_.Snapshot(), converted) << "the second run is clean";
 
     tree_.Write("e/cr.txt", "a\r");
     run = Run({"crlf", "--no-backup", "e"});
@@ -191,11 +237,12 @@ TEST_F(BatchCommandTest, WorksOnNamesInAnyBytesAndCase) {
 
     const Outcome run = Run({"crlf", "-r", "--no-backup", "j"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_THAT(LinesOf(run.out, "changed"),
-                UnorderedElementsAre("changed\t" + At("j/" + kHyou + ".txt") + "\t1",
-                                     "changed\t" + At("j/" + kSo + "/" + kSo + ".txt") + "\t1",
-                                     "changed\t" + At("j/Case.txt") + "\t1",
-                                     "changed\t" + At("j/case.txt") + "\t1"));
+    EXPECT_THAT(
+        LinesOf(run.out, "changed"),
+        UnorderedElementsAre("changed\t" + At("j/" + kHyouShown + ".txt") + "\t1",
+                             "changed\t" + At("j/" + kSoShown + "/" + kSoShown + ".txt") + "\t1",
+                             "changed\t" + At("j/Case.txt") + "\t1",
+                             "changed\t" + At("j/case.txt") + "\t1"));
     EXPECT_EQ(tree_.Read("j/" + kHyou + ".txt"), "hyou\r\n");
     EXPECT_EQ(tree_.Read("j/" + kSo + "/" + kSo + ".txt"), "so\r\n");
     EXPECT_EQ(tree_.Read("j/Case.txt"), "upper\r\n");
@@ -246,7 +293,7 @@ TEST_F(BatchCommandTest, DryRunLeavesEveryByteAndDateAndForetellsTheRun) {
     EXPECT_THAT(LinesOf(run.out, "changed"), ElementsAre("changed\t" + At("t/cr.txt") + "\t3"));
     EXPECT_THAT(LinesOf(run.out, "skipped"),
                 ElementsAre("skipped\t" + At("t/taken.txt") + "\t" + At("t/taken.bak") +
-                            " このファイルは既に存在します。"));
+                            " the backup exists already; --overwrite-backup replaces it"));
 
     const Outcome wrdDry = Run({"wrd", "-r", "--dry-run", "t"});
     const Outcome wrd = Run({"wrd", "-r", "t"});
@@ -317,13 +364,10 @@ TEST_F(BatchCommandTest, AFailingFileAmongGoodOnesFailsAloneAndTheStatusSaysSo) 
     EXPECT_EQ(LinesOf(run.out, "changed").size(), 2U) << run.out;
     const std::vector<std::string> failed = LinesOf(run.out, "failed");
     ASSERT_EQ(failed.size(), 3U) << run.out;
-    EXPECT_EQ(failed[0], "failed\t" + At("f/missing.txt") + "\tファイルが見つかりません。");
-    EXPECT_EQ(failed[1], "failed\t" + At("f/pipe.txt") + "\tファイルが見つかりません。");
-    EXPECT_EQ(failed[2].rfind("failed\t" + At("f/own.bak") +
-                                  "\tバックアップファイルと同じ名前のファイルは変更できません。",
-                              0),
-              0U)
-        << failed[2];
+    EXPECT_EQ(failed[0], "failed\t" + At("f/pipe.txt") + "\tnot a regular file")
+        << "found by the walk, and once only though named too";
+    EXPECT_EQ(failed[1], "failed\t" + At("f/missing.txt") + "\tfile not found");
+    EXPECT_EQ(failed[2], "failed\t" + At("f/own.bak") + "\tthe file would be its own backup");
     EXPECT_EQ(tree_.Read("f/good1.txt"), "1\r\n");
     EXPECT_EQ(tree_.Read("f/good2.txt"), "2\r\n");
     EXPECT_EQ(tree_.Read("f/own.bak"), "is its own backup\r");
@@ -331,7 +375,7 @@ TEST_F(BatchCommandTest, AFailingFileAmongGoodOnesFailsAloneAndTheStatusSaysSo) 
     tree_.Write("q/good.txt", "1\r");
     const Outcome quiet = Run({"crlf", "-q", "q/missing.txt", "q"});
     EXPECT_EQ(quiet.status, 1);
-    EXPECT_EQ(quiet.out, "failed\t" + At("q/missing.txt") + "\tファイルが見つかりません。\n");
+    EXPECT_EQ(quiet.out, "failed\t" + At("q/missing.txt") + "\tfile not found\n");
     EXPECT_EQ(tree_.Read("q/good.txt"), "1\r\n");
 }
 
@@ -344,7 +388,7 @@ TEST_F(BatchCommandTest, UsageErrorsGiveAReasonAndTheUsageAndTouchNothing) {
         {{}, "no mode given (wrd, crlf or headers)"},
         {{"lf", "u"}, "unknown mode 'lf' (wrd, crlf or headers)"},
         {{"crlf"}, "no PATH given"},
-        {{"crlf", "--force", "u"}, "unknown option --force"},
+        {{"crlf", "--forcibly", "u"}, "unknown option --forcibly"},
         {{"crlf", "-x", "u"}, "unknown option -x"},
         {{"crlf", "u", "--pattern"}, "--pattern needs a value"},
         {{"crlf", "--pattern=", "u"}, "--pattern needs a pattern"},

@@ -24,7 +24,7 @@ class Recorder : public core::FileListObserver {
     void BeforeFile(std::size_t index) override {
         ui_.calls.push_back("before " + std::to_string(index));
     }
-    void AfterFile(std::size_t index) override {
+    void AfterFile(std::size_t index, const core::FileResult& /*result*/) override {
         ui_.calls.push_back("after " + std::to_string(index));
     }
 

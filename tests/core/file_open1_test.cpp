@@ -142,7 +142,8 @@ TEST_F(FileOpen1Test, FixesACommandThatStraddlesTheReadersBlocks) {
     EXPECT_EQ(state.FileCount, 1);
 }
 
-// Any bytes at all without an "@" hold no command: the file comes back exactly, with no backup.
+// Any text at all without an "@" holds no command: the file comes back exactly, with no backup.
+// (A NUL would make it no text, which the rewrites leave alone anyway.)
 TEST_F(FileOpen1Test, RandomFilesWithoutCommandsComeBackByteForByte) {
     std::mt19937 random(419);
     ui.keepBackup = true;
@@ -151,7 +152,7 @@ TEST_F(FileOpen1Test, RandomFilesWithoutCommandsComeBackByteForByte) {
         const std::size_t size = random() % 400;
         for (std::size_t j = 0; j < size; ++j) {
             const unsigned r = random() % 6;
-            const char c = r == 0 ? '\r' : r == 1 ? '\n' : static_cast<char>(random() % 256);
+            const char c = r == 0 ? '\r' : r == 1 ? '\n' : static_cast<char>(1 + random() % 255);
             bytes += c == '@' ? 'L' : c;
         }
         Put("song.wrd", bytes);

@@ -37,8 +37,14 @@ TEST_F(FileOpen2Test, EndsEveryLineWithCrLfAndKeepsItsBytes) {
         {"CR LF LF", "a\r\n\nb", "a\r\n\nb\r\n"},
         {"empty file", "", ""},
         {"only a CR", "\r", "\r\n"},
-        {"bytes that are no text", "\0\x80\xa0\xfd\xfe\xff\r\x81\r\x87\x90\x81\x40\r"s,
-         "\0\x80\xa0\xfd\xfe\xff\r\n\x81\r\n\x87\x90\x81\x40\r\n"s},
+        {"bytes that are no code page 932", "\x80\xa0\xfd\xfe\xff\r\x81\r\x87\x90\x81\x40\r",
+         "\x80\xa0\xfd\xfe\xff\r\n\x81\r\n\x87\x90\x81\x40\r\n"},
+        {"ESC, FF and other controls are text", "\x1b[2J\x0c\x01\x1a\x7f\r",
+         "\x1b[2J\x0c\x01\x1a\x7f\r\n"},
+        {"padding after the last line end stays", "a\rb\r\n\x1a\0\0\x1a"s,
+         "a\r\nb\r\n\x1a\0\0\x1a"s},
+        {"padding after a last line without end", "a\rb\0\x1a"s, "a\r\nb\r\n\0\x1a"s},
+        {"a file of padding alone", "\x1a\0"s, "\x1a\0"s},
         {"lone lead byte at the end", "x\x81", "x\x81\r\n"},
     };
     ui.keepBackup = false;
@@ -173,7 +179,9 @@ TEST_F(FileOpen2Test, ConvertedBytesAreTheLinesJoinedWithCrLf) {
         const std::size_t size = random() % 300;
         for (std::size_t j = 0; j < size; ++j) {
             const unsigned r = random() % 8;
-            bytes += r == 0 ? '\r' : r == 1 ? '\n' : static_cast<char>(random() % 256);
+            // Text: no NUL, and no 0x1A that could end the file as its padding.
+            const char c = static_cast<char>(random() % 256);
+            bytes += r == 0 ? '\r' : r == 1 ? '\n' : (c == '\0' || c == '\x1a') ? 'z' : c;
         }
         files.push_back(bytes);
     }

@@ -31,13 +31,10 @@ class LookupOnly : public platform::FileSystem {
 
     [[noreturn]] static void Unused() { throw PlatformError(ErrorNumber::Unexpected, u"unused"); }
     std::vector<std::u16string> FindPlainFiles(const std::u16string&) override { Unused(); }
-    std::uint64_t FileSize(const std::u16string&) override { Unused(); }
-    void CopyFile(const std::u16string&, const std::u16string&) override { Unused(); }
+    std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string&) override { Unused(); }
     void DeleteFile(const std::u16string&) override { Unused(); }
     void RenameFile(const std::u16string&, const std::u16string&) override { Unused(); }
     void ReplaceFile(const std::u16string&, const std::u16string&) override { Unused(); }
-    std::unique_ptr<platform::InputFile> OpenRead(const std::u16string&) override { Unused(); }
-    std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string&) override { Unused(); }
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string&) override {
         Unused();
     }

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "support/by_name_file_system.h"
 
 namespace fuzzing {
 
-class MemoryFileSystem : public platform::FileSystem {
+class MemoryFileSystem : public testing_support::ByNameFileSystem {
   public:
     // Files by their lower-cased full path; directories likewise ("c:\out", no trailing
     // backslash). A directory need not be listed for the files in it to exist.

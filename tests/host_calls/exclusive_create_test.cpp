@@ -12,6 +12,7 @@
 
 #include "host_calls.h"
 #include "platform/errors.h"
+#include "support/by_name_file_system.h"
 #include "support/error_of.h"
 #include "support/temp_drives.h"
 
@@ -112,7 +113,9 @@ struct CreateCase {
 TEST(ExclusiveCreate, LeavesAnEntryThatAppearedAfterTheLookupAsItIs) {
     const CreateCase creates[] = {
         {"the copy to a backup",
-         [](platform::FileSystem& fs) { fs.CopyFile(u"c:\\a.txt", u"c:\\a.bak"); }},
+         [](platform::FileSystem& fs) {
+             testing_support::CopyFile(fs, u"c:\\a.txt", u"c:\\a.bak");
+         }},
         {"the backup copy of an opened file",
          [](platform::FileSystem& fs) { fs.OpenFile(u"c:\\a.txt")->CopyTo(u"c:\\a.bak"); }},
         {"a new output file", [](platform::FileSystem& fs) { fs.CreateOrEmpty(u"c:\\a.bak"); }},

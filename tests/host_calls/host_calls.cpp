@@ -4,6 +4,7 @@
 #include "host_calls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdarg>
 #include <map>
 #include <utility>
+
+#include "refused_call.h"
 
 namespace host_calls {
 
@@ -81,6 +84,13 @@ void NoteOpen(int fd, const char* path, int flags) {
     if (writes && (flags & O_TRUNC) != 0) Note("truncate " + name);
 }
 
+// A duplicate writes to the file its original was opened as.
+void NoteDuplicate(int fd, int copy) {
+    if (copy < 0 || !TheLog().recording) return;
+    const ErrnoKept kept;
+    TheLog().names[copy] = NameOf(fd);
+}
+
 void NoteOnFd(const char* what, int fd, bool succeeded) {
     if (succeeded && TheLog().recording) Note(std::string(what) + " " + NameOf(fd));
 }
@@ -145,6 +155,7 @@ using host_calls::Opened;
 extern "C" {
 
 int __real_open(const char* path, int flags, ...);
+int __real_fcntl(int fd, int cmd, ...);
 int __real_openat(int dirfd, const char* path, int flags, ...);
 ssize_t __real_write(int fd, const void* data, size_t size);
 ssize_t __real_pwrite(int fd, const void* data, size_t size, off_t offset);
@@ -173,6 +184,18 @@ int __wrap_openat(int dirfd, const char* path, int flags, ...) {
     return Opened(dirfd, path, flags, [&] { return __real_openat(dirfd, path, flags, mode); });
 }
 
+// The argument is passed on as the C library's own fcntl takes it: one pointer-sized value,
+// whatever the command.
+int __wrap_fcntl(int fd, int cmd, ...) {
+    va_list args;
+    va_start(args, cmd);
+    void* arg = va_arg(args, void*);
+    va_end(args);
+    const int result = __real_fcntl(fd, cmd, arg);
+    if (cmd == F_DUPFD || cmd == F_DUPFD_CLOEXEC) host_calls::NoteDuplicate(fd, result);
+    return result;
+}
+
 ssize_t __wrap_write(int fd, const void* data, size_t size) {
     const ssize_t written = __real_write(fd, data, size);
     NoteOnFd("write", fd, written > 0);
@@ -193,6 +216,10 @@ ssize_t __wrap_copy_file_range(int in, off_t* inOffset, int out, off_t* outOffse
 }
 
 int __wrap_fsync(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && host_calls::Refuses("fsync directory")) {
+        return -1;
+    }
     const int result = __real_fsync(fd);
     NoteOnFd("fsync", fd, result == 0);
     return result;

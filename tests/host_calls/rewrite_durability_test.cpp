@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The in-place rewrites put things on disk in the order that keeps the user's data whatever moment
-// a crash picks: the backup is on disk before the file is opened to be rewritten, and the rewritten
+// a crash picks: the backup is on disk before the file's first byte is rewritten, and the rewritten
 // file is on disk before its backup is deleted. Seen at the host's calls over a real directory.
 #include <gtest/gtest.h>
 
@@ -72,13 +72,11 @@ TEST_F(RewriteDurabilityTest, PutsTheBackupOnDiskFirstAndTheRewrittenFileBeforeT
         ASSERT_EQ(PendingText(), "none");
         ASSERT_EQ(Names(), Calls{"song.txt"}) << "the backup is deleted";
 
-        const std::size_t rewriting =
-            FirstOf(calls, {"open-write song.txt", "truncate song.txt", "write song.txt"});
+        const std::size_t rewriting = FirstOf(calls, {"truncate song.txt", "write song.txt"});
         ASSERT_LT(rewriting, calls.size()) << "the file was never rewritten:" << Listing(calls);
         ASSERT_LT(FirstOf(calls, {"write song.bak"}), rewriting) << Listing(calls);
         EXPECT_TRUE(OnDiskBefore(calls, "song.bak", rewriting))
-            << "the backup was not on disk when the file was opened for rewriting:"
-            << Listing(calls);
+            << "the backup was not on disk when the file began to be rewritten:" << Listing(calls);
 
         const std::size_t backupGone = FirstOf(calls, {"unlink song.bak"}, rewriting);
         ASSERT_LT(backupGone, calls.size()) << Listing(calls);

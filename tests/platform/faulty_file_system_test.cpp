@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/errors.h"
+#include "support/by_name_file_system.h"
 #include "support/error_of.h"
 #include "support/temp_drives.h"
 
@@ -25,15 +26,21 @@ TEST(FaultyFileSystem, FailsTheNthCallOnlyAndBeforeItHappens) {
     drives.Write(u"c:\\a.txt", "a");
     FaultyFileSystem faulty(drives.Fs());
     faulty.FailCall(Op::CopyFile, 2, ErrorNumber::DiskFull);
-    faulty.CopyFile(u"c:\\a.txt", u"c:\\1.bak");
-    EXPECT_EQ(ErrorOf([&] { faulty.CopyFile(u"c:\\a.txt", u"c:\\2.bak"); }), ErrorNumber::DiskFull);
-    faulty.CopyFile(u"c:\\a.txt", u"c:\\3.bak");
+    faulty.FailCall(Op::OpenFile, 2, ErrorNumber::PermissionDenied);
+    const auto file = faulty.OpenFile(u"c:\\a.txt");
+    file->CopyTo(u"c:\\1.bak");
+    EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\2.bak"); }), ErrorNumber::DiskFull);
+    file->CopyTo(u"c:\\3.bak");
+    EXPECT_EQ(ErrorOf([&] { faulty.OpenFile(u"c:\\a.txt"); }), ErrorNumber::PermissionDenied);
     EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"1.bak", "3.bak", "a.txt"}));
     EXPECT_EQ(faulty.calls, (std::vector<std::string>{
+                                "OpenFile:c:\\a.txt",
                                 "CopyFile:c:\\a.txt|c:\\1.bak",
                                 "CopyFile:c:\\a.txt|c:\\2.bak",
                                 "Failed:CopyFile:c:\\a.txt|c:\\2.bak",
                                 "CopyFile:c:\\a.txt|c:\\3.bak",
+                                "OpenFile:c:\\a.txt",
+                                "Failed:OpenFile:c:\\a.txt",
                             }));
     EXPECT_EQ(faulty.CountOf(Op::CopyFile), 3);
 }
@@ -54,7 +61,8 @@ TEST(FaultyFileSystem, FailsEveryCallOnOnePath) {
     faulty.FailCallOn(Op::DeleteFile, u"C:\\A.BAK", 0, ErrorNumber::PermissionDenied);
     faulty.FailCallOn(Op::IsPlainFile, u"c:\\b.bak", 0);
     faulty.FailCallOn(Op::CopyFile, u"c:\\c.bak", 1, ErrorNumber::DiskFull);  // the target
-    EXPECT_EQ(ErrorOf([&] { faulty.CopyFile(u"c:\\a.bak", u"c:\\c.bak"); }), ErrorNumber::DiskFull);
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(faulty, u"c:\\a.bak", u"c:\\c.bak"); }),
+              ErrorNumber::DiskFull);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ErrorOf([&] { faulty.DeleteFile(u"c:\\a.bak"); }), ErrorNumber::PermissionDenied);
         EXPECT_EQ(ErrorOf([&] { faulty.IsPlainFile(u"c:\\b.bak"); }), ErrorNumber::DeviceIo);
@@ -72,14 +80,15 @@ TEST(FaultyFileSystem, OutputFailsAfterTheBytesItLetsThrough) {
     drives.Write(u"c:\\song.txt", "original");
     FaultyFileSystem faulty(drives.Fs());
     faulty.FailWrite(Op::OpenRewrite, 1, 5);
-    auto out = faulty.OpenRewrite(u"c:\\song.txt");
+    auto out = testing_support::OpenRewrite(faulty, u"c:\\song.txt");
     out->Write("abc", 3);
     EXPECT_EQ(ErrorOf([&] { out->Write("defg", 4); }), ErrorNumber::DiskFull);
     EXPECT_EQ(ErrorOf([&] { out->Write("h", 1); }), ErrorNumber::DiskFull);
     EXPECT_EQ(ErrorOf([&] { out->Finish(); }), ErrorNumber::DiskFull);
     out.reset();
-    EXPECT_EQ(drives.Read(u"c:\\song.txt"), "abcde");
-    EXPECT_EQ(faulty.calls,
+    // Written in place over the real file: what lies beyond the bytes let through stays.
+    EXPECT_EQ(drives.Read(u"c:\\song.txt"), "abcdenal");
+    EXPECT_EQ(faulty.Only({"OpenRewrite", "Failed"}),
               (std::vector<std::string>{"OpenRewrite:c:\\song.txt", "Failed:Write:c:\\song.txt"}));
 }
 
@@ -143,7 +152,7 @@ TEST(FaultyFileSystem, InputFailsAfterTheBytesItLetsThrough) {
     drives.Write(u"c:\\a.log", "0123456789");
     FaultyFileSystem faulty(drives.Fs());
     faulty.FailRead(1, 4);
-    auto input = faulty.OpenRead(u"c:\\a.log");
+    auto input = testing_support::OpenRead(faulty, u"c:\\a.log");
     char buffer[16];
     std::string got;
     std::optional<ErrorNumber> error;
@@ -154,7 +163,8 @@ TEST(FaultyFileSystem, InputFailsAfterTheBytesItLetsThrough) {
     EXPECT_EQ(error, ErrorNumber::DeviceIo);
     EXPECT_EQ(ErrorOf([&] { input->Read(buffer, 3); }), ErrorNumber::DeviceIo);
 
-    auto second = faulty.OpenRead(u"c:\\a.log");  // only the first opening was faulty
+    auto second =
+        testing_support::OpenRead(faulty, u"c:\\a.log");  // only the first opening was faulty
     EXPECT_EQ(std::string(buffer, second->Read(buffer, sizeof buffer)), "0123456789");
 }
 

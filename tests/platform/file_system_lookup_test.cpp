@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/by_name_file_system.h"
 #include "support/error_of.h"
 #include "support/host_files.h"
 #include "support/scripted_ui.h"
@@ -36,7 +37,7 @@ TEST(HostFileSystemCase, ExactNameWinsOverOneThatDiffersInCase) {
     TempDrives drives;
     drives.Write(u"c:\\Song.txt", "upper");
     drives.Write(u"c:\\song.txt", "lower");
-    auto input = drives.Fs().OpenRead(u"c:\\song.txt");
+    auto input = testing_support::OpenRead(drives.Fs(), u"c:\\song.txt");
     char buffer[16];
     EXPECT_EQ(std::string(buffer, input->Read(buffer, sizeof buffer)), "lower");
     EXPECT_EQ(drives.Fs().ToHost(u"c:\\Song.txt"), (drives.DriveDir('c') / "Song.txt").string());
@@ -49,7 +50,7 @@ TEST(HostFileSystemCase, EveryComponentMatchesIgnoringCase) {
     EXPECT_TRUE(drives.Fs().IsPlainFile(u"C:\\WORK\\Data\\Song.Txt"));
     EXPECT_EQ(drives.Fs().ToHost(u"c:\\work\\data\\song.txt"),
               (drives.DriveDir('c') / "Work" / "DATA" / "SONG.TXT").string());
-    EXPECT_EQ(drives.Fs().FileSize(u"c:\\work\\data\\song.txt"), 1u);
+    EXPECT_EQ(testing_support::FileSize(drives.Fs(), u"c:\\work\\data\\song.txt"), 1u);
 }
 
 TEST(HostFileSystemCase, EveryLetterOfTheAlphabetIsFoldedBothWays) {
@@ -149,10 +150,10 @@ TEST(HostFileSystemLookup, DriveThatIsNotReadyFailsEveryAccess) {
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"IsPlainFile", [&] { fs.IsPlainFile(p); }},
         {"FindPlainFiles", [&] { fs.FindPlainFiles(u"z:\\*.txt"); }},
-        {"FileSize", [&] { fs.FileSize(p); }},
-        {"CopyFile", [&] { fs.CopyFile(p, u"c:\\b.txt"); }},
+        {"FileSize", [&] { testing_support::FileSize(fs, p); }},
+        {"CopyFile", [&] { testing_support::CopyFile(fs, p, u"c:\\b.txt"); }},
         {"DeleteFile", [&] { fs.DeleteFile(p); }},
-        {"OpenRead", [&] { fs.OpenRead(p); }},
+        {"OpenRead", [&] { testing_support::OpenRead(fs, p); }},
         {"CreateOrEmpty", [&] { fs.CreateOrEmpty(p); }},
         {"SetCurrentDrive", [&] { fs.SetCurrentDrive(u"z:"); }},
         {"CurrentDirectory", [&] { fs.CurrentDirectory(u"z:"); }},

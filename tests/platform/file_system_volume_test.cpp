@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/by_name_file_system.h"
 #include "support/host_files.h"
 #include "support/temp_drives.h"
 
@@ -84,8 +85,8 @@ TEST_F(SmallVolume, WritingPastTheEndOfSpaceIsDiskFull) {
     for (const bool rewrite : {false, true}) {
         SCOPED_TRACE(rewrite ? "OpenRewrite" : "CreateOrEmpty");
         if (rewrite) testing_support::WriteHostFile(mountPoint_ / "song.txt", "old");
-        auto out =
-            rewrite ? View().OpenRewrite(u"v:\\song.txt") : View().CreateOrEmpty(u"v:\\new.txt");
+        auto out = rewrite ? testing_support::OpenRewrite(View(), u"v:\\song.txt")
+                           : View().CreateOrEmpty(u"v:\\new.txt");
         const auto error = ErrorOf([&] {
             for (std::size_t done = 0; done < kLarge.size(); done += 4096) {
                 out->Write(kLarge.data() + done, 4096);
@@ -112,7 +113,8 @@ TEST_F(SmallVolume, WritingPastTheEndOfSpaceIsDiskFull) {
 TEST_F(SmallVolume, CopyThatDoesNotFitLeavesNothingBehind) {
     drives_.Write(u"c:\\big.txt", kLarge);
     drives_.Write(u"c:\\small.txt", "fits");
-    const auto error = ErrorOf([&] { View().CopyFile(u"c:\\big.txt", u"v:\\big.bak"); });
+    const auto error =
+        ErrorOf([&] { testing_support::CopyFile(View(), u"c:\\big.txt", u"v:\\big.bak"); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->number(), ErrorNumber::DiskFull);
     EXPECT_EQ(error->description(), u"ディスクの空き容量が不足しています。\nv:\\big.bak");
@@ -120,7 +122,7 @@ TEST_F(SmallVolume, CopyThatDoesNotFitLeavesNothingBehind) {
     EXPECT_EQ(drives_.Read(u"c:\\big.txt"), kLarge);
 
     // The space is free again: a copy that fits succeeds.
-    View().CopyFile(u"c:\\small.txt", u"v:\\small.bak");
+    testing_support::CopyFile(View(), u"c:\\small.txt", u"v:\\small.bak");
     EXPECT_EQ(VolumeEntries(), std::vector<std::string>{"small.bak"});
 }
 
@@ -130,8 +132,8 @@ TEST_F(SmallVolume, ReadOnlyVolumeRefusesEveryChangeAndSaysWhy) {
     MakeReadOnly();
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"CreateOrEmpty", [&] { View().CreateOrEmpty(u"v:\\new.txt"); }},
-        {"OpenRewrite", [&] { View().OpenRewrite(u"v:\\song.txt"); }},
-        {"CopyFile", [&] { View().CopyFile(u"c:\\a.txt", u"v:\\a.bak"); }},
+        {"OpenRewrite", [&] { testing_support::OpenRewrite(View(), u"v:\\song.txt"); }},
+        {"CopyFile", [&] { testing_support::CopyFile(View(), u"c:\\a.txt", u"v:\\a.bak"); }},
         {"RenameFile", [&] { View().RenameFile(u"v:\\song.txt", u"v:\\x.txt"); }},
         {"DeleteFile", [&] { View().DeleteFile(u"v:\\song.txt"); }},
     };
@@ -144,7 +146,7 @@ TEST_F(SmallVolume, ReadOnlyVolumeRefusesEveryChangeAndSaysWhy) {
             << name;
     }
     EXPECT_EQ(VolumeEntries(), std::vector<std::string>{"song.txt"});
-    auto input = View().OpenRead(u"v:\\SONG.TXT");
+    auto input = testing_support::OpenRead(View(), u"v:\\SONG.TXT");
     char buffer[8];
     EXPECT_EQ(std::string(buffer, input->Read(buffer, sizeof buffer)), "keep");
 }

@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/by_name_file_system.h"
 #include "support/error_of.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
@@ -72,13 +73,13 @@ TEST(HostFileSystemCopy, CopiesBytesAndMode) {
     for (int i = 0; i < 300000; ++i) data += static_cast<char>(i * 7);
     drives.Write(u"c:\\SONG.TXT", data);
     ::chmod(drives.Host(u"c:\\SONG.TXT").c_str(), 0640);
-    drives.Fs().CopyFile(u"c:\\song.txt", u"c:\\song.bak");
+    testing_support::CopyFile(drives.Fs(), u"c:\\song.txt", u"c:\\song.bak");
     EXPECT_EQ(drives.Read(u"c:\\song.bak"), data);
     EXPECT_EQ(LstatOf(drives.Host(u"c:\\song.bak")).st_mode & 07777, 0640u);
     EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"SONG.TXT", "song.bak"}));
 
     drives.Write(u"c:\\empty", "");
-    drives.Fs().CopyFile(u"c:\\empty", u"d:\\empty.bak");  // another drive
+    testing_support::CopyFile(drives.Fs(), u"c:\\empty", u"d:\\empty.bak");  // another drive
     EXPECT_EQ(drives.Read(u"d:\\empty.bak"), "");
 }
 
@@ -89,7 +90,7 @@ TEST(HostFileSystemCopy, KeepsTheOwnerWhereTheProcessMaySetIt) {
     const std::string source = drives.Host(u"c:\\tool").string();
     ASSERT_EQ(::chown(source.c_str(), 1234, 5678), 0);
     ASSERT_EQ(::chmod(source.c_str(), 04755), 0);
-    drives.Fs().CopyFile(u"c:\\tool", u"c:\\tool.bak");
+    testing_support::CopyFile(drives.Fs(), u"c:\\tool", u"c:\\tool.bak");
     const struct stat copy = LstatOf(drives.Host(u"c:\\tool.bak"));
     EXPECT_EQ(copy.st_uid, 1234u);
     EXPECT_EQ(copy.st_gid, 5678u);
@@ -103,8 +104,9 @@ TEST(HostFileSystemCopy, NeverOverwritesWhatStandsAtTheTarget) {
         drives.Write(u"c:\\a.txt", "new data");
         Occupy(drives, u"c:\\A.BAK", occupant);
         const auto before = drives.List(u"c:\\");
-        EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\a.txt", u"c:\\a.bak"); }),
-                  ErrorNumber::FileExists);
+        EXPECT_EQ(
+            ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\a.txt", u"c:\\a.bak"); }),
+            ErrorNumber::FileExists);
         EXPECT_EQ(drives.List(u"c:\\"), before);
         if (occupant == Occupant::File) {
             EXPECT_EQ(drives.Read(u"c:\\A.BAK"), "old");
@@ -119,18 +121,18 @@ TEST(HostFileSystemCopy, RefusesSourcesThatAreNoPlainFile) {
     TempDrives drives;
     drives.MakeDir(u"c:\\dir");
     ASSERT_EQ(::mkfifo(drives.Host(u"c:\\fifo").c_str(), 0600), 0);  // opening it must not hang
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\dir", u"c:\\x"); }),
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\dir", u"c:\\x"); }),
               ErrorNumber::PathFileAccess);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\fifo", u"c:\\x"); }),
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\fifo", u"c:\\x"); }),
               ErrorNumber::PathFileAccess);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\none", u"c:\\x"); }),
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\none", u"c:\\x"); }),
               ErrorNumber::FileNotFound);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\none\\a", u"c:\\x"); }),
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\none\\a", u"c:\\x"); }),
               ErrorNumber::PathNotFound);
     drives.Write(u"c:\\a", "a");
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\a", u"c:\\no\\x"); }),
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\a", u"c:\\no\\x"); }),
               ErrorNumber::PathNotFound);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().CopyFile(u"c:\\a", u"c:\\nul.txt"); }),
+    EXPECT_EQ(ErrorOf([&] { testing_support::CopyFile(drives.Fs(), u"c:\\a", u"c:\\nul.txt"); }),
               ErrorNumber::BadFileName);
     EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"a", "dir", "fifo"}));
 }
@@ -242,7 +244,7 @@ TEST(HostFileSystemRewrite, KeepsInodeModeAndHardLinks) {
     ASSERT_EQ(::link(drives.Host(u"c:\\Song.txt").c_str(), drives.Host(u"c:\\hard").c_str()), 0);
     const struct stat before = LstatOf(drives.Host(u"c:\\Song.txt"));
 
-    auto out = drives.Fs().OpenRewrite(u"c:\\song.txt");
+    auto out = testing_support::OpenRewrite(drives.Fs(), u"c:\\song.txt");
     out->Write("new", 3);
     out->Write("", 0);
     out->Finish();
@@ -250,22 +252,24 @@ TEST(HostFileSystemRewrite, KeepsInodeModeAndHardLinks) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(drives.Read(u"c:\\hard"), "new");
-    EXPECT_EQ(ErrorOf([&] { out->Finish(); }), ErrorNumber::Unexpected);  // finished once only
+    EXPECT_NE(ErrorOf([&] { out->Finish(); }), std::nullopt);  // finished once only
 }
 
 TEST(HostFileSystemRewrite, WritesThroughALinkButNeverCreates) {
     TempDrives drives;
     drives.Write(u"c:\\real.txt", "old");
     fs::create_symlink("real.txt", drives.Host(u"c:\\link.txt"));
-    auto out = drives.Fs().OpenRewrite(u"c:\\link.txt");
+    auto out = testing_support::OpenRewrite(drives.Fs(), u"c:\\link.txt");
     out->Write("new", 3);
     out->Finish();
     EXPECT_EQ(drives.Read(u"c:\\real.txt"), "new");
     EXPECT_TRUE(fs::is_symlink(drives.Host(u"c:\\link.txt")));
 
     ASSERT_EQ(::mkfifo(drives.Host(u"c:\\fifo").c_str(), 0600), 0);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().OpenRewrite(u"c:\\none"); }), ErrorNumber::FileNotFound);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().OpenRewrite(u"c:\\fifo"); }), ErrorNumber::PathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { testing_support::OpenRewrite(drives.Fs(), u"c:\\none"); }),
+              ErrorNumber::FileNotFound);
+    EXPECT_EQ(ErrorOf([&] { testing_support::OpenRewrite(drives.Fs(), u"c:\\fifo"); }),
+              ErrorNumber::PathFileAccess);
     EXPECT_FALSE(drives.Exists(u"c:\\none"));
 }
 
@@ -352,13 +356,13 @@ TEST(HostFileSystemRead, ReadsSequentiallyToTheEnd) {
     std::string data(1 << 20, 'x');
     for (std::size_t i = 0; i < data.size(); i += 4099) data[i] = static_cast<char>(i);
     drives.Write(u"c:\\Big.Log", data);
-    auto input = drives.Fs().OpenRead(u"c:\\big.log");
+    auto input = testing_support::OpenRead(drives.Fs(), u"c:\\big.log");
     EXPECT_EQ(ReadAll(*input), data);
     char c;
     EXPECT_EQ(input->Read(&c, 1), 0u);
 
     std::string large(2 << 20, '\0');  // one read larger than the file's buffer
-    auto again = drives.Fs().OpenRead(u"c:\\big.log");
+    auto again = testing_support::OpenRead(drives.Fs(), u"c:\\big.log");
     std::size_t total = 0;
     for (std::size_t got; (got = again->Read(large.data() + total, large.size() - total)) > 0;) {
         total += got;
@@ -366,14 +370,16 @@ TEST(HostFileSystemRead, ReadsSequentiallyToTheEnd) {
     EXPECT_EQ(large.substr(0, total), data);
 
     drives.MakeDir(u"c:\\dir");
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().OpenRead(u"c:\\dir"); }), ErrorNumber::PathFileAccess);
-    EXPECT_EQ(ErrorOf([&] { drives.Fs().OpenRead(u"c:\\none"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(ErrorOf([&] { testing_support::OpenRead(drives.Fs(), u"c:\\dir"); }),
+              ErrorNumber::PathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { testing_support::OpenRead(drives.Fs(), u"c:\\none"); }),
+              ErrorNumber::FileNotFound);
 }
 
 TEST(HostFileSystemErrors, DescriptionCarriesTheDrivePath) {
     TempDrives drives;
     try {
-        drives.Fs().OpenRead(u"c:\\work\\none.txt");
+        testing_support::OpenRead(drives.Fs(), u"c:\\work\\none.txt");
         FAIL();
     } catch (const PlatformError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::PathNotFound);

@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "support/by_name_file_system.h"
 #include "support/error_of.h"
 #include "support/host_files.h"
 #include "support/temp_drives.h"
@@ -73,6 +74,25 @@ TEST(OpenedFile, CopyKeepsModeAndTimeAndIsCreatedExclusively) {
     EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\a.bak"); }), ErrorNumber::FileExists);
     EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\dangling.bak"); }), ErrorNumber::FileExists);
     EXPECT_FALSE(drives.Exists(u"d:\\nowhere"));
+}
+
+// A put-back by rename leaves the backup's descriptor wherever its own copying left it; the fresh
+// backup made from it then must still begin at the first byte.
+TEST(OpenedFile, CopiesFromTheStartWhateverWasReadOrWrittenBefore) {
+    TempDrives drives;
+    std::string content;
+    for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\r";
+    drives.Write(u"c:\\a.txt", content);
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    const auto backup = file->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(ReadAll(*backup->ReadFromStart()), content);
+    backup->ReplaceOriginal(*file);
+    EXPECT_EQ(drives.List(u"c:\\"), std::vector<std::string>{"a.txt"});
+
+    const auto again = backup->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(drives.Read(u"c:\\a.bak"), content);
+    EXPECT_EQ(drives.Read(u"c:\\a.txt"), content);
+    EXPECT_EQ(ReadAll(*again->ReadFromStart()), content);
 }
 
 TEST(OpenedFile, KnowsItselfUnderEveryNameAndNothingElse) {
@@ -158,8 +178,8 @@ TEST(CaseTwinsInTheView, TheExactNameWinsAndAnyOtherIsRefused) {
     drives.Write(u"c:\\README.TXT", "upper");
     drives.Write(u"c:\\readme.txt", "lower");
     platform::FileSystem& view = drives.Fs();
-    EXPECT_EQ(ReadAll(*view.OpenRead(u"c:\\README.TXT")), "upper");
-    EXPECT_EQ(ReadAll(*view.OpenRead(u"c:\\readme.txt")), "lower");
+    EXPECT_EQ(ReadAll(*testing_support::OpenRead(view, u"c:\\README.TXT")), "upper");
+    EXPECT_EQ(ReadAll(*testing_support::OpenRead(view, u"c:\\readme.txt")), "lower");
     EXPECT_EQ(ErrorOf([&] { view.IsPlainFile(u"c:\\Readme.txt"); }), ErrorNumber::PathFileAccess);
     EXPECT_EQ(ErrorOf([&] { view.OpenFile(u"c:\\Readme.Txt"); }), ErrorNumber::PathFileAccess);
     EXPECT_EQ(view.FindPlainFiles(u"c:\\readme.*").size(), 2u);

@@ -6,7 +6,8 @@
 // The directory and names form the several-files string of the file-open dialog
 // ("c:\dir" NUL "a.txt" NUL "b.txt"), which goes to FileOpen as a run button would hand it over.
 // Questions are answered Yes; mode 3 writes into c:\out. The exit status is 0 when the batch ended
-// without a pending error, 1 when one was reported, 2 on bad arguments.
+// without a pending error, 1 when one was reported, 2 on bad arguments; a batch stopped by SIGINT,
+// SIGTERM or SIGHUP ends by that signal once the file in progress is finished or put back.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/file_open.h"
 #include "core/null_ui.h"
 #include "platform/file_system.h"
+#include "platform/interrupts.h"
 #include "platform/process_setup.h"
 
 namespace {
@@ -49,6 +51,8 @@ std::u16string DrivePathArgument(const std::string& arg) {
 
 int main(int argc, char** argv) {
     platform::IgnoreFileSizeSignal();
+    platform::RecordInterrupts();
+    platform::RecordLeaseBreaks();
     if (argc < 6) {
         std::fprintf(stderr, "usage: %s <host dir> <mode> <keep> <directory> <name>...\n", argv[0]);
         return 2;
@@ -70,5 +74,9 @@ int main(int argc, char** argv) {
     }
     core::FileOpen(ctx, selection);
     std::printf("%d\n", static_cast<int>(state.FileCount));
+    if (platform::InterruptSignal() != 0) {
+        std::fflush(stdout);
+        platform::EndBySignal(platform::InterruptSignal());
+    }
     return ui.failureReported ? 1 : 0;
 }

@@ -19,143 +19,19 @@
 #include <thread>
 #include <vector>
 
-#include "support/host_files.h"
+#include "proof_batches.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::WriteHostFile;
-
-// Reads a whole file in one go: every round reads megabytes, also in the sanitizer build.
-std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(fs::file_size(path), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-struct Fixture {
-    std::string name;
-    std::string backup;  // the backup name the file gets
-    std::string bytes;
-};
-
-std::string Lines(std::size_t count, const std::string& text, const std::string& end) {
-    std::string out;
-    out.reserve(count * (text.size() + 2));
-    for (std::size_t i = 0; i < count; ++i) out += text + std::to_string(i) + end;
-    return out;
-}
-
-// ASCII text as UTF-16 in little endian, behind its byte-order mark.
-std::string Utf16LittleEndian(const std::string& ascii) {
-    std::string out = "\xFF\xFE";
-    for (const char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
-// Large enough that a kill often lands inside a copy or a rewrite, small enough for many rounds.
-std::vector<Fixture> FilesOfMode(int mode) {
-    if (mode == 2) {
-        return {
-            {"big.txt", "big.bak", Lines(100000, "line with a CR alone ", "\r")},
-            {"mixed.doc", "mixed.bak",
-             Lines(30000, "\x93\xfa\x96\x7b CRLF ", "\r\n") + Lines(30000, "LF only ", "\n")},
-            {"a b.c.txt", "a b.bak", Lines(20000, "blank and dots ", "\r")},
-            {"empty.txt", "empty.bak", ""},
-            {"noext", "noext.bak", Lines(20000, "no extension ", "\r")},
-            {"wide.txt", "wide.bak",
-             Utf16LittleEndian(Lines(20000, "UTF-16 with CR alone ", "\r"))},
-        };
-    }
-    return {
-        {"song.wrd", "song.bak", Lines(20000, "@LOCATE(10,5) text @locate(1 , 2) ", "\r")},
-        {"same.wrd", "same.bak", Lines(20000, "@LOCATE(5;10) nothing to do ", "\r")},
-        {"mixed.wrd", "mixed.bak", Lines(30000, "plain ", "\r") + "@LOCATE(3,4)\r"},
-        {"small.wrd", "small.bak", "@LOCATE(1,2)"},
-    };
-}
-
-void WriteFiles(const fs::path& dir, const std::vector<Fixture>& files) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const Fixture& f : files) {
-        WriteHostFile(dir / f.name, f.bytes);
-        fs::permissions(dir / f.name,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    }
-}
-
-// The headless batch runner (the dialog's string through FileOpen), or devezar-batch (the paths
-// through its own tree walk and driver entry).
-enum class Runner { BatchRunner, DevezarBatch };
-
-std::vector<std::string> Arguments(Runner runner, const fs::path& drive, int mode, bool keep,
-                                   const std::vector<Fixture>& files) {
-    std::vector<std::string> args;
-    if (runner == Runner::DevezarBatch) {
-        args = {DEVEZAR_BATCH, mode == 1 ? "wrd" : "crlf", "-q", "--overwrite-backup"};
-        if (!keep) args.emplace_back("--no-backup");
-        for (const Fixture& f : files) args.push_back((drive / "work" / f.name).string());
-        return args;
-    }
-    args = {DEVEZAR_BATCH_RUNNER, drive.string(), std::to_string(mode), keep ? "1" : "0",
-            "c:\\work"};
-    for (const Fixture& f : files) args.push_back(f.name);
-    return args;
-}
-
-// Starts the batch over the files; returns its pid.
-pid_t Start(const fs::path& drive, int mode, bool keep, const std::vector<Fixture>& files,
-            Runner runner = Runner::BatchRunner) {
-    std::vector<std::string> args = Arguments(runner, drive, mode, keep, files);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits for the runner; true when it ended by itself, with its exit status in `status`.
-bool Wait(pid_t pid, int& status) {
-    int raw = 0;
-    while (waitpid(pid, &raw, 0) < 0) {
-    }
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return WIFEXITED(raw);
-}
-
-struct Reference {
-    std::vector<std::string> converted;  // what an uninterrupted batch leaves in each file
-    double seconds = 0;                  // how long the whole batch takes
-};
-
-Reference RunToEnd(const fs::path& root, int mode, const std::vector<Fixture>& files,
-                   Runner runner) {
-    const fs::path drive = root / "reference";
-    WriteFiles(drive / "work", files);
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    EXPECT_TRUE(Wait(Start(drive, mode, false, files, runner), status));
-    Reference ref;
-    ref.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(status, 0) << "the uninterrupted batch reported a failure";
-    for (const Fixture& f : files) ref.converted.push_back(ReadHostFile(drive / "work" / f.name));
-    return ref;
-}
-
-bool Exists(const fs::path& p) {
-    return fs::symlink_status(p).type() != fs::file_type::not_found;
-}
+using proof::Exists;
+using proof::FilesOfMode;
+using proof::Fixture;
+using proof::ReadHostFile;
+using proof::Reference;
+using proof::Runner;
+using proof::RunToEnd;
+using proof::WriteFiles;
 
 // Checks the directory after the runner died; returns a description of the first fault found.
 std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& files,
@@ -238,12 +114,11 @@ void KillAtRandom(int mode, int wanted, Runner runner = Runner::BatchRunner) {
     for (; kills < wanted && std::chrono::steady_clock::now() < deadline; ++rounds) {
         const bool keep = (rounds & 1) != 0;
         WriteFiles(drive / "work", files);
-        const pid_t pid = Start(drive, mode, keep, files, runner);
+        const pid_t pid = proof::Start(drive, mode, keep, files, runner).pid;
         std::this_thread::sleep_for(std::chrono::duration<double>(
             std::uniform_real_distribution<double>(0.0, span)(random)));
         kill(pid, SIGKILL);
-        int status = 0;
-        const bool ranToEnd = Wait(pid, status);
+        const bool ranToEnd = WIFEXITED(proof::WaitRaw(pid));
         if (ranToEnd) {
             span *= 0.9;
         } else {

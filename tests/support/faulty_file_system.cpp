@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/output_directory.h"
@@ -68,6 +69,8 @@ class FaultyOutput : public platform::OutputFile {
         broken_number_ = number;
         calls_.push_back(std::string("Failed:") + stage + ":" + Utf8(path_));
         inner_.reset();  // closed without the guarantee of Finish
+        // Memory runs out as an allocation fails, not as an error of the file system.
+        if (number == ErrorNumber::OutOfMemory) throw std::bad_alloc();
         throw PlatformError(number, path_);
     }
 
@@ -205,6 +208,7 @@ using OpName = CallName<Op>;
 constexpr std::array kOpNames{
     OpName{Op::IsPlainFile, "IsPlainFile"},
     OpName{Op::FindPlainFiles, "FindPlainFiles"},
+    OpName{Op::OpenFile, "OpenFile"},
     OpName{Op::FileSize, "FileSize"},
     OpName{Op::CopyFile, "CopyFile"},
     OpName{Op::DeleteFile, "DeleteFile"},
@@ -339,6 +343,63 @@ std::unique_ptr<platform::OutputFile> FaultyFileSystem::WrapOutput(
     return std::make_unique<FaultyOutput>(std::move(inner), calls, path, write, finish);
 }
 
+std::unique_ptr<platform::InputFile> FaultyFileSystem::WrapInput(
+    std::unique_ptr<platform::InputFile> inner, const std::vector<Fault>& hits,
+    const std::u16string& path) {
+    for (const Fault& hit : hits) {
+        if (hit.stage == Stage::Read) {
+            return std::make_unique<FaultyInput>(std::move(inner), calls, path, hit);
+        }
+    }
+    return inner;
+}
+
+// An opened file of the view behind whose steps go through the record and the faults.
+class FaultyOpenedFile : public platform::OpenedFile {
+  public:
+    FaultyOpenedFile(std::unique_ptr<platform::OpenedFile> inner, FaultyFileSystem& owner)
+        : inner_(std::move(inner)), owner_(owner) {}
+
+    const std::u16string& Path() const override { return inner_->Path(); }
+    std::uint64_t Size() override {
+        owner_.Enter(Op::FileSize, Path());
+        return inner_->Size();
+    }
+    bool IsSameFileAs(const std::u16string& path) override { return inner_->IsSameFileAs(path); }
+    std::unique_ptr<platform::InputFile> ReadFromStart() override {
+        const std::u16string path = Path();
+        const auto hits = owner_.Enter(Op::OpenRead, path);
+        return owner_.WrapInput(inner_->ReadFromStart(), hits, path);
+    }
+    std::unique_ptr<platform::OpenedFile> CopyTo(const std::u16string& to) override {
+        owner_.Enter(Op::CopyFile, Path(), to);
+        return std::make_unique<FaultyOpenedFile>(inner_->CopyTo(to), owner_);
+    }
+    platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
+    std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
+        const std::u16string path = Path();
+        const auto hits = owner_.Enter(Op::OpenRewrite, path);
+        return owner_.WrapOutput(inner_->RewriteInPlace(keepTimes), hits, path);
+    }
+    void ReplaceOriginal(platform::OpenedFile& original) override {
+        owner_.Enter(Op::ReplaceFile, Path(), original.Path());
+        inner_->ReplaceOriginal(original);
+    }
+    void Delete() override {
+        owner_.Enter(Op::DeleteFile, Path());
+        inner_->Delete();
+    }
+
+  private:
+    std::unique_ptr<platform::OpenedFile> inner_;
+    FaultyFileSystem& owner_;
+};
+
+std::unique_ptr<platform::OpenedFile> FaultyFileSystem::OpenFile(const std::u16string& path) {
+    Enter(Op::OpenFile, path);
+    return std::make_unique<FaultyOpenedFile>(inner_.OpenFile(path), *this);
+}
+
 bool FaultyFileSystem::IsPlainFile(const std::u16string& path) {
     Enter(Op::IsPlainFile, path);
     return inner_.IsPlainFile(path);
@@ -347,16 +408,6 @@ bool FaultyFileSystem::IsPlainFile(const std::u16string& path) {
 std::vector<std::u16string> FaultyFileSystem::FindPlainFiles(const std::u16string& pattern) {
     Enter(Op::FindPlainFiles, pattern);
     return inner_.FindPlainFiles(pattern);
-}
-
-std::uint64_t FaultyFileSystem::FileSize(const std::u16string& path) {
-    Enter(Op::FileSize, path);
-    return inner_.FileSize(path);
-}
-
-void FaultyFileSystem::CopyFile(const std::u16string& from, const std::u16string& to) {
-    Enter(Op::CopyFile, from, to);
-    inner_.CopyFile(from, to);
 }
 
 void FaultyFileSystem::DeleteFile(const std::u16string& path) {
@@ -372,22 +423,6 @@ void FaultyFileSystem::RenameFile(const std::u16string& from, const std::u16stri
 void FaultyFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
     Enter(Op::ReplaceFile, from, to);
     inner_.ReplaceFile(from, to);
-}
-
-std::unique_ptr<platform::InputFile> FaultyFileSystem::OpenRead(const std::u16string& path) {
-    const std::vector<Fault> hits = Enter(Op::OpenRead, path);
-    std::unique_ptr<platform::InputFile> input = inner_.OpenRead(path);
-    for (const Fault& hit : hits) {
-        if (hit.stage == Stage::Read) {
-            return std::make_unique<FaultyInput>(std::move(input), calls, path, hit);
-        }
-    }
-    return input;
-}
-
-std::unique_ptr<platform::OutputFile> FaultyFileSystem::OpenRewrite(const std::u16string& path) {
-    const std::vector<Fault> hits = Enter(Op::OpenRewrite, path);
-    return WrapOutput(inner_.OpenRewrite(path), hits, path);
 }
 
 std::unique_ptr<platform::OutputFile> FaultyFileSystem::CreateOrEmpty(const std::u16string& path) {

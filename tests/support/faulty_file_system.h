@@ -4,21 +4,27 @@
 // that the core keeps every byte of the user's data whatever fails. It also records the calls in
 // order.
 //
+// Its opened files are those of the view behind (over the host: real descriptors), wrapped so that
+// each step is recorded and can fail under the name of what it does: CopyTo is CopyFile,
+// ReadFromStart OpenRead, RewriteInPlace OpenRewrite, Size FileSize, ReplaceOriginal ReplaceFile
+// (its paths the file's and the original's), Delete DeleteFile. IsSameFileAs goes through as it
+// is.
+//
 //   FaultyFileSystem faulty(drives.Fs());
 //   using Op = FaultyFileSystem::Op;
-//   faulty.FailCall(Op::CopyFile, 1, ErrorNumber::DiskFull);       // the first CopyFile throws
+//   faulty.FailCall(Op::CopyFile, 1, ErrorNumber::DiskFull);       // the first copy throws
 //   faulty.FailWrite(Op::OpenRewrite, 1, 10);                      // its output takes 10 bytes
 //   faulty.FailCallOn(Op::DeleteFile, u"c:\\a.bak", 0);             // every delete of that file
 //
 // A failing call throws before it reaches the file system behind, so nothing of it happens. A
 // failing output writes the bytes it lets through and from then on fails every Write and Finish;
-// it is closed without Finish. A failing input returns the bytes it lets through, then throws.
-// The Sync() of an OpenDirectorySync is the call SyncDirectory (FailCall(Op::SyncDirectory) makes
-// it throw). An OpenOutputDirectory is the one of the view behind, with its calls recorded and
-// failed as the view's: IsPlainFile, CreateNew (whose output can fail as any), RenameFile (the new
-// file's RenameTo, recorded as the rename of its path) and SyncDirectory. Operations are named by
-// Op, so that a misspelt one cannot arm nothing and let a test of a failure pass without the
-// failure.
+// it is closed without Finish (an OutOfMemory fault there throws std::bad_alloc). A failing input
+// returns the bytes it lets through, then throws. The Sync() of an OpenDirectorySync is the call
+// SyncDirectory (FailCall(Op::SyncDirectory) makes it throw). An OpenOutputDirectory is the one of
+// the view behind, with its calls recorded and failed as the view's: IsPlainFile, CreateNew (whose
+// output can fail as any), RenameFile (the new file's RenameTo, recorded as the rename of its path)
+// and SyncDirectory. Operations are named by Op, so that a misspelt one cannot arm nothing and let
+// a test of a failure pass without the failure.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,10 +36,12 @@ namespace testing_support {
 
 class FaultyFileSystem : public platform::FileSystem {
   public:
-    // The calls a fault can hit, one per method of FileSystem, and the Sync of a DirectorySync.
+    // The calls a fault can hit: the methods of FileSystem, the steps of an opened file (see
+    // above) and the Sync of a DirectorySync.
     enum class Op {
         IsPlainFile,
         FindPlainFiles,
+        OpenFile,
         FileSize,
         CopyFile,
         DeleteFile,
@@ -87,7 +95,7 @@ class FaultyFileSystem : public platform::FileSystem {
                    platform::ErrorNumber number = platform::ErrorNumber::DiskFull);
     void FailFinish(Op operation, int nth = 1,
                     platform::ErrorNumber number = platform::ErrorNumber::DiskFull);
-    // For OpenRead.
+    // For OpenRead (the ReadFromStart of an opened file).
     void FailRead(int nth, std::uint64_t bytesThrough,
                   platform::ErrorNumber number = platform::ErrorNumber::DeviceIo);
     void ClearFaults() { faults_.clear(); }
@@ -105,13 +113,10 @@ class FaultyFileSystem : public platform::FileSystem {
 
     bool IsPlainFile(const std::u16string& path) override;
     std::vector<std::u16string> FindPlainFiles(const std::u16string& pattern) override;
-    std::uint64_t FileSize(const std::u16string& path) override;
-    void CopyFile(const std::u16string& from, const std::u16string& to) override;
+    std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string& path) override;
     void DeleteFile(const std::u16string& path) override;
     void RenameFile(const std::u16string& from, const std::u16string& to) override;
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
-    std::unique_ptr<platform::InputFile> OpenRead(const std::u16string& path) override;
-    std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string& path) override;
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string& path) override;
     std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
     std::unique_ptr<platform::OutputDirectory> OpenOutputDirectory(
@@ -126,6 +131,8 @@ class FaultyFileSystem : public platform::FileSystem {
     std::u16string FromHost(const std::string& hostPath) override;
 
   private:
+    friend class FaultyOpenedFile;
+
     struct Armed {
         Fault fault;
         int seen = 0;
@@ -137,6 +144,9 @@ class FaultyFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::OutputFile> WrapOutput(std::unique_ptr<platform::OutputFile> inner,
                                                      const std::vector<Fault>& hits,
                                                      const std::u16string& path);
+    std::unique_ptr<platform::InputFile> WrapInput(std::unique_ptr<platform::InputFile> inner,
+                                                   const std::vector<Fault>& hits,
+                                                   const std::u16string& path);
 
     platform::FileSystem& inner_;
     std::vector<Armed> faults_;

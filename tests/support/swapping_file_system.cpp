@@ -48,6 +48,7 @@ class HookedFile : public platform::OpenedFile {
         Before("CopyTo");
         return std::make_unique<HookedFile>(inner_->CopyTo(to), owner_);
     }
+    platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         Before("RewriteInPlace");
         auto output = inner_->RewriteInPlace(keepTimes);
@@ -77,7 +78,7 @@ class HookedFile : public platform::OpenedFile {
 }  // namespace
 
 std::unique_ptr<platform::OpenedFile> SwappingFileSystem::OpenFile(const std::u16string& path) {
-    return std::make_unique<HookedFile>(inner_.OpenFile(path), *this);
+    return std::make_unique<HookedFile>(FaultyFileSystem::OpenFile(path), *this);
 }
 
 }  // namespace testing_support

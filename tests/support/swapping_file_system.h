@@ -3,8 +3,8 @@
 // A FileSystem over another one whose opened files call the test back at the moments that matter
 // for identity: just before a step of an OpenedFile runs, the test may swap the entry (rename
 // another file over it, put a link at its name) as another program would. The rewrite's output can
-// also be made to fail at its Finish, so that the put-back runs on real files. Every other call
-// goes to the view behind, as FaultyFileSystem passes it (with its faults and its record).
+// also be made to fail at its Finish, so that the put-back runs on real files. Every call and step
+// goes to the view behind as FaultyFileSystem passes it (with its faults and its record).
 //
 //   SwappingFileSystem swapping(drives.Fs());
 //   swapping.before = [&](const std::string& step, const std::u16string& path) {
@@ -20,8 +20,7 @@ namespace testing_support {
 
 class SwappingFileSystem : public FaultyFileSystem {
   public:
-    explicit SwappingFileSystem(platform::FileSystem& inner)
-        : FaultyFileSystem(inner), inner_(inner) {}
+    explicit SwappingFileSystem(platform::FileSystem& inner) : FaultyFileSystem(inner) {}
 
     // Called before each step of an opened file: "CopyTo", "RewriteInPlace", "ReadFromStart",
     // "ReplaceOriginal", "Delete", with the path the file was opened by.
@@ -33,9 +32,6 @@ class SwappingFileSystem : public FaultyFileSystem {
     std::function<void()> onFirstWrite;
 
     std::unique_ptr<platform::OpenedFile> OpenFile(const std::u16string& path) override;
-
-  private:
-    platform::FileSystem& inner_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "core/text_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text_lines.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+bool IsPadding(unsigned char byte) {
+    return byte == 0x00 || byte == 0x1A;
+}
+
+// The code page 932 scan goes through each block with memchr, so that reading the file once more
+// costs little beside the copy and the rewrite: the first NUL is looked for until one is found,
+// the padding only at the end of each block, and the line ends at each CR.
+class Cp932Scanner {
+  public:
+    void Feed(const char* data, std::size_t size) {
+        if (!nulSeen_) {
+            if (const void* nul = std::memchr(data, 0, size)) {
+                nulSeen_ = true;
+                firstNul_ =
+                    offset_ + static_cast<std::uint64_t>(static_cast<const char*>(nul) - data);
+            }
+        }
+        std::size_t kept = size;
+        while (kept > 0 && IsPadding(static_cast<unsigned char>(data[kept - 1]))) --kept;
+        if (kept > 0) {
+            contentEnd_ = offset_ + kept;
+            beforeLast_ = kept >= 2 ? data[kept - 2] : previousByte_;
+            last_ = data[kept - 1];
+        }
+        CountLineEnds(data, size);
+        CountLoneLfs(data, size);
+        previousByte_ = data[size - 1];
+        offset_ += size;
+    }
+
+    TextScan Result(bool lfEndsLines) const {
+        TextScan scan;
+        scan.loneLfs = loneLfs_;
+        scan.size = offset_;
+        scan.contentEnd = contentEnd_;
+        scan.binary = nulSeen_ && firstNul_ < contentEnd_;
+        // A CR that ended the last block ended the file: no LF follows it.
+        scan.linesToEnd = lonelyCrs_ + (crWaiting_ ? 1 : 0);
+        // The last line of the content has an end when the content ends with CR or CR LF.
+        const bool lastEnded =
+            last_ == '\r' || (last_ == '\n' && (beforeLast_ == '\r' || lfEndsLines));
+        if (contentEnd_ > 0 && !lastEnded) ++scan.linesToEnd;
+        if (lfEndsLines) scan.linesToEnd += loneLfs_;
+        return scan;
+    }
+
+  private:
+    void CountLoneLfs(const char* data, std::size_t size) {
+        for (std::size_t pos = 0;;) {
+            const void* lf = std::memchr(data + pos, '\n', size - pos);
+            if (lf == nullptr) return;
+            pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+            const char before = pos == 0 ? previousByte_ : data[pos - 1];
+            if (before != '\r') ++loneLfs_;
+            if (++pos == size) return;
+        }
+    }
+
+    void CountLineEnds(const char* data, std::size_t size) {
+        std::size_t pos = 0;
+        if (crWaiting_) {
+            if (data[0] != '\n') ++lonelyCrs_;
+            crWaiting_ = false;
+        }
+        while (const void* cr = std::memchr(data + pos, '\r', size - pos)) {
+            pos = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+            if (pos == size) {
+                crWaiting_ = true;
+                return;
+            }
+            if (data[pos] != '\n') ++lonelyCrs_;
+        }
+    }
+
+    std::uint64_t offset_ = 0;
+    bool nulSeen_ = false;
+    std::uint64_t firstNul_ = 0;
+    std::uint64_t contentEnd_ = 0;
+    char last_ = 0;
+    char beforeLast_ = 0;
+    char previousByte_ = 0;
+    bool crWaiting_ = false;  // a CR ended the last block; its LF, if any, begins the next
+    std::uint64_t lonelyCrs_ = 0;
+    std::uint64_t loneLfs_ = 0;
+};
+
+}  // namespace
+
+TextScan ScanCp932Text(platform::InputFile& input, bool lfEndsLines) {
+    platform::ByteBlock block(kBlock);
+    Cp932Scanner scanner;
+    for (;;) {
+        const std::size_t got = input.Read(block.data(), block.size());
+        if (got == 0) break;
+        scanner.Feed(block.data(), got);
+    }
+    TextScan scan = scanner.Result(lfEndsLines);
+    return scan;
+}
+
+// UTF-16 files are few beside code page 932 ones: they are read unit by unit, a byte that ends a
+// block without its partner carried to the next one.
+TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order, bool lfEndsLines) {
+    platform::ByteBlock block(kBlock);
+    const bool little = order == platform::ByteOrder::LittleEndian;
+    std::uint64_t offset = 0;   // bytes read so far
+    std::uint64_t unitEnd = 0;  // bytes that whole units (and the mark) take so far
+    std::uint64_t contentEnd = 0;
+    bool nulSeen = false;
+    std::uint64_t firstNul = 0;
+    char16_t last = 0;
+    char16_t beforeLast = 0;
+    char16_t previous = 0;
+    bool crWaiting = false;
+    std::uint64_t lonelyCrs = 0;
+    std::uint64_t loneLfs = 0;
+    int carried = -1;
+    const auto take = [&](unsigned char first, unsigned char second) {
+        const char16_t unit = little ? static_cast<char16_t>(first | (second << 8))
+                                     : static_cast<char16_t>((first << 8) | second);
+        const std::uint64_t at = unitEnd;
+        unitEnd += 2;
+        if (at < platform::kByteOrderMarkSize) return;  // the mark belongs to no line
+        if (crWaiting && unit != u'\n') ++lonelyCrs;
+        if (unit == u'\n' && previous != u'\r') ++loneLfs;
+        crWaiting = unit == u'\r';
+        if (unit == 0 && !nulSeen) {
+            nulSeen = true;
+            firstNul = at;
+        }
+        if (unit != 0 && unit != 0x1A) {
+            contentEnd = unitEnd;
+            beforeLast = previous;
+            last = unit;
+        }
+        previous = unit;
+    };
+    for (;;) {
+        const std::size_t got = input.Read(block.data(), block.size());
+        if (got == 0) break;
+        std::size_t i = 0;
+        if (carried >= 0) {
+            take(static_cast<unsigned char>(carried), static_cast<unsigned char>(block[0]));
+            carried = -1;
+            i = 1;
+        }
+        for (; i + 1 < got; i += 2) {
+            take(static_cast<unsigned char>(block[i]), static_cast<unsigned char>(block[i + 1]));
+        }
+        if (i < got) carried = static_cast<unsigned char>(block[i]);
+        offset += got;
+    }
+    TextScan scan;
+    scan.size = offset;
+    // A file of odd length keeps every unit as content: its last byte is no unit of padding.
+    if (carried >= 0) contentEnd = offset;
+    scan.contentEnd = std::max<std::uint64_t>(contentEnd, std::min<std::uint64_t>(offset, 2));
+    scan.binary = nulSeen && firstNul < scan.contentEnd;
+    scan.linesToEnd = lonelyCrs + (crWaiting && contentEnd == unitEnd ? 1 : 0);
+    const bool lastEnded = last == u'\r' || (last == u'\n' && (beforeLast == u'\r' || lfEndsLines));
+    if (contentEnd > platform::kByteOrderMarkSize && !lastEnded) ++scan.linesToEnd;
+    scan.loneLfs = loneLfs;
+    if (lfEndsLines) scan.linesToEnd += loneLfs;
+    return scan;
+}
+
+}  // namespace core

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "platform/host_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/copy_access.h"
+#include "platform/host_checks.h"
+
+namespace platform {
+
+namespace {
+
+struct stat StatOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) ThrowHostErrno(errno);
+    return st;
+}
+
+// Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
+AccessShortfall FillCopy(int source, int out) {
+    const struct stat original = StatOf(source);
+    CopyFromStart(source, out);
+    const AccessShortfall notCopied = CopyAccess(source, out, original);
+    // The original platform's copy kept the modification time; here it is data too.
+    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+    if (::futimens(out, times) != 0) ThrowHostErrno(errno);
+    FsyncOrThrow(out);
+    return notCopied;
+}
+
+}  // namespace
+
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index) {
+    RequireCreatableName(target);
+    if (target.exists) Fail(ErrorNumber::FileExists, target);
+    index.BeforeChange(target.parent);
+    // Readable by nobody else until CopyAccess has decided who may read it.
+    HostCopy copy{UniqueFd(::open(target.host.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)),
+                  {}};
+    if (!copy.fd.IsOpen()) ThrowHostErrno(errno);
+    try {
+        copy.notCopied = FillCopy(source, copy.fd.Get());
+        // A name that a crash could take away again would be a backup in name only.
+        FsyncDirectory(target.parent);
+    } catch (...) {
+        copy.fd = UniqueFd();
+        ::unlink(target.host.c_str());
+        index.AfterChange(target.parent, {}, {});
+        throw;
+    }
+    index.AfterChange(target.parent, target.name, {});
+    return copy;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The one way the host view copies a file: a new file made exclusively, never through a link,
+// readable by nobody else until it is complete and has what decides access to the original.
+#include "platform/directory_index.h"
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "platform/host_io.h"
+
+namespace platform {
+
+struct HostCopy {
+    UniqueFd fd;  // the copy, open for reading and writing
+    AccessShortfall notCopied;
+};
+
+// Copies the open file `source` from its start to the new file `target`, with the original's
+// access (see CopyAccess) and modification time, then puts the copy and its name on stable
+// storage. Any entry at `target`, a dangling link too, makes it fail with FileExists; on any
+// failure the partial copy is removed. Throws PlatformError or HostErrno.
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index);
+
+}  // namespace platform
