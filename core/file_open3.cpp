@@ -57,7 +57,8 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     platform::ContinueOnError(ctx.Error, [&] {
         platform::OutputDirectory& out = temp.Directory();
         ctx.HeaderNames.Place([&](const std::u16string& path) { return out.IsPlainFile(path); },
-                              ctx.State.OutDir, headerName, [&](const std::u16string& target) {
+                              ctx.State.OutDir, headerName,
+                              [&](const std::u16string& target) {
                                   temp.RenameTo(target);
                                   NoteHeaderFile(ctx, target);
                               });
