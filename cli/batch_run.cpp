@@ -229,10 +229,29 @@ void PreviewHeaders(WatchedFileSystem& fs, const std::u16string& outDir, const T
         return;
     }
     const std::vector<std::u16string> blocks = FinishedHeaderBlocks(fromStart);
+    // A name the view refuses to create (a device name, a sign) fails in the run when the block's
+    // file is renamed to it; the run lists such failures after the header files it made.
+    std::vector<std::u16string> refused;
     for (const std::u16string& name : blocks) {
         const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
+        if (platform::IsForbiddenName(header.substr(header.rfind(u'\\') + 1))) {
+            refused.push_back(
+                PlatformError(platform::ErrorNumber::BadFileName, header).description());
+            continue;
+        }
         fs.Plan(header);
         report.Line(Status::Created, target.host, HostNameOf(header));
+    }
+    for (const std::u16string& failure : refused) {
+        const core::FileFailure worded{platform::ErrorNumber::BadFileName,
+                                       core::Reason::Failure,
+                                       failure,
+                                       {{target.drive, target.host}}};
+        report.Line(FileLine{Status::Failed,
+                             target.host,
+                             FailureDetail(worded, language),
+                             ReasonCode(worded.reason),
+                             {}});
     }
     if (blocks.empty()) report.Counted(Status::Unchanged, target.host, 0);
 }

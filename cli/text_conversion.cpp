@@ -100,8 +100,12 @@ Verdict Judge(const Options& options, ReplayableInput& text) {
     const core::TextScan scan = mark ? core::ScanUtf16Text(fromStart, *mark, options.lfEndsLines)
                                      : core::ScanCp932Text(fromStart, options.lfEndsLines);
     if (scan.binary && !options.force) {
-        return Refused("binary", {"a NUL byte in the content: no text; --force takes it",
-                                  "テキストファイルではないため変更できません。"});
+        return {Status::Ignored,
+                "binary",
+                {"a NUL byte in the content: no text; --force takes it",
+                 "テキストファイルではないため変更できません。"},
+                0,
+                0};
     }
     Verdict verdict{Status::Unchanged, {}, {}, 0, scan.contentEnd};
     if (options.mode == Mode::Wrd) {

@@ -4,11 +4,12 @@
 // and for new files (-n IN OUT): the rules decide first, on the whole text, whether it is
 // converted, passed over or refused, and only then is a byte written.
 //
-// The rules are the rewrites': UTF-32 is refused by both modes, UTF-16 by the WRD fix, a text
-// with a NUL in its content (no text) unless --force; the newline conversion passes over a text
-// with LF line ends unless --lf and leaves the padding after the content as it is; a WRD file
-// without a command to rewrite stays exactly as it is. The conversion is the rewrites' too: every
-// line moved as it was read with CR LF as its end, or with its @LOCATE commands fixed.
+// The rules are the rewrites': UTF-32 is refused by both modes, UTF-16 by the WRD fix; a text
+// with a NUL in its content (no text) is passed over unless --force, and the newline conversion
+// passes over a text with LF line ends unless --lf and leaves the padding after the content as
+// it is; a WRD file without a command to rewrite stays exactly as it is. The conversion is the
+// rewrites' too: every line moved as it was read with CR LF as its end, or with its @LOCATE
+// commands fixed.
 #include <cstdint>
 #include <optional>
 #include <string>

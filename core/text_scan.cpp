@@ -16,9 +16,9 @@ bool IsPadding(unsigned char byte) {
     return byte == 0x00 || byte == 0x1A;
 }
 
-// The code page 932 scan goes through each block with memchr, so that reading the file once more
-// costs little beside the copy and the rewrite: the first NUL is looked for until one is found,
-// the padding only at the end of each block, and the line ends at each CR.
+// The code page 932 scan goes through each block at the speed of memory, so that reading the file
+// once more costs little beside the copy and the rewrite: the first NUL is looked for with memchr
+// until one is found, the padding only at the end of each block, the line ends by a counting loop.
 class Cp932Scanner {
   public:
     void Feed(const char* data, std::size_t size) {
@@ -59,31 +59,45 @@ class Cp932Scanner {
     }
 
   private:
+    // An LF that no CR comes right before, counted in the same fixed runs of byte pairs.
     void CountLoneLfs(const char* data, std::size_t size) {
-        for (std::size_t pos = 0;;) {
-            const void* lf = std::memchr(data + pos, '\n', size - pos);
-            if (lf == nullptr) return;
-            pos = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-            const char before = pos == 0 ? previousByte_ : data[pos - 1];
-            if (before != '\r') ++loneLfs_;
-            if (++pos == size) return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        if (bytes[0] == '\n' && previousByte_ != '\r') ++loneLfs_;
+        constexpr std::size_t kRun = 64;
+        std::size_t i = 0;
+        for (; i + kRun < size; i += kRun) {
+            unsigned char run = 0;
+            for (std::size_t j = 0; j < kRun; ++j) {
+                run = static_cast<unsigned char>(
+                    run + ((bytes[i + j] != '\r') & (bytes[i + j + 1] == '\n')));
+            }
+            loneLfs_ += run;
+        }
+        for (; i + 1 < size; ++i) {
+            if (bytes[i] != '\r' && bytes[i + 1] == '\n') ++loneLfs_;
         }
     }
 
+    // A CR followed by anything but LF is a line end to change. The pairs are counted in runs of
+    // fixed length, which the compiler turns into vector instructions: a memchr for each CR costs
+    // several times as much on text of short lines.
     void CountLineEnds(const char* data, std::size_t size) {
-        std::size_t pos = 0;
-        if (crWaiting_) {
-            if (data[0] != '\n') ++lonelyCrs_;
-            crWaiting_ = false;
-        }
-        while (const void* cr = std::memchr(data + pos, '\r', size - pos)) {
-            pos = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
-            if (pos == size) {
-                crWaiting_ = true;
-                return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        if (crWaiting_ && bytes[0] != '\n') ++lonelyCrs_;
+        constexpr std::size_t kRun = 64;
+        std::size_t i = 0;
+        for (; i + kRun < size; i += kRun) {
+            unsigned char run = 0;
+            for (std::size_t j = 0; j < kRun; ++j) {
+                run = static_cast<unsigned char>(
+                    run + ((bytes[i + j] == '\r') & (bytes[i + j + 1] != '\n')));
             }
-            if (data[pos] != '\n') ++lonelyCrs_;
+            lonelyCrs_ += run;
         }
+        for (; i + 1 < size; ++i) {
+            if (bytes[i] == '\r' && bytes[i + 1] != '\n') ++lonelyCrs_;
+        }
+        crWaiting_ = bytes[size - 1] == '\r';
     }
 
     std::uint64_t offset_ = 0;

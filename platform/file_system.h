@@ -63,8 +63,8 @@ class DirectorySync {
     virtual void Sync() = 0;
 };
 
-// What a copy could not take over from its original of what decides who may read it. A copy that
-// lacks any of it is left readable and writable by its owner alone (mode 0600), never wider, so
+// The parts of what decides who may read a file that its copy could not take over. A copy that
+// lacks any of them is left readable and writable by its owner alone (mode 0600), never wider, so
 // nobody the original shuts out can read it; the user needs to be told, since the copy's mode then
 // differs from the original's.
 struct AccessShortfall {

@@ -127,7 +127,8 @@ TEST_F(FileRulesCommandTest, TheSameCommandRunTwiceIsClean) {
     EXPECT_EQ(tree_.Snapshot(), after);
 }
 
-// Every failure of a file gets its line: a log whose three blocks are named as no file can be.
+// Every failure of a file gets its line, and the dry run foretells each: a log whose three blocks
+// are named as no file can be.
 TEST_F(FileRulesCommandTest, EveryFailureOfALogIsListed) {
     // 補足説明： and an end line, in code page 932.
     const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";
@@ -140,7 +141,9 @@ TEST_F(FileRulesCommandTest, EveryFailureOfALogIsListed) {
     }
     tree_.Write("logs/talk.log", log);
     fs::create_directories(tree_.Root() / "out");
+    const Outcome dry = Run({"headers", "--dry-run", "-o", "out", "logs"});
     const Outcome run = Run({"headers", "-o", "out", "logs"});
+    EXPECT_EQ(run.out, dry.out);
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(LinesOf(run.out, "failed"), SizeIs(3)) << run.out;
     EXPECT_THAT(LinesOf(run.out, "created"), IsEmpty());

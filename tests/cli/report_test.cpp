@@ -112,6 +112,21 @@ TEST_F(ReportRunTest, SpeaksTheLocalesLanguageInLinesAndUsageErrors) {
         RunBatchWith({"crlf", "d/missing.txt"}, tree_.Root(), {}, {"LC_ALL=C", "LANG=ja_JP.UTF-8"});
     EXPECT_THAT(LinesOf(english.out, "failed"),
                 ElementsAre("failed\t" + At("d/missing.txt") + "\tfile not found"));
+    // The window's words, with host paths in place of the drive-letter view's, one line.
+    tree_.Write("d/own.bak", "x\r");
+    const Outcome own = RunBatchWith({"crlf", "d/own.bak"}, tree_.Root(), {}, {"LANG=ja_JP"});
+    EXPECT_THAT(LinesOf(own.out, "failed"),
+                ElementsAre("failed\t" + At("d/own.bak") +
+                            "\tバックアップファイルと同じ名前のファイルは変更できません。\\x0a" +
+                            At("d/own.bak")));
+    // A skipped file of a Shift_JIS name (表, 95 5C): its backup's path escaped like its own, so
+    // the line is UTF-8 throughout.
+    tree_.Write("s/\x95\x5c.txt", "x\r");
+    tree_.Write("s/\x95\x5c.bak", "older");
+    const Outcome skipped = RunBatchWith({"crlf", "s"}, tree_.Root(), {}, {"LANG=ja_JP.UTF-8"});
+    EXPECT_THAT(LinesOf(skipped.out, "skipped"),
+                ElementsAre("skipped\t" + At("s/\\x95\\\\.txt") + "\t" + At("s/\\x95\\\\.bak") +
+                            " このファイルは既に存在します。"));
     const Outcome usage =
         RunBatchWith({"crlf", "--nope", "d"}, tree_.Root(), {}, {"LC_MESSAGES=ja_JP.UTF-8"});
     EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')), "devezar-batch: 不明なオプション --nope");
