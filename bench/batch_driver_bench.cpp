@@ -6,9 +6,9 @@
 //   batch_driver_bench [number of files, default 200] [rounds, default 3]
 //
 // The files are small, so the conversion's cost is mostly the flushing of the rewritten file and
-// its backup to stable storage, which varies from run to run; each figure is the best of the
-// rounds. Everything happens in a fresh directory under the system's temporary directory, mapped
-// as drive c:, which is removed at the end.
+// its backup to stable storage, which varies from run to run; the three batches take turns in
+// each round, and each figure is the median of the rounds. Everything happens in a fresh directory
+// under the system's temporary directory, mapped as drive c:, which is removed at the end.
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/measure.h"
 #include "core/batch_context.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
@@ -67,10 +68,6 @@ Run Batch(platform::FileSystem& fs, std::int16_t mode, std::u16string selection)
     return {seconds, state.FileCount};
 }
 
-Run Best(const Run& a, const Run& b) {
-    return a.seconds <= b.seconds ? a : b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,23 +89,27 @@ int main(int argc, char** argv) {
             missing += u'\0' + Ascii("x" + Name(i));
         }
 
-        Run byName{1e300, 0}, byPattern{1e300, 0}, lookupsOnly{1e300, 0};
-        for (int round = 0; round < rounds; ++round) {
-            WriteFiles(root / "work", count);  // fresh files, no backups in the way
-            byName = Best(byName, Batch(fs, 2, selected));
-            WriteFiles(root / "work", count);
-            byPattern = Best(byPattern, Batch(fs, 2, u"c:\\work\\*.txt"));
-            lookupsOnly = Best(lookupsOnly, Batch(fs, 2, missing));
-        }
+        // Fresh files for each conversion, so that no backup is in the way.
+        Run byName{0, 0}, byPattern{0, 0}, lookupsOnly{0, 0};
+        const auto fresh = [&] { WriteFiles(root / "work", count); };
+        const auto times = bench::AlternatingRounds(
+            rounds, {{fresh, [&] { byName = Batch(fs, 2, selected); }},
+                     {fresh, [&] { byPattern = Batch(fs, 2, u"c:\\work\\*.txt"); }},
+                     {{}, [&] { lookupsOnly = Batch(fs, 2, missing); }}});
+        byName.seconds = bench::Median(times[0]);
+        byPattern.seconds = bench::Median(times[1]);
+        lookupsOnly.seconds = bench::Median(times[2]);
 
-        std::printf("files                          %d (best of %d rounds)\n", count, rounds);
+        std::printf("files                          %d (medians of %d rounds in turn)\n", count,
+                    rounds);
         std::printf("selected by name    %8.3f s  %7.1f us/file  (%d converted)\n", byName.seconds,
                     1e6 * byName.seconds / count, byName.count);
         std::printf("selected by pattern %8.3f s  %7.1f us/file  (%d converted)\n",
                     byPattern.seconds, 1e6 * byPattern.seconds / count, byPattern.count);
         std::printf("names not found     %8.3f s  %7.1f us/name  (lookups and messages only)\n",
                     lookupsOnly.seconds, 1e6 * lookupsOnly.seconds / count);
-        std::printf("by name / by pattern           %.2f\n", byName.seconds / byPattern.seconds);
+        std::printf("by name / by pattern           %.2f\n",
+                    bench::MedianRatio(times[0], times[1]));
         std::printf("lookup share of a named file   %.1f %%\n",
                     100.0 * lookupsOnly.seconds / byName.seconds);
     } catch (const std::exception& e) {

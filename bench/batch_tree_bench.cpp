@@ -1,26 +1,33 @@
 // SPDX-License-Identifier: MIT
-// devezar-batch over whole trees of small files, against what the same work costs done plainly.
+// devezar-batch over whole trees of small files, against the plain tools and against what the same
+// work costs done plainly, on disk and on tmpfs.
 //
 //   batch_tree_bench DEVEZAR_BATCH [DIR] [--sizes 1000,10000,100000] [--rounds N]
 //
-// For each size, a tree of that many files of a few hundred bytes (CR line ends), 100 to a folder,
-// is made under DIR (default: the temporary directory) and converted by `devezar-batch crlf -r`,
-// backups kept. The floor is this program's own plain loop over a fresh copy of the same tree:
-// per file the calls the conversion's safety takes (see PlainConvert), with nothing else (no
-// lookups by name, no progress) but a line on the standard output. Runs alternate
-// A B A B, and the median ratio is printed, so that a drifting machine does not skew it. Then the
-// dry run over the largest tree against `find DIR -type f | xargs cat > /dev/null`, both with a
-// warm cache. Peak memory is each run's maximum resident size as the kernel accounts it.
+// For each size, a tree of that many files of a few hundred bytes of code page 932 text with CR
+// line ends only (no lone LF, so that mac2unix then unix2dos give the same bytes as the program),
+// 100 to a folder, is made afresh under DIR (default: the temporary directory) before every timed
+// run, and converted by four contenders in turn, each timed run starting after a sync:
+//   batch        devezar-batch crlf -r, backups kept
+//   no backup    devezar-batch crlf -r --no-backup
+//   find|xargs   find | xargs mac2unix, then find | xargs unix2dos (no sync, no backup)
+//   floor        this program's own plain loop: per file the calls the conversion's safety takes
+//                (see PlainConvert), nothing else (no lookups by name, no progress) but a report line
+// The first round checks every file's bytes after each contender. The medians of the rounds are
+// printed with the ratios the goals name: the batch against find|xargs on disk, the batch against
+// the floor on tmpfs (where no disk hides the program's own cost). The same runs again under
+// /dev/shm when that is a tmpfs. Then the dry run over the largest tree against
+// `find DIR -type f | xargs cat > /dev/null`, both with a warm cache. Peak memory is the batch's
+// maximum resident size as the kernel accounts it.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,73 +35,54 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Check;
 
 constexpr int kFilesPerFolder = 100;
-
-struct Measure {
-    double seconds = 0;
-    long maxRssKb = 0;
-    int status = -1;
-};
-
-// Runs a command with its standard output on /dev/null; the child's own accounting of memory.
-Measure RunChild(const std::vector<std::string>& command) {
-    std::vector<std::string> words = command;
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int raw = 0;
-    struct rusage usage {};
-    while (wait4(pid, &raw, 0, &usage) < 0) {
-    }
-    Measure m;
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.maxRssKb = usage.ru_maxrss;
-    m.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return m;
-}
+constexpr long kTmpfsMagic = 0x01021994;
 
 std::string FileText(int n) {
     std::string text;
     for (int line = 0; line < 8; ++line) {
         text += "line " + std::to_string(line) + " of file " + std::to_string(n) +
-                " \x93\xfa\x96\x7b\x8c\xea\r";
+                " \x93\xfa\x96\x7b\x8c\xea \xb6\xc5\r";
     }
     return text;
+}
+
+std::string Converted(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        out += c;
+        if (c == '\r') out += '\n';
+    }
+    return out;
+}
+
+fs::path FileOf(const fs::path& root, int n) {
+    return root / ("folder" + std::to_string(n / kFilesPerFolder)) /
+           ("file" + std::to_string(n) + ".txt");
 }
 
 void MakeTree(const fs::path& root, int files) {
     fs::remove_all(root);
     for (int n = 0; n < files; ++n) {
-        const fs::path folder = root / ("folder" + std::to_string(n / kFilesPerFolder));
-        if (n % kFilesPerFolder == 0) fs::create_directories(folder);
-        const std::string text = FileText(n);
-        const std::string path = (folder / ("file" + std::to_string(n) + ".txt")).string();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            std::perror(path.c_str());
-            std::exit(1);
-        }
-        ::close(fd);
+        if (n % kFilesPerFolder == 0) fs::create_directories(FileOf(root, n).parent_path());
+        bench::WriteBytes(FileOf(root, n), FileText(n));
     }
-    ::sync();
 }
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::perror(what);
-        std::exit(1);
+// Every file holds the converted text, whoever converted it.
+void CheckTree(const fs::path& root, int files, const char* who) {
+    for (int n = 0; n < files; ++n) {
+        if (bench::ReadBytes(FileOf(root, n)) != Converted(FileText(n))) {
+            std::fprintf(stderr, "%s wrote other bytes to %s\n", who, FileOf(root, n).c_str());
+            std::exit(1);
+        }
     }
 }
 
@@ -164,11 +152,6 @@ int Floor(const fs::path& root) {
     return 0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::vector<int> ParseSizes(const std::string& list) {
     std::vector<int> sizes;
     std::size_t from = 0;
@@ -181,6 +164,102 @@ std::vector<int> ParseSizes(const std::string& list) {
     return sizes;
 }
 
+bool IsTmpfs(const fs::path& dir) {
+    struct statfs info {};
+    return ::statfs(dir.c_str(), &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic;
+}
+
+struct Options {
+    std::string batch;
+    std::string self;
+    std::vector<int> sizes = {1000, 10000, 100000};
+    int rounds = 3;
+    bool peer = false;  // mac2unix and unix2dos are installed
+};
+
+void Succeeds(const bench::ChildRun& run, const char* who) {
+    if (run.status == 0) return;
+    std::fprintf(stderr, "%s ended with %d\n", who, run.status);
+    std::exit(1);
+}
+
+// One place (a directory on disk or on tmpfs): every size, the four contenders in turn.
+void Sizes(const Options& o, const fs::path& tree, bool tmpfs) {
+    std::printf("\n%s (%s)\n%9s %12s %12s %12s %12s %9s %9s %9s %12s\n", tree.parent_path().c_str(),
+                tmpfs ? "tmpfs" : "disk", "files", "batch us", "no-bak us", "find|xargs",
+                "floor us", "/peer", "/floor", "nb/peer", "batch kB");
+    const std::string t = tree.string();
+    const std::string peer =
+        "find '" + t + "' -type f -name '*.txt' -print0 | xargs -0 mac2unix -q" + " && find '" + t +
+        "' -type f -name '*.txt' -print0 | xargs -0 unix2dos -q";
+    for (const int files : o.sizes) {
+        long rss = 0;
+        const auto fresh = [&] { MakeTree(tree, files); };
+        const auto check = [&](const char* who) { return [=] { CheckTree(tree, files, who); }; };
+        std::vector<bench::Contender> contenders = {
+            {fresh,
+             [&] {
+                 const bench::ChildRun run = bench::RunChild({o.batch, "crlf", "-r", t});
+                 Succeeds(run, "devezar-batch");
+                 rss = std::max(rss, run.maxRssKb);
+             },
+             check("devezar-batch")},
+            {fresh,
+             [&] {
+                 Succeeds(bench::RunChild({o.batch, "crlf", "-r", "--no-backup", t}),
+                          "--no-backup");
+             },
+             check("devezar-batch --no-backup")},
+            {fresh,
+             [&] {
+                 Succeeds(bench::RunChild({o.self, "--floor", t}), "the floor");
+             },
+             check("the floor")},
+        };
+        if (o.peer) {
+            contenders.push_back(
+                {fresh,
+                 [&] {
+                     Succeeds(bench::RunChild({"sh", "-c", peer}, true), "find | xargs");
+                 },
+                 check("mac2unix then unix2dos")});
+        }
+        const auto times = bench::AlternatingRounds(o.rounds, contenders);
+        const auto us = [&](std::size_t c) { return bench::Median(times[c]) / files * 1e6; };
+        const double peerUs = o.peer ? us(3) : 0;
+        std::printf("%9d %12.1f %12.1f %12.1f %12.1f %9.2f %9.2f %9.2f %12ld\n", files, us(0),
+                    us(1), peerUs, us(2), o.peer ? bench::MedianRatio(times[0], times[3]) : 0.0,
+                    bench::MedianRatio(times[0], times[2]),
+                    o.peer ? bench::MedianRatio(times[1], times[3]) : 0.0, rss);
+    }
+    std::printf(
+        "goals: on disk batch/peer and nb/peer at most 0.5; on tmpfs batch/floor at most 1.5\n");
+}
+
+// The dry run reads every file and writes nothing; the floor is reading them all plainly.
+void DryRun(const Options& o, const fs::path& tree) {
+    const int largest = o.sizes.back();
+    MakeTree(tree, largest);
+    const std::string plainRead = "find '" + tree.string() + "' -type f | xargs cat > /dev/null";
+    bench::RunChild({o.batch, "crlf", "-r", "--dry-run", tree.string()});
+    bench::RunChild({"sh", "-c", plainRead});
+    long dryRss = 0;
+    const auto times = bench::AlternatingRounds(
+        std::max(o.rounds, 5),
+        {{{},
+          [&] {
+              const auto run = bench::RunChild({o.batch, "crlf", "-r", "--dry-run", tree.string()});
+              dryRss = std::max(dryRss, run.maxRssKb);
+          }},
+         {{}, [&] {
+              bench::RunChild({"sh", "-c", plainRead});
+          }}});
+    std::printf(
+        "\ndry run over %d files: %.3f s, find | xargs cat: %.3f s, ratio %.3f, RSS %ld kB\n",
+        largest, bench::Median(times[0]), bench::Median(times[1]),
+        bench::MedianRatio(times[0], times[1]), dryRss);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,82 +270,30 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    const std::string batch = argv[1];
+    Options o;
+    o.batch = argv[1];
+    o.self = fs::canonical("/proc/self/exe").string();
     fs::path base = fs::temp_directory_path();
-    std::vector<int> sizes = {1000, 10000, 100000};
-    int rounds = 3;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sizes" && i + 1 < argc) {
-            sizes = ParseSizes(argv[++i]);
+            o.sizes = ParseSizes(argv[++i]);
         } else if (arg == "--rounds" && i + 1 < argc) {
-            rounds = std::max(1, std::atoi(argv[++i]));
+            o.rounds = std::max(1, std::atoi(argv[++i]));
         } else {
             base = arg;
         }
     }
-    const fs::path tree = base / ("devezar-tree-bench-" + std::to_string(getpid()));
-    const std::string self = fs::canonical("/proc/self/exe").string();
-
-    std::printf("%9s %14s %14s %8s %12s %10s\n", "files", "batch us/file", "floor us/file", "ratio",
-                "batch RSS kB", "kB/1000");
-    double firstPerFile = 0;
-    double lastPerFile = 0;
-    double firstFloor = 0;
-    double lastFloor = 0;
-    for (const int files : sizes) {
-        std::vector<double> batchTimes;
-        std::vector<double> floorTimes;
-        std::vector<double> ratios;
-        long rss = 0;
-        for (int round = 0; round < rounds; ++round) {
-            MakeTree(tree, files);
-            const Measure a = RunChild({batch, "crlf", "-r", tree.string()});
-            if (a.status != 0) {
-                std::fprintf(stderr, "devezar-batch ended with %d\n", a.status);
-                return 1;
-            }
-            MakeTree(tree, files);
-            const Measure b = RunChild({self, "--floor", tree.string()});
-            batchTimes.push_back(a.seconds);
-            floorTimes.push_back(b.seconds);
-            ratios.push_back(a.seconds / b.seconds);
-            rss = std::max(rss, a.maxRssKb);
-        }
-        const double perFile = Median(batchTimes) / files * 1e6;
-        const double floorPerFile = Median(floorTimes) / files * 1e6;
-        if (firstPerFile == 0) {
-            firstPerFile = perFile;
-            firstFloor = floorPerFile;
-        }
-        lastPerFile = perFile;
-        lastFloor = floorPerFile;
-        std::printf("%9d %14.1f %14.1f %8.3f %12ld %10.1f\n", files, perFile, floorPerFile,
-                    Median(ratios), rss, static_cast<double>(rss) / files * 1000);
+    o.peer = bench::Installed("mac2unix") && bench::Installed("unix2dos");
+    if (!o.peer) std::printf("mac2unix and unix2dos are not installed (Debian: dos2unix)\n");
+    const std::string name = "devezar-tree-bench-" + std::to_string(getpid());
+    std::vector<fs::path> places = {base / name};
+    if (!IsTmpfs(base) && IsTmpfs("/dev/shm")) places.push_back(fs::path("/dev/shm") / name);
+    for (const fs::path& tree : places) {
+        Sizes(o, tree, IsTmpfs(tree.parent_path()));
+        fs::remove_all(tree);
     }
-    std::printf("per-file cost, largest size / smallest: batch %.3f, floor %.3f\n",
-                lastPerFile / firstPerFile, lastFloor / firstFloor);
-
-    // The dry run reads every file and writes nothing; the floor is reading them all plainly.
-    const int largest = sizes.back();
-    MakeTree(tree, largest);
-    const std::string plainRead = "find '" + tree.string() + "' -type f | xargs cat > /dev/null";
-    RunChild({batch, "crlf", "-r", "--dry-run", tree.string()});
-    RunChild({"sh", "-c", plainRead});
-    std::vector<double> ratios;
-    std::vector<double> dryTimes;
-    std::vector<double> catTimes;
-    long dryRss = 0;
-    for (int round = 0; round < std::max(rounds, 5); ++round) {
-        const Measure a = RunChild({batch, "crlf", "-r", "--dry-run", tree.string()});
-        const Measure b = RunChild({"sh", "-c", plainRead});
-        dryTimes.push_back(a.seconds);
-        catTimes.push_back(b.seconds);
-        ratios.push_back(a.seconds / b.seconds);
-        dryRss = std::max(dryRss, a.maxRssKb);
-    }
-    std::printf("dry run over %d files: %.3f s, find | xargs cat: %.3f s, ratio %.3f, RSS %ld kB\n",
-                largest, Median(dryTimes), Median(catTimes), Median(ratios), dryRss);
-    fs::remove_all(tree);
+    DryRun(o, places.front());
+    fs::remove_all(places.front());
     return 0;
 }

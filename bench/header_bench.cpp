@@ -10,7 +10,7 @@
 // The log holds `blocks` download screens (default 30000), each with a list, paging prompts, the
 // description and the processing menu, with other screens (messages, menus) in between. The files
 // go to a fresh directory under `directory` (default: the system's temporary directory), which is
-// removed afterwards. Each figure is the best of three runs.
+// removed afterwards. Each figure is the median of three rounds that take the four runs in turn.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -22,10 +22,11 @@
 #include <map>
 #include <string>
 
+#include "bench/support/measure.h"
+#include "bench/support/nifty_log.h"
 #include "core/batch_context.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
-#include "nifty_log.h"
 #include "platform/cp932.h"
 #include "platform/text_lines.h"
 
@@ -34,27 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using bench::GenerateLog;
 using bench::Number;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Best of three runs; `run` gets the number of the run, so that each can have a directory of its
-// own (a directory emptied between runs would make the file system hunt for recently freed
-// inodes and time that instead). `prepare` runs untimed before each run.
-double BestOfThree(
-    const std::function<void(int)>& run, const std::function<void(int)>& prepare = [](int) {}) {
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        prepare(i);
-        const auto t0 = std::chrono::steady_clock::now();
-        run(i);
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 std::u16string Text(const std::string& ascii) {
     return {ascii.begin(), ascii.end()};
@@ -91,8 +71,8 @@ int main(int argc, char** argv) {
     const fs::path root = pattern;
 
     const std::string log = GenerateLog(blocks, true);
-    WriteFile(root / "nifty.log", log);
-    WriteFile(root / "plain.log", GenerateLog(blocks, false));
+    bench::WriteBytes(root / "nifty.log", log);
+    bench::WriteBytes(root / "plain.log", GenerateLog(blocks, false));
     const long lines = static_cast<long>(std::count(log.begin(), log.end(), '\n'));
 
     platform::HostFileSystem files(std::map<char16_t, std::string>{{u'c', root.string()}});
@@ -102,37 +82,48 @@ int main(int argc, char** argv) {
     ui.state = &state;
     core::BatchContext ctx{state, ui, files, error};
 
+    // Each run gets a directory of its own (a directory emptied between runs would make the file
+    // system hunt for recently freed inodes and time that instead).
     long created = 0;
-    const double header = BestOfThree([&](int run) {
-        const std::string out = "out" + Number(run);
-        fs::create_directory(root / out);
-        state = core::RunState{};
-        state.Mode = 3;
-        state.OutDir = u"c:\\" + Text(out) + u"\\";
-        std::u16string path = u"c:\\nifty.log";
-        core::FileOpen3(ctx, path);
-        created = state.FileCount;
-    });
-    const double scan = BestOfThree([&](int) {
-        state.OutDir = u"c:\\out0\\";
-        std::u16string path = u"c:\\plain.log";
-        core::FileOpen3(ctx, path);
-    });
-    const double alone = BestOfThree([&](int run) {
-        const std::string out = "alone" + Number(run);
-        fs::create_directory(root / out);
-        FilesAlone(files, u"c:\\" + Text(out) + u"\\", blocks);
-    });
-    // The reference: the newline conversion of the same log (mode 2), its backup made and deleted.
+    int headerRun = 0, aloneRun = 0, rewriteRun = 0;
     const auto converted = [](int run) { return "convert" + Number(run) + ".log"; };
-    const double rewrite = BestOfThree(
-        [&](int run) {
-            state = core::RunState{};
-            state.Mode = 2;
-            std::u16string path = u"c:\\" + Text(converted(run));
-            core::FileOpen2(ctx, path);
-        },
-        [&](int run) { fs::copy_file(root / "nifty.log", root / converted(run)); });
+    const auto times = bench::AlternatingRounds(
+        3, {{{},
+             [&] {
+                 const std::string out = "out" + Number(headerRun++);
+                 fs::create_directory(root / out);
+                 state = core::RunState{};
+                 state.Mode = 3;
+                 state.OutDir = u"c:\\" + Text(out) + u"\\";
+                 std::u16string path = u"c:\\nifty.log";
+                 core::FileOpen3(ctx, path);
+                 created = state.FileCount;
+             }},
+            {{},
+             [&] {
+                 state.OutDir = u"c:\\out0\\";
+                 std::u16string path = u"c:\\plain.log";
+                 core::FileOpen3(ctx, path);
+             }},
+            {{},
+             [&] {
+                 const std::string out = "alone" + Number(aloneRun++);
+                 fs::create_directory(root / out);
+                 FilesAlone(files, u"c:\\" + Text(out) + u"\\", blocks);
+             }},
+            // The reference: the newline conversion of the same log (mode 2), its backup made and
+            // deleted.
+            {[&] { fs::copy_file(root / "nifty.log", root / converted(rewriteRun)); },
+             [&] {
+                 state = core::RunState{};
+                 state.Mode = 2;
+                 std::u16string path = u"c:\\" + Text(converted(rewriteRun++));
+                 core::FileOpen2(ctx, path);
+             }}});
+    const double header = bench::Median(times[0]);
+    const double scan = bench::Median(times[1]);
+    const double alone = bench::Median(times[2]);
+    const double rewrite = bench::Median(times[3]);
 
     std::printf("log: %.1f MB, %ld lines, %ld blocks; header files created: %ld%s\n",
                 static_cast<double>(log.size()) / 1e6, lines, blocks, created,
@@ -143,8 +134,12 @@ int main(int argc, char** argv) {
                 alone / static_cast<double>(blocks) * 1e6);
     std::printf("the scan alone (no start lines):      %8.3f s\n", scan);
     std::printf("newline conversion (FileOpen2):       %8.3f s\n", rewrite);
-    std::printf("ratio extraction / conversion:        %8.2f\n", header / rewrite);
-    std::printf("ratio scan alone / conversion:        %8.2f\n", scan / rewrite);
+    std::printf("ratio extraction / conversion:        %8.2f\n",
+                bench::MedianRatio(times[0], times[3]));
+    std::printf("ratio scan alone / conversion:        %8.2f\n",
+                bench::MedianRatio(times[1], times[3]));
+    std::printf("ratio extraction / files alone:       %8.2f  (goal: at most 1.3)\n",
+                bench::MedianRatio(times[0], times[2]));
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

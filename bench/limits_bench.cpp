@@ -8,6 +8,8 @@
 //              and against 2,000 blocks of distinct names
 //   floor      header files of a log of 20,000 download screens against the plain floor of making
 //              the same files (exclusive create, write, close, rename; one sync at the end)
+//   wrd        the WRD fix of a 256 MiB line with one command against perl -pi doing the same
+//              rewrite, both outputs checked byte for byte
 //   memory     peak resident memory of a child process: the WRD fix of a 256 MiB line with one
 //              command and of one without any "@", and the header files of a log whose block
 //              holds a 256 MiB line
@@ -31,9 +33,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
+#include "bench/support/nifty_log.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
-#include "nifty_log.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
 
@@ -41,24 +44,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The median of the ratios of the runs of one round to each other: the machine's drift cancels out
-// within a round.
-double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
-    return Median(ratios);
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using bench::Median;
+using bench::MedianRatio;
+using bench::PeakMib;
 
 // One batch through the driver, as the main window starts it, with every file of the selection;
 // the output directory (mode 3) is c:\<outDir>. Returns its wall time.
@@ -77,20 +65,6 @@ double RunBatch(const fs::path& drive, std::int16_t mode, std::u16string selecti
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs `work` in a child process; returns its peak resident memory in MiB.
-double PeakMib(const std::function<void()>& work) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 std::string Block(const std::string& nameLine) {
     const std::string crlf = "\r\n";
     return bench::Sj(u"補足説明：") + crlf + nameLine + crlf +
@@ -103,7 +77,7 @@ void Numbering(const fs::path& root, int rounds) {
         for (int i = 0; i < blocks; ++i) {
             log += Block(sameName ? "  GAME.LZH" : "  GM" + std::to_string(i) + ".LZH");
         }
-        WriteFile(root / file, log);
+        bench::WriteBytes(root / file, log);
     };
     makeLog("same1000.log", 1000, true);
     makeLog("same2000.log", 2000, true);
@@ -163,7 +137,7 @@ double PlainFloor(const fs::path& made, const fs::path& dir) {
 void Floor(const fs::path& root, int rounds) {
     const long blocks = 20000;
     const std::string log = bench::GenerateLog(blocks, true);
-    WriteFile(root / "nifty.log", log);
+    bench::WriteBytes(root / "nifty.log", log);
     std::vector<double> program, floor;
     std::size_t made = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -200,9 +174,52 @@ void WriteLong(const fs::path& path, const std::string& head, std::uint64_t size
     out << tail;
 }
 
+// The WRD fix of one 256 MiB line with one command against perl -pi doing the same rewrite; both
+// outputs are checked against the line with that command rewritten.
+void WrdLine(const fs::path& root, int rounds) {
+    const std::uint64_t size = std::uint64_t{256} << 20;
+    const fs::path dir = root / "wrd";
+    fs::create_directories(dir);
+    WriteLong(dir / "line.orig", "@LOCATE(12,34)", size - 14, "text of a WRD file ", "\r\n");
+    WriteLong(dir / "line.expected", "@LOCATE(34;12)", size - 14, "text of a WRD file ", "\r\n");
+    const fs::path file = dir / "line.wrd";
+    const auto fresh = [&] {
+        fs::remove(dir / "line.bak");
+        fs::copy_file(dir / "line.orig", file, fs::copy_options::overwrite_existing);
+    };
+    const auto checked = [&](const char* who) {
+        return [&, who] {
+            if (!bench::SameBytes(file, dir / "line.expected"))
+                std::printf("  %s: other bytes!\n", who);
+        };
+    };
+    std::vector<bench::Contender> contenders = {
+        {fresh, [&] { RunBatch(root, 1, u"c:\\wrd\\line.wrd"); }, checked("the WRD fix")}};
+    const bool perl = bench::Installed("perl");
+    if (perl) {
+        contenders.push_back(
+            {fresh,
+             [&] {
+                 bench::RunChild({"perl", "-pi", "-e",
+                                  "s/\\@LOCATE\\(([^,)]*),([^)]*)\\)/\\@LOCATE($2;$1)/gi", file});
+             },
+             checked("perl -pi")});
+    }
+    const auto t = bench::AlternatingRounds(rounds, contenders);
+    std::printf("wrd: the WRD fix of one 256 MiB line with one command, %d rounds\n", rounds);
+    std::printf("  WRD fix                                     %6.3f s\n", bench::Median(t[0]));
+    if (perl) {
+        std::printf(
+            "  perl -pi                                    %6.3f s  ratio %.2f (goal <= 1)\n",
+            bench::Median(t[1]), bench::MedianRatio(t[0], t[1]));
+    } else {
+        std::printf("  perl                                        not installed\n");
+    }
+    fs::remove_all(dir);
+}
+
 void Memory(const fs::path& root) {
     const std::uint64_t size = std::uint64_t{256} << 20;
-    const double line = static_cast<double>(size) / (1 << 20);
     const double idle = PeakMib([] {});
     std::printf("memory: peak resident memory of a child, less an idle child's %.0f MiB\n", idle);
 
@@ -211,11 +228,10 @@ void Memory(const fs::path& root) {
               "\r\n");
     const double wrd = PeakMib([&] { RunBatch(root, 1, u"c:\\mem\\line.wrd"); }) - idle;
     fs::remove_all(root / "mem");
-    const double wrdGoal = 1.5 * line + 64;
     std::printf(
-        "  WRD fix, one 256 MiB line with one command  %6.0f MiB = %5.2f x (1.5 x line + 64 MiB)"
-        "   (goal <= 1)\n",
-        wrd, wrd / wrdGoal);
+        "  WRD fix, one 256 MiB line with one command  %6.0f MiB = %5.2f x 64 MiB"
+        "                (goal <= 1)\n",
+        wrd, wrd / 64);
 
     fs::create_directories(root / "mem");
     WriteLong(root / "mem" / "line.wrd", "", size, "text of a WRD file ", "\r\n");
@@ -257,12 +273,13 @@ int main(int argc, char** argv) {
             parts.push_back(arg);
         }
     }
-    if (parts.empty()) parts = {"numbering", "floor", "memory"};
+    if (parts.empty()) parts = {"numbering", "floor", "wrd", "memory"};
     const fs::path root = base / ("devezar-limits-" + std::to_string(getpid()));
     fs::create_directories(root);
     for (const std::string& part : parts) {
         if (part == "numbering") Numbering(root, rounds);
         if (part == "floor") Floor(root, rounds);
+        if (part == "wrd") WrdLine(root, rounds);
         if (part == "memory") Memory(root);
     }
     fs::remove_all(root);

@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "bench/support/measure.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
 #include "platform/text_lines.h"
@@ -181,20 +183,23 @@ int main() {
         {"mixed random lines", MixedLines(std::size_t{4} << 20)},
     };
     for (const auto& [name, pattern] : samples) {
-        double plain = 1e9, decoding = 1e9;
+        // Five rounds that take both in turn; the medians, against noise.
+        std::vector<double> plains, decodings;
         std::size_t characters = 0;
-        for (int run = 0; run < 5; ++run) {  // best of five, against noise
-            plain = std::min(plain, copy(pattern, false).first);
+        for (int run = 0; run < 5; ++run) {
+            plains.push_back(copy(pattern, false).first);
             const auto [seconds, count] = copy(pattern, true);
-            decoding = std::min(decoding, seconds);
+            decodings.push_back(seconds);
             characters = count;
         }
+        const double plain = bench::Median(plains), decoding = bench::Median(decodings);
         std::printf(
             "256 MiB of %s in memory: plain copy %.3f s, with decoding %.3f s (%zu "
             "characters)\n",
             name, plain, decoding, characters);
         std::printf("  ratio decoding / plain copy: %.2f; decoding adds %.2f ns per byte\n",
-                    decoding / plain, (decoding - plain) * 1e9 / static_cast<double>(size));
+                    bench::MedianRatio(decodings, plains),
+                    (decoding - plain) * 1e9 / static_cast<double>(size));
     }
 
     // The same through files of the host (in the page cache; no sync), as the operations run.
@@ -225,14 +230,15 @@ int main() {
                 file.Write(block.data(), n);
             file.Finish();
         }
-        double plain = 1e9, decoding = 1e9;
+        std::vector<double> plains, decodings;
         for (int run = 0; run < 5; ++run) {
-            plain = std::min(plain, fileCopy(false));
-            decoding = std::min(decoding, fileCopy(true));
+            plains.push_back(fileCopy(false));
+            decodings.push_back(fileCopy(true));
         }
+        const double plain = bench::Median(plains), decoding = bench::Median(decodings);
         std::printf("256 MiB of %s through files: plain copy %.3f s, with decoding %.3f s\n", name,
                     plain, decoding);
-        std::printf("  ratio decoding / plain copy: %.2f\n", decoding / plain);
+        std::printf("  ratio decoding / plain copy: %.2f\n", bench::MedianRatio(decodings, plains));
     }
     std::filesystem::remove_all(folder);
     return 0;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "core/batch_context.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
@@ -127,25 +128,28 @@ Timing Measure(const std::function<void()>& work) {
     return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpuStart};
 }
 
-// Runs two contenders in turns, each on freshly prepared input, and keeps the best time of each:
-// taking turns spreads the drift of the disk's writeback over both.
-std::pair<Timing, Timing> BestInTurns(int rounds, const std::function<void()>& prepareA,
-                                      const std::function<void()>& a,
-                                      const std::function<void()>& prepareB,
-                                      const std::function<void()>& b) {
-    Timing bestA{1e300, 1e300};
-    Timing bestB{1e300, 1e300};
-    auto keep = [](Timing& best, const Timing& t) {
-        best.wall = std::min(best.wall, t.wall);
-        best.cpu = std::min(best.cpu, t.cpu);
-    };
+// Runs two contenders in turns, each on freshly prepared input after a sync, and reports the
+// median of each: taking turns spreads the drift of the disk's writeback over both, and a median
+// does not flatter a side that had one lucky run.
+std::pair<Timing, Timing> MediansInTurns(int rounds, const std::function<void()>& prepareA,
+                                         const std::function<void()>& a,
+                                         const std::function<void()>& prepareB,
+                                         const std::function<void()>& b) {
+    std::vector<double> wallA, cpuA, wallB, cpuB;
     for (int round = 0; round < rounds; ++round) {
         prepareA();
-        keep(bestA, Measure(a));
+        ::sync();
+        const Timing ta = Measure(a);
         prepareB();
-        keep(bestB, Measure(b));
+        ::sync();
+        const Timing tb = Measure(b);
+        wallA.push_back(ta.wall);
+        cpuA.push_back(ta.cpu);
+        wallB.push_back(tb.wall);
+        cpuB.push_back(tb.cpu);
     }
-    return {bestA, bestB};
+    return {{bench::Median(wallA), bench::Median(cpuA)},
+            {bench::Median(wallB), bench::Median(cpuB)}};
 }
 
 struct Batch {
@@ -212,9 +216,9 @@ int Main(int argc, char** argv) {
     const fs::path text = dir / "text.txt";
     const fs::path scratch = dir / "scratch.tmp";
     auto makeText = [&] { WriteGenerated(text, timingBytes, TextLines("\r", false)); };
-    std::printf("newline conversion, %llu MiB, CR-only line ends (best of %d)\n",
+    std::printf("newline conversion, %llu MiB, CR-only line ends (medians of %d)\n",
                 static_cast<unsigned long long>(timingMiB), kRounds);
-    const auto [plain, mode2] = BestInTurns(
+    const auto [plain, mode2] = MediansInTurns(
         kRounds, makeText,
         [&] {
             CopyPlain(text, scratch, O_CREAT | O_EXCL);
@@ -245,9 +249,9 @@ int Main(int argc, char** argv) {
         }
         ::sync();
     };
-    std::printf("newline conversion, batch of %d files of %zu bytes (best of %d)\n", files,
+    std::printf("newline conversion, batch of %d files of %zu bytes (medians of %d)\n", files,
                 small.size(), kBatchRounds);
-    const auto [plainEach, batchEach] = BestInTurns(
+    const auto [plainEach, batchEach] = MediansInTurns(
         kBatchRounds, makeMany,
         [&] {
             for (int i = 0; i < files; ++i) {
@@ -276,9 +280,9 @@ int Main(int argc, char** argv) {
     //    (the fix changes the commands it rewrites).
     const fs::path wrd = dir / "song.wrd";
     auto makeWrd = [&] { WriteGenerated(wrd, timingBytes, TextLines("\r\n", true)); };
-    std::printf("WRD fix, %llu MiB, short lines, a command on every third line (best of %d)\n",
+    std::printf("WRD fix, %llu MiB, short lines, a command on every third line (medians of %d)\n",
                 static_cast<unsigned long long>(timingMiB), kRounds);
-    const auto [mode1, mode2Wrd] = BestInTurns(
+    const auto [mode1, mode2Wrd] = MediansInTurns(
         kRounds, makeWrd, [&] { Batch(dir).Run(core::FileOpen1, u"song.wrd"); }, makeWrd,
         [&] { Batch(dir).Run(core::FileOpen2, u"song.wrd"); });
     Report("FileOpen1", mode1, 2 * timingBytes);

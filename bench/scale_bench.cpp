@@ -6,8 +6,8 @@
 // Parts (all by default):
 //   rewrite  newline conversion of an N MiB (default 256) CR-only file, against the same I/O done
 //            plainly (copy to the backup, read it back and write CR LF, both synced, backup
-//            deleted), against unix2dos on an LF-only file of the same size and nkf -Lw on the
-//            CR-only file, where those programs are installed
+//            deleted), and against nkf and mac2unix + unix2dos doing the same work on the same
+//            file, where installed; every output checked byte for byte
 //   memory   peak resident memory of each mode on a 1 GiB single-line file (a child process per
 //            mode, less the resident memory of an idle child)
 //   pattern  a mode 2 pattern batch over 10,000 and 100,000 small files: time per file and peak
@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
 #include "platform/cp932.h"
@@ -42,10 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::PeakMib;
+using bench::Seconds;
 
 // Writes about `total` bytes made of `line` repeated, each followed by `end`, in blocks; only
 // whole lines, so that the file ends with a line end (when `end` is not empty).
@@ -97,40 +96,6 @@ std::string Utf8(const std::u16string& text) {
     return platform::TextToHostName(text);
 }
 
-// Runs `work` in a child process; returns its peak resident memory in MiB.
-double PeakMib(const std::function<void()>& work) {
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Wall time of an external program over `args`, or a negative value when it is not installed.
-double TimeProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return Seconds(start);
-}
-
 // The same I/O as the newline conversion, without the program's layers: copy to the backup and
 // sync it, read the backup back and write the file with CR LF, sync, delete the backup.
 double PlainRewrite(const fs::path& file, const fs::path& backup) {
@@ -177,51 +142,91 @@ double PlainRewrite(const fs::path& file, const fs::path& backup) {
     return Seconds(start);
 }
 
+// The source converted plainly, CR to CR LF (the source has no LF), as the reference of every
+// contender's bytes.
+void WriteExpected(const fs::path& source, const fs::path& expected) {
+    std::ifstream in(source, std::ios::binary);
+    std::ofstream out(expected, std::ios::binary | std::ios::trunc);
+    std::vector<char> block(std::size_t{1} << 20);
+    std::string converted;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        converted.clear();
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            converted += block[static_cast<std::size_t>(i)];
+            if (block[static_cast<std::size_t>(i)] == '\r') converted += '\n';
+        }
+        out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
+    }
+}
+
+// The newline conversion of one large CR-only file of code page 932 text (half-width katakana
+// included), against the same I/O done plainly and against the plain tools doing the same work:
+// nkf told to keep the encoding and the half-width katakana, and mac2unix then unix2dos. Medians
+// of alternating rounds; every contender's bytes are checked against the plain conversion.
 void Rewrite(const fs::path& root, std::uint64_t mib) {
     const fs::path dir = root / "rewrite";
     fs::create_directories(dir);
     const std::uint64_t size = mib << 20;
-    const std::string line = "A line of an old document, ended by a carriage return alone.";
-    std::printf("rewrite: %llu MiB, lines of %zu bytes\n", static_cast<unsigned long long>(mib),
-                line.size());
-
-    WriteRepeated(dir / "doc.txt", size, line, "\r");
-    auto start = Clock::now();
-    const Batch batch = RunBatch(root, 2, u"c:\\rewrite\\doc.txt");
-    const double program = Seconds(start);
-    const std::uint64_t outSize = fs::file_size(dir / "doc.txt");
-    fs::remove(dir / "doc.txt");
-
-    WriteRepeated(dir / "doc.txt", size, line, "\r");
-    const double plain = PlainRewrite(dir / "doc.txt", dir / "doc.bak");
-    const bool same = fs::file_size(dir / "doc.txt") == outSize;
-    fs::remove(dir / "doc.txt");
-
-    std::printf("  newline conversion  %7.3f s  %6.0f MiB/s  (count %d%s)\n", program,
-                static_cast<double>(mib) / program, batch.count,
-                batch.report.empty() ? "" : ", reported a failure");
-    std::printf("  same I/O, plainly   %7.3f s  %6.0f MiB/s  %s\n", plain,
-                static_cast<double>(mib) / plain, same ? "" : "(output size differs!)");
-    std::printf("  ratio program/plain %7.2f   (target <= 1.5)\n", program / plain);
-
-    WriteRepeated(dir / "unix.txt", size, line, "\n");
-    const double unix2dos = TimeProgram({"unix2dos", "-q", (dir / "unix.txt").string()});
-    fs::remove(dir / "unix.txt");
-    WriteRepeated(dir / "mac.txt", size, line, "\r");
-    const double nkf = TimeProgram({"nkf", "-Lw", "--overwrite", (dir / "mac.txt").string()});
-    fs::remove(dir / "mac.txt");
-    if (unix2dos > 0) {
-        std::printf("  unix2dos (LF file)  %7.3f s  ratio program/unix2dos %.2f\n", unix2dos,
-                    program / unix2dos);
-    } else {
-        std::printf("  unix2dos            not installed\n");
+    const std::string line = "A line of an old document, ended by a carriage return alone. " +
+                             platform::cp932::Encode(u"日本語の文書 ｶﾀｶﾅ ～");
+    std::printf("rewrite: %llu MiB, lines of %zu bytes, medians of 3 alternating rounds\n",
+                static_cast<unsigned long long>(mib), line.size());
+    WriteRepeated(dir / "doc.orig", size, line, "\r");
+    WriteExpected(dir / "doc.orig", dir / "doc.expected");
+    const fs::path doc = dir / "doc.txt";
+    const auto fresh = [&] {
+        fs::remove(dir / "doc.bak");
+        fs::copy_file(dir / "doc.orig", doc, fs::copy_options::overwrite_existing);
+    };
+    const auto checked = [&](const char* who) {
+        return [&, who] {
+            if (!bench::SameBytes(doc, dir / "doc.expected"))
+                std::printf("  %s: other bytes!\n", who);
+        };
+    };
+    const bool nkf = bench::Installed("nkf");
+    const bool dos2unix = bench::Installed("mac2unix") && bench::Installed("unix2dos");
+    std::vector<bench::Contender> contenders = {
+        {fresh, [&] { RunBatch(root, 2, u"c:\\rewrite\\doc.txt"); }, checked("program")},
+        {fresh, [&] { PlainRewrite(doc, dir / "doc.bak"); }, checked("plain")},
+    };
+    if (nkf) {
+        contenders.push_back(
+            {fresh,
+             [&] {
+                 bench::RunChild({"nkf", "-S", "-s", "-x", "-Lw", "--overwrite", doc});
+             },
+             checked("nkf")});
     }
-    if (nkf > 0) {
-        std::printf("  nkf -Lw (CR file)   %7.3f s  ratio program/nkf %.2f\n", nkf, program / nkf);
+    if (dos2unix) {
+        contenders.push_back({fresh,
+                              [&] {
+                                  bench::RunChild({"mac2unix", "-q", doc}, true);
+                                  bench::RunChild({"unix2dos", "-q", doc}, true);
+                              },
+                              checked("mac2unix + unix2dos")});
+    }
+    const auto t = bench::AlternatingRounds(3, contenders);
+    const double program = bench::Median(t[0]);
+    std::printf("  newline conversion  %7.3f s  %6.0f MiB/s\n", program,
+                static_cast<double>(mib) / program);
+    std::printf("  same I/O, plainly   %7.3f s  ratio program/plain %.2f (target <= 1.5)\n",
+                bench::Median(t[1]), bench::MedianRatio(t[0], t[1]));
+    std::size_t next = 2;
+    if (nkf) {
+        std::printf("  nkf -S -s -x -Lw    %7.3f s  ratio program/nkf %.2f\n",
+                    bench::Median(t[next]), bench::MedianRatio(t[0], t[next]));
+        ++next;
     } else {
         std::printf("  nkf                 not installed\n");
     }
-    std::printf("  (the program syncs the backup and the file to disk; the two tools do not)\n");
+    if (dos2unix) {
+        std::printf("  mac2unix, unix2dos  %7.3f s  ratio program/them %.2f\n",
+                    bench::Median(t[next]), bench::MedianRatio(t[0], t[next]));
+    } else {
+        std::printf("  mac2unix, unix2dos  not installed (Debian: dos2unix)\n");
+    }
+    std::printf("  (the program syncs the backup and the file to disk; the tools do not)\n");
     fs::remove_all(dir);
 }
 

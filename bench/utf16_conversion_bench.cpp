@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Figures for the newline conversion of UTF-16 text: a UTF-16 file with a byte-order mark against
 // a code page 932 file of the same size, both with CR-only line ends, so that every line of either
-// is rewritten. The two take turns on fresh copies and the best of each is kept.
+// is rewritten. The two take turns on fresh copies, each after a sync, and the medians are printed.
 //
 //   utf16_conversion_bench [MiB, default 256] [rounds, default 3] [directory, default the
 //   system's temporary directory]
@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/measure.h"
 #include "core/batch_context.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
@@ -122,16 +123,23 @@ double CpuSeconds() {
 }
 
 struct Timing {
-    double wall = 1e300;
-    double cpu = 1e300;
+    double wall = 0;
+    double cpu = 0;
 };
 
-void KeepBest(Timing& best, const std::function<void()>& work) {
+// The times of each round of one contender; reported as their medians.
+struct Rounds {
+    std::vector<double> wall, cpu;
+    Timing Medians() const { return {bench::Median(wall), bench::Median(cpu)}; }
+};
+
+void TimeRound(Rounds& rounds, const std::function<void()>& work) {
+    ::sync();
     const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     work();
-    best.wall = std::min(best.wall, std::chrono::duration<double>(Clock::now() - start).count());
-    best.cpu = std::min(best.cpu, CpuSeconds() - cpuStart);
+    rounds.wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    rounds.cpu.push_back(CpuSeconds() - cpuStart);
 }
 
 // The newline conversion of c:\<name>, with the backup deleted afterwards as the unchecked box
@@ -168,25 +176,28 @@ int Main(int argc, char** argv) {
         ~Cleanup() { fs::remove_all(dir); }
     } cleanup{dir};
 
-    Timing utf16;
-    Timing cp932;
+    Rounds utf16Rounds;
+    Rounds cp932Rounds;
     std::uint64_t utf16Size = 0;
     std::uint64_t cp932Size = 0;
     for (int round = 0; round < rounds; ++round) {
         const Generated wide = WriteLines(dir / "wide.txt", mib << 20, "\xFF\xFE", Utf16Lines());
-        KeepBest(utf16, [&] { Convert(dir, "wide.txt", wide, 2); });
+        TimeRound(utf16Rounds, [&] { Convert(dir, "wide.txt", wide, 2); });
         utf16Size = wide.size;
         // The same number of bytes, so that both conversions read and write as much.
         const Generated narrow = WriteLines(dir / "narrow.txt", wide.size, "", Cp932Lines());
-        KeepBest(cp932, [&] { Convert(dir, "narrow.txt", narrow, 1); });
+        TimeRound(cp932Rounds, [&] { Convert(dir, "narrow.txt", narrow, 1); });
         cp932Size = narrow.size;
     }
-    std::printf("newline conversion, %llu MiB, CR-only line ends (best of %d)\n",
+    const Timing utf16 = utf16Rounds.Medians();
+    const Timing cp932 = cp932Rounds.Medians();
+    std::printf("newline conversion, %llu MiB, CR-only line ends (medians of %d)\n",
                 static_cast<unsigned long long>(mib), rounds);
     Report("UTF-16 little endian with its mark", utf16, 2 * utf16Size);
     Report("code page 932, the same size", cp932, 2 * cp932Size);
     std::printf("  ratio UTF-16 / code page 932: %.2f wall (target <= 1.5), %.2f processor\n",
-                utf16.wall / cp932.wall, utf16.cpu / cp932.cpu);
+                bench::MedianRatio(utf16Rounds.wall, cp932Rounds.wall),
+                bench::MedianRatio(utf16Rounds.cpu, cp932Rounds.cpu));
     return 0;
 }
 

@@ -3,9 +3,9 @@
 // The file-system view as devezar-batch hands it to the engine: every call goes to the host view
 // unchanged, and two things are noted on the way.
 //
-// - The names the header extraction gives its finished blocks: the renames of the temporary file,
-//   which is how the run learns which header files a log made without the operation having to
-//   tell.
+// - The names the header extraction gives its finished blocks: the renames of the temporary file
+//   and of the new files of an output directory, which is how the run learns which header files a
+//   log made without the operation having to tell.
 // - For a dry run, the header files it would have made: they count as existing plain files for
 //   the lookups that choose a later block's name, just as the real files would, while nothing is
 //   written.
@@ -47,6 +47,8 @@ class WatchedFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string& dir) override {
         return host_.OpenDirectorySync(dir);
     }
+    std::unique_ptr<platform::OutputDirectory> OpenOutputDirectory(
+        const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override { return host_.Drives(); }
     std::u16string CurrentDrive() override { return host_.CurrentDrive(); }
     void SetCurrentDrive(const std::u16string& drive) override { host_.SetCurrentDrive(drive); }

@@ -252,6 +252,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         if (mark) {
             MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric, result.scan.contentEnd);
         } else {
+            handler.ReadsFrom(copy);
             MoveCp932Lines(*input, *output, handler, metric, result.scan.contentEnd);
         }
     } catch (const PlatformError& error) {

@@ -38,6 +38,9 @@ class LineHandler {
     virtual bool Changes(platform::OpenedFile& /*file*/, ProgressMetric& /*metric*/) {
         return true;
     }
+    // Told the backup before the first MoveLine, for a handler that reads a line a second time
+    // (the copy holds the old bytes wherever the rewrite has got to).
+    virtual void ReadsFrom(platform::OpenedFile& /*copy*/) {}
     // Whether the handler gives lines a new end (the newline conversion). Such a handler reads the
     // lines of the content only, and the padding after it stays as it is (core/text_scan.h); its
     // file needs a change when the rules' reading found a line end that is no CR LF, and in the

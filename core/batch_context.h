@@ -3,6 +3,7 @@
 // What every procedure of the core works with: the run state, the window services, the file-system
 // view and the program's one pending error. The application owns all four and hands them over.
 #include "core/file_rules.h"
+#include "core/header_output.h"
 #include "core/header_target.h"
 #include "core/run_state.h"
 #include "platform/errors.h"
@@ -19,6 +20,8 @@ struct BatchContext {
     platform::PendingError& Error;
     // What the header file extraction carries from one block (and log) to the next of a batch.
     HeaderNumbering HeaderNames{};
+    // The locked output directory of the batch's header files, held until EndBatch.
+    HeaderOutput HeaderDir{};
     // How the rules of core/file_rules.h are applied, and the backups this batch has made.
     FileRuleOptions Rules{};
     BatchBackups Backups{};

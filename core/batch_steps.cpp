@@ -69,6 +69,7 @@ void ReportPending(BatchContext& ctx) {
 }
 
 void EndBatch(BatchContext& ctx) {
+    ctx.HeaderDir.Release();
     ContinuingUi ui(ctx);
     ui.CloseProgress();
     ui.SetBusy(false);

@@ -15,6 +15,8 @@ bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
     ctx.State.FileCount = 0;
     ctx.Backups.Begin();
     if (OperationOf(ctx.State.Mode) == nullptr) return false;
+    // xyz (the name the batch's preparation has always had): the output directory, the
+    // hourglass and the progress window.
     const bool prepared = platform::ContinueOnError(ctx.Error, [&] { xyz(ctx); });
     if (ctx.State.DirChoice.empty()) {
         if (!prepared) ReportPending(ctx);

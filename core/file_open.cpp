@@ -88,6 +88,8 @@ void FileOpen(BatchContext& ctx, std::u16string& FName) {
     if (IsDrivePath(directory)) state.LastDir = directory;
 
     if (OperationOf(state.Mode) == nullptr) return;
+    // xyz (the name the batch's preparation has always had): the output directory, the
+    // hourglass and the progress window.
     const bool prepared = Step(ctx, [&] { xyz(ctx); });
     if (state.DirChoice.empty()) {
         // Cancelled: nothing more is shown. A dialog that failed is not a cancel the user chose.

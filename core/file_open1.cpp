@@ -2,8 +2,12 @@
 // FileOpen1, the WRD position fix: the backed-up rewrite with every line passed through the
 // @LOCATE fix. Only a file in which a command was rewritten counts; any other file keeps its bytes
 // exactly as they were, line ends included. A file is read once first to see whether it holds a
-// command to rewrite at all, so that one without any is neither copied nor written.
+// command to rewrite at all, so that one without any is neither copied nor written. A line is
+// gathered from its first "@" on while it is short; a longer one streams through LongLineFix, so
+// that no line costs more memory than kGathered and the fix's budget.
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/backed_up_rewrite.h"
@@ -11,7 +15,9 @@
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/file_record.h"
+#include "core/line_pieces.h"
 #include "core/locate_fix.h"
+#include "core/long_line_fix.h"
 #include "core/put_back.h"
 #include "core/text_rules.h"
 #include "platform/cp932.h"
@@ -19,6 +25,11 @@
 namespace core {
 
 namespace {
+
+// The most of a line held at once: what is gathered from its first "@" on, and the values of
+// commands that wait for their ")" on a line longer than that.
+constexpr std::size_t kGathered = std::size_t{8} << 20;
+constexpr std::size_t kWaitingBudget = std::size_t{8} << 20;
 
 // "変更ﾌｧｲﾙ数: <files>   変更数: ", to be followed by the change count.
 std::u16string CountPrefix(const RunState& state) {
@@ -43,11 +54,12 @@ int WaitingLead(std::string_view piece, std::size_t start) {
 // Reads the next line of `in`. The bytes of a line before its first "@" never change, so they
 // are handed to `unchanged` as they are read; the line is gathered into `rest` only from the piece
 // that holds that "@" on, since a command's comma and parenthesis may lie anywhere after it. True
-// in `hasAt` when there is such a rest; `start` tells LocateFix where its first character begins.
+// in `hasAt` when there is such a rest; `start` tells LocateFix where its first character begins;
+// `whole` is false when the rest outgrew kGathered and the reader is still inside the line.
 // False when the file has no further line.
 bool ReadLineFromFirstAt(platform::LineReader& in, platform::LineBuffer& rest,
                          const std::function<void(std::string_view)>& unchanged, bool& hasAt,
-                         std::size_t& start) {
+                         std::size_t& start, bool& whole) {
     std::string_view piece;
     bool endsLine = false;
     if (!in.ReadPiece(piece, endsLine)) return false;
@@ -72,7 +84,11 @@ bool ReadLineFromFirstAt(platform::LineReader& in, platform::LineBuffer& rest,
     }
     rest.clear();
     rest.append(piece);
-    while (!endsLine && in.ReadPiece(piece, endsLine)) rest.append(piece);
+    while (!endsLine && rest.size() < kGathered) {
+        if (!in.ReadPiece(piece, endsLine)) break;
+        rest.append(piece);
+    }
+    whole = endsLine || rest.size() < kGathered;
     hasAt = true;
     return true;
 }
@@ -87,26 +103,39 @@ class LocateLines : public LineHandler {
     bool MoveLine(platform::LineReader& in, platform::LineWriter& out,
                   ProgressMetric& metric) override {
         bool hasAt = false;
+        bool whole = true;
         std::size_t start = 0;
+        const std::uint64_t lineNumber = linesRead_++;
         const auto passOn = [&](std::string_view piece) {
             metric.AddLine(piece.size());
             out.WritePiece(piece);
         };
-        if (!ReadLineFromFirstAt(in, line_, passOn, hasAt, start)) return false;
+        if (!ReadLineFromFirstAt(in, line_, passOn, hasAt, start, whole)) return false;
         if (!hasAt) {
             out.EndLine();
             return true;
         }
-        metric.AddLine(line_.size());
-        fix_.Apply(line_.data(), line_.size(), start, [&] {
+        const auto counted = [&] {
             ++changes_;
             countLine_.assign(countPrefix_);
             AppendDecimal(countLine_, changes_);
             ui_.SetCountLine(countLine_);
-        });
+        };
+        if (!whole) {
+            LinePieces rest(line_.view(), false, in, [&](std::size_t n) { metric.AddLine(n); });
+            LongLineFix(Backup().For(lineNumber), kWaitingBudget)
+                .Apply(
+                    rest, start, [&](std::string_view piece) { out.WritePiece(piece); }, counted);
+            out.EndLine();
+            return true;
+        }
+        metric.AddLine(line_.size());
+        fix_.Apply(line_.data(), line_.size(), start, counted);
         out.WriteLine(line_.view());
         return true;
     }
+
+    void ReadsFrom(platform::OpenedFile& copy) override { readAgain_.emplace(copy); }
 
     // The first reading holds no more of a line than the rewrite does: a long line without "@" is
     // only counted as it goes by.
@@ -114,18 +143,34 @@ class LocateLines : public LineHandler {
         return CountCommands(file, metric, true) > 0;
     }
 
-    // The commands the rewrite would change; with `firstOnly` the reading stops at the first.
+    // The commands the rewrite would change; with `firstOnly` the reading stops at the first. A
+    // long line is counted by the streaming fix with nothing written, reading the line again from
+    // `file` itself, which this reading does not change.
     std::uint64_t CountCommands(platform::OpenedFile& file, ProgressMetric& metric,
                                 bool firstOnly) {
         const auto input = file.ReadFromStart();
         platform::LineReader reader(*input);
         LocateFix fix;
+        std::optional<LinesReadAgain> again;
         bool hasAt = false;
+        bool whole = true;
         std::size_t start = 0;
         std::uint64_t found = 0;
         const auto count = [&](std::string_view piece) { metric.AddLine(piece.size()); };
-        while (ReadLineFromFirstAt(reader, line_, count, hasAt, start)) {
-            if (hasAt) {
+        for (std::uint64_t line = 0; ReadLineFromFirstAt(reader, line_, count, hasAt, start, whole);
+             ++line) {
+            if (hasAt && !whole) {
+                LinePieces rest(line_.view(), false, reader,
+                                [&](std::size_t n) { metric.AddLine(n); });
+                if (firstOnly) {
+                    if (LongLineFix::Changes(rest, start)) return 1;
+                } else {
+                    if (!again) again.emplace(file);
+                    found += LongLineFix(again->For(line), kWaitingBudget)
+                                 .Apply(
+                                     rest, start, [](std::string_view) {}, [] {});
+                }
+            } else if (hasAt) {
                 metric.AddLine(line_.size());
                 found +=
                     static_cast<std::uint64_t>(fix.Apply(line_.data(), line_.size(), start, [] {}));
@@ -149,8 +194,16 @@ class LocateLines : public LineHandler {
         while (n > 0) text += digits[--n];
     }
 
+    // The rewrite tells the backup before the first line (see LineHandler::ReadsFrom).
+    LinesReadAgain& Backup() {
+        if (!readAgain_) throw std::logic_error("the WRD fix was not told its backup");
+        return *readAgain_;
+    }
+
     ContinuingUi ui_;
     LocateFix fix_;
+    std::optional<LinesReadAgain> readAgain_;
+    std::uint64_t linesRead_ = 0;
     platform::LineBuffer line_;
     std::uint64_t changes_ = 0;
     std::u16string countPrefix_;

@@ -19,6 +19,7 @@
 #include "core/file_record.h"
 #include "core/header_lines.h"
 #include "core/header_name.h"
+#include "core/header_output.h"
 #include "core/header_target.h"
 #include "core/header_temp_file.h"
 #include "core/progress_metric.h"
@@ -26,6 +27,7 @@
 #include "platform/byte_order_mark.h"
 #include "platform/cp932.h"
 #include "platform/first_bytes_input.h"
+#include "platform/output_directory.h"
 #include "platform/text_lines.h"
 
 namespace core {
@@ -53,7 +55,9 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
         return;
     }
     platform::ContinueOnError(ctx.Error, [&] {
-        ctx.HeaderNames.Place(ctx.Fs, ctx.State.OutDir, headerName,
+        platform::OutputDirectory& out = temp.Directory();
+        ctx.HeaderNames.Place([&](const std::u16string& path) { return out.IsPlainFile(path); },
+                              ctx.State.OutDir, headerName,
                               [&](const std::u16string& target) {
                                   temp.RenameTo(target);
                                   NoteHeaderFile(ctx, target);
@@ -124,6 +128,119 @@ HeaderLineKind StreamLongLine(platform::LineReader& reader, std::string_view fir
     return kind;
 }
 
+// One line of the log as the scan sees it: its class, and either its bytes and text (a line short
+// enough to be held) or, for a long line of a block, the name it derived while it was streamed.
+struct ScannedLine {
+    HeaderLineKind kind = HeaderLineKind::Text;
+    std::string_view whole;
+    std::u16string text;
+    std::optional<std::u16string> streamedName;
+};
+
+// Reads the next line into `line`; false at the end of the log. Throws PlatformError when the log
+// cannot be read.
+bool ReadLine(platform::LineReader& reader, std::string& bytes, bool inBlock, HeaderTempFile& temp,
+              ProgressMetric& metric, ScannedLine& line) {
+    std::string_view piece;
+    bool endsLine = false;
+    if (!reader.ReadPiece(piece, endsLine)) return false;
+    if (!endsLine) {
+        bytes.assign(piece);
+        while (!endsLine && bytes.size() <= kWholeLine && reader.ReadPiece(piece, endsLine))
+            bytes.append(piece);
+        piece = bytes;
+    }
+    if (endsLine) {
+        line.whole = piece;
+        metric.AddLine(piece.size());
+        line.text = platform::cp932::Decode(piece);
+        line.kind = ClassifyHeaderLine(line.text);
+    } else {
+        line.kind = StreamLongLine(reader, piece, inBlock, temp, metric, line.streamedName);
+    }
+    return true;
+}
+
+// The scan of one log: the two states, the temporary file and the name derived so far.
+class LogScan {
+  public:
+    LogScan(BatchContext& ctx, HeaderTempFile& temp) : ctx_(ctx), temp_(temp) {}
+
+    // Reads the log to its end; false when reading it failed or the batch's header files have
+    // stopped (the failure is pending either way).
+    bool Run(platform::LineReader& reader, ProgressMetric& metric) {
+        std::string bytes;
+        for (;;) {
+            ScannedLine line;
+            try {
+                if (!ReadLine(reader, bytes, state_ == ScanState::InBlock, temp_, metric, line)) {
+                    return true;
+                }
+            } catch (const platform::PlatformError& error) {
+                ctx_.Error.Set(error);
+                return false;
+            }
+            if (!Take(line)) return false;
+            metric.Update();
+        }
+    }
+
+  private:
+    bool Take(ScannedLine& line) {
+        if (line.kind == HeaderLineKind::Skip) {
+            // Prompts of the service are no part of any text and leave the state alone.
+        } else if (state_ == ScanState::Seeking) {
+            if (line.kind == HeaderLineKind::Start) {
+                if (!temp_.Begin()) return false;
+                headerName_.clear();
+                state_ = ScanState::InBlock;
+            }
+        } else if (line.kind == HeaderLineKind::End) {
+            EndBlock(ctx_, temp_, headerName_);
+            state_ = ScanState::Seeking;
+        } else if (line.whole.data() == nullptr) {
+            // A long line of the block, already written as it was read.
+            if (line.streamedName) headerName_ = std::move(*line.streamedName);
+        } else {
+            temp_.WriteLine(line.whole);
+            if (auto name = DeriveHeaderName(line.text)) headerName_ = std::move(*name);
+        }
+        return true;
+    }
+
+    BatchContext& ctx_;
+    HeaderTempFile& temp_;
+    ScanState state_ = ScanState::Seeking;
+    std::u16string headerName_;
+};
+
+// The log, opened once: it is the file read to the end, whatever its name leads to meanwhile.
+// None when it cannot be opened or is the temporary file itself (the output directory's
+// wp_hed.tmp chosen as a log, or a link to it), which its first start line would replace.
+std::unique_ptr<platform::OpenedFile> OpenLog(BatchContext& ctx, const std::u16string& FName) {
+    using platform::ContinueOnError;
+    std::unique_ptr<platform::OpenedFile> opened;
+    if (!ContinueOnError(ctx.Error, [&] { opened = ctx.Fs.OpenFile(FName); })) return nullptr;
+    bool isTemp = false;
+    const std::u16string tempPath = ctx.State.OutDir + std::u16string(kTempName);
+    if (!ContinueOnError(ctx.Error, [&] { isTemp = opened->IsSameFileAs(tempPath); })) {
+        return nullptr;
+    }
+    if (isTemp) {
+        ctx.Error.Set(platform::PlatformError(platform::ErrorNumber::PathFileAccess,
+                                              std::u16string(kLogIsTempFile), AsciiLower(FName)));
+        return nullptr;
+    }
+    return opened;
+}
+
+void ShowLog(BatchContext& ctx, const std::u16string& FName) {
+    ContinuingUi ui(ctx);
+    ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetCountLine(CountLine(ctx.State.FileCount));
+    ui.ResetBar();
+}
+
 }  // namespace
 
 void FileOpen3(BatchContext& ctx, std::u16string& FName) {
@@ -132,29 +249,13 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     // Only the batch driver sets the count to 0, at the start of a batch: no header file of this
     // batch exists yet, and whatever was carried forward belongs to an earlier batch.
     if (ctx.State.FileCount == 0) ctx.HeaderNames.Forget();
-    ContinuingUi ui(ctx);
-    ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName));
-    ui.SetCountLine(CountLine(ctx.State.FileCount));
-    ui.ResetBar();
+    ShowLog(ctx, FName);
 
-    // The log is opened once: it is the file read to the end, whatever its name leads to meanwhile.
-    std::unique_ptr<platform::OpenedFile> opened;
-    if (!ContinueOnError(ctx.Error, [&] { opened = ctx.Fs.OpenFile(FName); })) return;
+    const std::unique_ptr<platform::OpenedFile> opened = OpenLog(ctx, FName);
+    if (!opened) return;
     std::uint64_t size = 0;
     ContinueOnError(ctx.Error, [&] { size = opened->Size(); });
     ProgressMetric metric(ctx, size);
-    ScanState state = ScanState::Seeking;
-
-    // A log that is the temporary file itself (the output directory's wp_hed.tmp chosen as a log,
-    // or a link to it) would be emptied by its first start line: it is only read, never scanned.
-    bool isTemp = false;
-    const std::u16string tempPath = ctx.State.OutDir + std::u16string(kTempName);
-    if (!ContinueOnError(ctx.Error, [&] { isTemp = opened->IsSameFileAs(tempPath); })) return;
-    if (isTemp) {
-        ctx.Error.Set(platform::PlatformError(platform::ErrorNumber::PathFileAccess,
-                                              std::u16string(kLogIsTempFile), AsciiLower(FName)));
-        return;
-    }
 
     std::unique_ptr<platform::InputFile> log;
     if (!ContinueOnError(ctx.Error, [&] { log = opened->ReadFromStart(); })) return;
@@ -162,62 +263,9 @@ void FileOpen3(BatchContext& ctx, std::u16string& FName) {
     if (RefusedUtf16(ctx, logFromStart, FName)) return;
 
     HeaderTempFile temp(ctx, ctx.State.OutDir, kTempName, *opened);
-    std::u16string headerName;
     platform::LineReader reader(logFromStart);
-    std::string bytes;
-    bool readToEnd = true;
-    for (;;) {
-        std::string_view whole;  // the line, when it is short enough to be held
-        std::u16string line;
-        HeaderLineKind kind = HeaderLineKind::Text;
-        std::optional<std::u16string> streamedName;
-        try {
-            std::string_view piece;
-            bool endsLine = false;
-            if (!reader.ReadPiece(piece, endsLine)) break;
-            if (!endsLine) {
-                bytes.assign(piece);
-                while (!endsLine && bytes.size() <= kWholeLine && reader.ReadPiece(piece, endsLine))
-                    bytes.append(piece);
-                piece = bytes;
-            }
-            if (endsLine) {
-                whole = piece;
-                metric.AddLine(whole.size());
-                line = platform::cp932::Decode(whole);
-                kind = ClassifyHeaderLine(line);
-            } else {
-                kind = StreamLongLine(reader, piece, state == ScanState::InBlock, temp, metric,
-                                      streamedName);
-            }
-        } catch (const platform::PlatformError& error) {
-            ctx.Error.Set(error);
-            readToEnd = false;
-            break;
-        }
-        if (kind == HeaderLineKind::Skip) {
-            // Prompts of the service are no part of any text and leave the state alone.
-        } else if (state == ScanState::Seeking) {
-            if (kind == HeaderLineKind::Start) {
-                temp.Begin();
-                headerName.clear();
-                state = ScanState::InBlock;
-            }
-        } else if (kind == HeaderLineKind::End) {
-            EndBlock(ctx, temp, headerName);
-            state = ScanState::Seeking;
-        } else if (whole.data() == nullptr) {
-            // A long line of the block, already written as it was read.
-            if (streamedName) headerName = std::move(*streamedName);
-        } else {
-            temp.WriteLine(whole);
-            if (auto name = DeriveHeaderName(line)) headerName = std::move(*name);
-        }
-        metric.Update();
-    }
-
     // A log whose reading failed was not read to its end, so its bar does not claim it was.
-    if (readToEnd) metric.Finish();
+    if (LogScan(ctx, temp).Run(reader, metric)) metric.Finish();
     // A block still open stays in the temporary file, uncounted and unnamed. The header files of
     // this log reach stable storage here, all at once.
     temp.EndOfLog();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/path_shape.h"
+#include "platform/file_system.h"
 
 namespace core {
 
@@ -27,6 +28,34 @@ FilePath FileRecord::Resolved(const std::u16string& drive) const {
         path.host.clear();
     }
     return path;
+}
+
+// A header file has the very name that its rename gave it, in the one output directory: only that
+// directory is looked up, once for all the header files of the log, and each name is joined to it.
+void FileRecord::ResolveHeaderFiles() {
+    std::u16string dir;
+    FilePath dirPath;
+    for (const std::u16string& header : headers_) {
+        const std::size_t slash = header.rfind(u'\\');
+        if (slash == std::u16string::npos || slash < 3) {
+            result_.headerFiles.push_back(Resolved(header));
+            continue;
+        }
+        if (dirPath.drive.empty() || header.compare(0, slash, dir) != 0) {
+            dir = header.substr(0, slash);
+            dirPath = Resolved(dir);
+        }
+        FilePath path{header, {}};
+        try {
+            if (!dirPath.host.empty()) {
+                path.host = dirPath.host + (dirPath.host.back() == '/' ? "" : "/") +
+                            platform::TextToHostName(header.substr(slash + 1));
+            }
+        } catch (const platform::PlatformError&) {
+            path.host.clear();
+        }
+        result_.headerFiles.push_back(std::move(path));
+    }
 }
 
 // The failures set while the record was open are the file's; a report that cleared the list
@@ -70,7 +99,7 @@ FileStatus FileRecord::StatusOf() const {
 
 FileResult FileRecord::Finish() {
     GatherFailures();
-    for (const std::u16string& header : headers_) result_.headerFiles.push_back(Resolved(header));
+    ResolveHeaderFiles();
     if (backup_) result_.backup = Resolved(*backup_);
     result_.status = StatusOf();
     if (result_.status == FileStatus::Ignored) result_.reason = result_.failures.front().reason;

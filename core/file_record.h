@@ -48,6 +48,7 @@ class FileRecord {
     };
 
     FilePath Resolved(const std::u16string& drive) const;
+    void ResolveHeaderFiles();
     void GatherFailures();
     FileStatus StatusOf() const;
 

@@ -38,13 +38,13 @@ std::u16string NumberedFront(const std::u16string& outDir, const std::u16string&
 
 // False when the rename found a plain file of the name in its way, which appeared after the
 // lookup; any other failure is thrown.
-bool Renamed(platform::FileSystem& fs, const HeaderNumbering::Rename& rename,
+bool Renamed(const HeaderNumbering::Lookup& isPlainFile, const HeaderNumbering::Rename& rename,
              const std::u16string& to) {
     try {
         rename(to);
         return true;
     } catch (const platform::PlatformError& error) {
-        if (error.number() == platform::ErrorNumber::FileExists && fs.IsPlainFile(to)) return false;
+        if (error.number() == platform::ErrorNumber::FileExists && isPlainFile(to)) return false;
         throw;
     }
 }
@@ -59,23 +59,24 @@ std::u16string ChooseHeaderTarget(platform::FileSystem& fs, const std::u16string
     return FirstFree(fs, NumberedFront(outDir, headerName), u"");
 }
 
-std::u16string HeaderNumbering::Place(platform::FileSystem& fs, const std::u16string& outDir,
+std::u16string HeaderNumbering::Place(const Lookup& isPlainFile, const std::u16string& outDir,
                                       const std::u16string& headerName, const Rename& rename) {
-    if (headerName.empty()) return PlaceNumbered(fs, outDir, u".doc", rename);
+    if (headerName.empty()) return PlaceNumbered(isPlainFile, outDir, u".doc", rename);
     std::u16string derived = outDir + headerName;
-    if (!fs.IsPlainFile(derived) && Renamed(fs, rename, derived)) return derived;
-    return PlaceNumbered(fs, NumberedFront(outDir, headerName), u"", rename);
+    if (!isPlainFile(derived) && Renamed(isPlainFile, rename, derived)) return derived;
+    return PlaceNumbered(isPlainFile, NumberedFront(outDir, headerName), u"", rename);
 }
 
-std::u16string HeaderNumbering::PlaceNumbered(platform::FileSystem& fs, const std::u16string& front,
-                                              std::u16string_view back, const Rename& rename) {
+std::u16string HeaderNumbering::PlaceNumbered(const Lookup& isPlainFile,
+                                              const std::u16string& front, std::u16string_view back,
+                                              const Rename& rename) {
     std::u16string family = front;
     family += u'\0';
     family += back;
     std::int32_t& next = nextFree_.try_emplace(std::move(family), 1).first->second;
     for (; next <= kLastHeaderNumber; ++next) {
         std::u16string candidate = Numbered(front, next, back);
-        if (fs.IsPlainFile(candidate) || !Renamed(fs, rename, candidate)) continue;
+        if (isPlainFile(candidate) || !Renamed(isPlainFile, rename, candidate)) continue;
         ++next;
         return candidate;
     }

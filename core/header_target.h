@@ -44,12 +44,14 @@ class HeaderNumbering {
     // Gives the finished file its header file's path in `outDir` through `rename` (which never
     // replaces an entry) and returns that path. Throws PlatformError as ChooseHeaderTarget and
     // the rename do.
+    // `isPlainFile` is the lookup (FileSystem::IsPlainFile or the output directory's).
     using Rename = std::function<void(const std::u16string& target)>;
-    std::u16string Place(platform::FileSystem& fs, const std::u16string& outDir,
+    using Lookup = std::function<bool(const std::u16string& path)>;
+    std::u16string Place(const Lookup& isPlainFile, const std::u16string& outDir,
                          const std::u16string& headerName, const Rename& rename);
 
   private:
-    std::u16string PlaceNumbered(platform::FileSystem& fs, const std::u16string& front,
+    std::u16string PlaceNumbered(const Lookup& isPlainFile, const std::u16string& front,
                                  std::u16string_view back, const Rename& rename);
 
     // The first number not known to be taken, for each family: its front and back, joined by a

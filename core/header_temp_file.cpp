@@ -14,37 +14,40 @@ constexpr std::size_t kBufferSize = std::size_t{16} << 10;
 
 HeaderTempFile::HeaderTempFile(BatchContext& ctx, const std::u16string& dir,
                                std::u16string_view name, platform::OpenedFile& log)
-    : ctx_(ctx), dir_(dir), path_(dir + std::u16string(name)), log_(log) {}
+    : ctx_(ctx), dir_(dir), name_(name), path_(dir + name_), log_(log) {}
 
 HeaderTempFile::~HeaderTempFile() {
     Drop();
 }
 
-void HeaderTempFile::Begin() {
+bool HeaderTempFile::Begin() {
     CloseFile();
     failure_.reset();
-    if (!syncTried_) {
-        syncTried_ = true;
-        try {
-            sync_ = ctx_.Fs.OpenDirectorySync(dir_);
-        } catch (const platform::PlatformError&) {
-            // Not a failure of the batch: the files are then synced one by one, as durable as
-            // with the one sync. A directory that is missing fails the file's creation below.
-        }
+    file_.reset();
+    written_ = false;
+    if (const auto& stopped = ctx_.HeaderDir.Stopped()) {
+        ctx_.Error.Set(*stopped);
+        return false;
     }
-    written_.reset();
     try {
-        // Emptying the temporary file must never empty the log that is being read.
-        if (log_.IsSameFileAs(path_)) {
+        out_ = &ctx_.HeaderDir.Directory(ctx_.Fs, dir_);
+        // The log being read is never the entry that the new file takes the name of. Once this
+        // file's own block went to its header file, the name was left free by that rename.
+        if (nameMayBeTaken_ && log_.IsSameFileAs(path_)) {
             throw platform::PlatformError(platform::ErrorNumber::PathFileAccess,
                                           std::u16string(kLogIsTempFile), path_);
         }
-        file_ = ctx_.Fs.CreateOrEmpty(path_);
-        written_ = ctx_.Fs.OpenFile(path_);
-        writer_ = std::make_unique<platform::LineWriter>(*file_, kBufferSize);
+        nameMayBeTaken_ = true;
+        file_ = out_->CreateNew(name_);
+        writer_ = std::make_unique<platform::LineWriter>(file_->Output(), kBufferSize);
+    } catch (const platform::OldEntryStays& error) {
+        ctx_.HeaderDir.Stop(error);
+        Fail(error);
+        return false;
     } catch (const platform::PlatformError& error) {
         Fail(error);
     }
+    return true;
 }
 
 void HeaderTempFile::WriteLine(std::string_view bytes) {
@@ -78,6 +81,7 @@ std::optional<platform::PlatformError> HeaderTempFile::End() {
     if (writer_) {
         try {
             FinishFile();
+            written_ = true;
         } catch (const platform::PlatformError& error) {
             Fail(error);
         }
@@ -87,20 +91,19 @@ std::optional<platform::PlatformError> HeaderTempFile::End() {
 }
 
 void HeaderTempFile::RenameTo(const std::u16string& target) {
-    if (!written_ || !written_->IsSameFileAs(path_)) {
+    if (!written_ || !file_) {
         throw platform::PlatformError(platform::ErrorNumber::PathFileAccess, path_);
     }
-    ctx_.Fs.RenameFile(path_, target);
-    written_.reset();
+    file_->RenameTo(target);
+    file_.reset();
+    written_ = false;
+    nameMayBeTaken_ = false;
 }
 
 void HeaderTempFile::EndOfLog() {
     CloseFile();
-    if (sync_) {
-        platform::ContinueOnError(ctx_.Error, [&] { sync_->Sync(); });
-        sync_.reset();
-    }
-    syncTried_ = false;
+    if (out_ != nullptr) platform::ContinueOnError(ctx_.Error, [&] { out_->Sync(); });
+    out_ = nullptr;
 }
 
 void HeaderTempFile::CloseFile() {
@@ -110,24 +113,19 @@ void HeaderTempFile::CloseFile() {
 }
 
 void HeaderTempFile::FinishFile() {
-    if (sync_) {
-        writer_->FinishUnsynced();
-    } else {
-        writer_->Finish();
-    }
+    writer_->FinishUnsynced();
 }
 
 void HeaderTempFile::Fail(const platform::PlatformError& error) {
     ctx_.Error.Set(error);
     failure_ = error;
-    written_.reset();
+    written_ = false;
     Drop();
 }
 
 void HeaderTempFile::Drop() {
-    // The writer refers to the file, so it goes first.
+    // The file stays held for its rename; only its writer goes.
     writer_.reset();
-    file_.reset();
 }
 
 }  // namespace core

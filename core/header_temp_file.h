@@ -2,18 +2,19 @@
 #pragma once
 // The temporary file that receives the lines of one block until its end line names it.
 //
-// Each block starts it afresh (created, or emptied when it exists; never through a symbolic link).
-// A failure to create it or to write to it becomes the pending error and is also kept for the
-// block's end: from then on nothing more of the block is written, and the block's file is known to
-// be incomplete, so it must not be given a header file's name.
+// Each block starts it afresh: created new and exclusively in the batch's locked output directory,
+// whatever held the name before removed, never opened or written (a link to a precious file,
+// another user's file). A failure to create it or to write to it becomes the pending error and is
+// also kept for the block's end: from then on nothing more of the block is written, and the
+// block's file is known to be incomplete, so it must not be given a header file's name. When the
+// name stays taken by an entry that cannot be removed, the batch's header files end there.
 //
 // The files of one log are closed without a sync each: one sync of the output directory's file
 // system at the end of the log puts them and their new names on stable storage together. The log
 // is only read, so a crash before that sync costs nothing that a second run cannot make again.
-// Where that sync cannot be opened, each file is synced as it is closed.
 //
 // The file written is the one renamed: its name is renamed only while it still leads to the file
-// that received the block. The log being read is never the file emptied: a start line whose
+// that received the block. The log being read is never the file replaced: a start line whose
 // temporary file would be the log fails the block instead.
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 
 #include "core/batch_context.h"
 #include "platform/errors.h"
+#include "platform/output_directory.h"
 #include "platform/text_lines.h"
 
 namespace core {
@@ -32,8 +34,8 @@ inline constexpr std::u16string_view kLogIsTempFile =
 
 class HeaderTempFile {
   public:
-    // The file `name` in the directory `dir` (which ends with a backslash), for the blocks of
-    // `log`.
+    // The file `name` in the batch's output directory `dir` (which ends with a backslash), for
+    // the blocks of `log`.
     HeaderTempFile(BatchContext& ctx, const std::u16string& dir, std::u16string_view name,
                    platform::OpenedFile& log);
     ~HeaderTempFile();
@@ -41,9 +43,12 @@ class HeaderTempFile {
     HeaderTempFile& operator=(const HeaderTempFile&) = delete;
 
     const std::u16string& Path() const { return path_; }
+    // The output directory, once Begin() has had it.
+    platform::OutputDirectory& Directory() const { return *out_; }
 
-    // At a start line: creates or empties the file and opens it for writing.
-    void Begin();
+    // At a start line: creates the file new and opens it for writing. False when the batch's
+    // header files have stopped, which ends the log's scan (the failure is pending).
+    bool Begin();
     // Writes the bytes of one line as they were read, then CR LF.
     void WriteLine(std::string_view bytes);
     // The same for a line that is written in pieces: its bytes, then its end.
@@ -66,17 +71,19 @@ class HeaderTempFile {
     void Drop();
 
     BatchContext& ctx_;
+    // Opened before the batch's first file is written, so that its sync sees every write failure
+    // of that file system from then on, also one the background write-back meets after a file was
+    // closed.
+    platform::OutputDirectory* out_ = nullptr;
     std::u16string dir_;
+    std::u16string name_;
     std::u16string path_;
     platform::OpenedFile& log_;
-    std::unique_ptr<platform::OutputFile> file_;
-    std::unique_ptr<platform::OpenedFile> written_;  // the file of the current block
+    std::unique_ptr<platform::NewFile> file_;  // the file of the current block
+    bool written_ = false;                     // closed whole, ready for its name
+    bool nameMayBeTaken_ = true;               // not freed by this file's own rename since
     std::unique_ptr<platform::LineWriter> writer_;
     std::optional<platform::PlatformError> failure_;
-    // Opened before the log's first file is written, so that it sees every write failure of that
-    // file system from then on, also one the background write-back meets after a file was closed.
-    std::unique_ptr<platform::DirectorySync> sync_;
-    bool syncTried_ = false;
 };
 
 }  // namespace core

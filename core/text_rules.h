@@ -7,8 +7,8 @@
 
 namespace core {
 
-// Only the ASCII letters change: the file-system view matches names ignoring exactly that case.
-// The trail byte of an escaped code page 932 lead byte in a host name is no letter and stays.
+// Letter case by the view's one rule (platform/ascii_case.h): ASCII letters change, the trail byte
+// of an escaped code page 932 lead byte in a host name does not.
 std::u16string AsciiLower(std::u16string_view text);
 std::u16string AsciiUpper(std::u16string_view text);
 

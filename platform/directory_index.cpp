@@ -55,7 +55,16 @@ const DirectoryIndex::Listing* DirectoryIndex::Current(const std::string& dir, b
         return nullptr;
     }
     auto kept = listings_.find(dir);
-    if (kept != listings_.end() && !rescan && kept->second.stamp == *stamp) return &kept->second;
+    if (kept != listings_.end() && !rescan) {
+        Listing& listing = kept->second;
+        if (listing.stamp == *stamp) return &listing;
+        if (listing.ownChange && listing.stamp.dev == stamp->dev &&
+            listing.stamp.ino == stamp->ino) {
+            listing.stamp = *stamp;
+            listing.ownChange = false;
+            return &listing;
+        }
+    }
 
     DirHandle handle(::opendir(dir.c_str()));
     if (handle.Get() == nullptr) {
@@ -142,6 +151,15 @@ std::optional<std::string> DirectoryIndex::MatchIgnoringCase(const std::string& 
     return std::nullopt;
 }
 
+std::vector<std::string> DirectoryIndex::KeptMatches(const std::string& dir,
+                                                     const std::string& name) const {
+    const auto kept = listings_.find(dir);
+    if (kept == listings_.end()) return {};
+    const auto found = kept->second.byFolded.find(FoldAscii(name));
+    if (found == kept->second.byFolded.end()) return {};
+    return found->second;
+}
+
 void DirectoryIndex::BeforeChange(const std::string& dir) {
     auto kept = listings_.find(dir);
     if (kept == listings_.end()) return;
@@ -158,8 +176,19 @@ void DirectoryIndex::AfterChange(const std::string& dir, const std::string& adde
         listings_.erase(kept);
         return;
     }
-    Listing& listing = kept->second;
-    listing.stamp = *stamp;
+    kept->second.stamp = *stamp;
+    Apply(kept->second, added, removed);
+}
+
+void DirectoryIndex::Applied(const std::string& dir, const std::string& added,
+                             const std::string& removed) {
+    auto kept = listings_.find(dir);
+    if (kept == listings_.end()) return;
+    kept->second.ownChange = true;
+    Apply(kept->second, added, removed);
+}
+
+void DirectoryIndex::Apply(Listing& listing, const std::string& added, const std::string& removed) {
     if (!removed.empty()) {
         auto names = listing.byFolded.find(FoldAscii(removed));
         if (names != listing.byFolded.end()) {

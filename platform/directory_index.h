@@ -38,10 +38,29 @@ class DirectoryIndex {
     std::optional<std::string> Find(const std::string& dir, const std::string& name,
                                     struct stat* entry = nullptr);
 
+    // The names of the listing of `dir` (kept, or read now) that equal `name` ignoring case, not
+    // confirmed one by one: none means that no entry matches, as far as the listing can tell (see
+    // Applied). Empty for a directory that cannot be listed.
+    std::vector<std::string> Listed(const std::string& dir, const std::string& name) {
+        return Lookup(dir, name, false);
+    }
+    // Drops the kept listing of `dir`, which a failure of the view's own change showed stale.
+    void Forget(const std::string& dir) { listings_.erase(dir); }
+
+    // The names of a kept listing of `dir` that equal `name` ignoring case, without a look at the
+    // directory: what the last lookup there saw.
+    std::vector<std::string> KeptMatches(const std::string& dir, const std::string& name) const;
+
     // Around a change that the view makes in `dir`: BeforeChange drops a kept listing that is
     // already out of date; AfterChange applies the change to it and takes the new times.
     void BeforeChange(const std::string& dir);
     void AfterChange(const std::string& dir, const std::string& added, const std::string& removed);
+    // A change that the view made in `dir` through a descriptor it holds on the directory, applied
+    // to a kept listing without a stat: the directory's next new times are taken as this change's.
+    // That widens the window of the same-tick case above from one tick to the time until the next
+    // lookup in `dir`, with the same worst case (a name of another case found absent, then created
+    // exclusively beside it); the batch that makes such changes holds the directory's lock.
+    void Applied(const std::string& dir, const std::string& added, const std::string& removed);
 
   private:
     struct Stamp {
@@ -54,7 +73,9 @@ class DirectoryIndex {
     struct Listing {
         Stamp stamp;
         std::unordered_map<std::string, std::vector<std::string>> byFolded;
+        bool ownChange = false;  // the view changed the directory since `stamp` was taken
     };
+    static void Apply(Listing& listing, const std::string& added, const std::string& removed);
 
     static std::optional<Stamp> StampOf(const std::string& dir);
     // `known` is the directory's stamp when the caller has just taken it.

@@ -26,6 +26,8 @@
 namespace platform {
 
 // Sequential reading of one open file.
+class OutputDirectory;  // platform/output_directory.h
+
 class InputFile {
   public:
     virtual ~InputFile() = default;
@@ -156,6 +158,9 @@ class FileSystem {
     // Opens the sync of the file system that holds the directory `dir` (see DirectorySync); throws
     // when `dir` is not a directory that can be opened.
     virtual std::unique_ptr<DirectorySync> OpenDirectorySync(const std::u16string& dir) = 0;
+    // Opens the directory `dir` for one batch that makes new files in it, locked against every
+    // other batch until the object is destroyed (see OutputDirectory).
+    virtual std::unique_ptr<OutputDirectory> OpenOutputDirectory(const std::u16string& dir) = 0;
 
     // --- drives and current directories ---------------------------------------------------------
     // The drives of the view, as "c:", "d:", ... in letter order.
@@ -195,6 +200,7 @@ class HostFileSystem : public FileSystem {
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
     std::unique_ptr<OutputFile> CreateOrEmpty(const std::u16string& path) override;
     std::unique_ptr<DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
+    std::unique_ptr<OutputDirectory> OpenOutputDirectory(const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override;
     std::u16string CurrentDrive() override;
     void SetCurrentDrive(const std::u16string& drive) override;

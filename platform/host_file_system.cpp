@@ -22,6 +22,7 @@
 #include "platform/host_checks.h"
 #include "platform/host_io.h"
 #include "platform/host_opened_file.h"
+#include "platform/host_output_directory.h"
 #include "platform/host_streams.h"
 #include "platform/name_pattern.h"
 
@@ -264,6 +265,10 @@ std::unique_ptr<DirectorySync> HostFileSystem::OpenDirectorySync(const std::u16s
         }
         return std::make_unique<HostDirectorySync>(std::move(fd), dir);
     });
+}
+
+std::unique_ptr<OutputDirectory> HostFileSystem::OpenOutputDirectory(const std::u16string& dir) {
+    return OpenHostOutputDirectory(*this, impl_->table, dir);
 }
 
 std::vector<std::u16string> HostFileSystem::Drives() {

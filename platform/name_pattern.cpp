@@ -2,30 +2,21 @@
 #include "platform/name_pattern.h"
 
 #include <cstddef>
+#include <string>
 
 #include "platform/ascii_case.h"
 
 namespace platform {
-namespace {
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-// The number of code units of the character at name[i]: a ? stands for one character, and an
-// astral character is two code units.
-std::size_t CharacterLength(std::u16string_view name, std::size_t i) {
-    return (IsHighSurrogate(name[i]) && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
-            name[i + 1] <= 0xDFFF)
-               ? 2
-               : 1;
-}
-
-}  // namespace
-
-bool MatchesPattern(std::u16string_view pattern, std::u16string_view name) {
+bool MatchesPattern(std::u16string_view patternText, std::u16string_view nameText) {
     // "*.*" has always meant every name, also one without a dot.
-    if (pattern == u"*.*") pattern = u"*";
+    if (patternText == u"*.*") patternText = u"*";
+    // Both folded by the one rule, so that a trail byte compares as itself; a ? and the run of a
+    // * take whole characters, so a trail byte is never matched on its own either.
+    const std::u16string foldedPattern = FoldAscii(patternText);
+    const std::u16string foldedName = FoldAscii(nameText);
+    const std::u16string_view pattern = foldedPattern;
+    const std::u16string_view name = foldedName;
 
     // Greedy matching with one backtrack point: the position after the last * and the name
     // position it was tried at. Linear in practice and never exponential.
@@ -40,9 +31,10 @@ bool MatchesPattern(std::u16string_view pattern, std::u16string_view name) {
         } else if (p < pattern.size() && pattern[p] == u'?') {
             ++p;
             n += CharacterLength(name, n);
-        } else if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n])) {
-            ++p;
-            ++n;
+        } else if (const std::size_t length = CharacterLength(name, n);
+                   pattern.substr(p, length) == name.substr(n, length)) {
+            p += length;
+            n += length;
         } else if (starP != std::u16string_view::npos) {
             p = starP;
             starN += CharacterLength(name, starN);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Matching of a file name against a search pattern with * (any run of characters, none included)
-// and ? (exactly one character), letter case ignored as the view ignores it.
+// and ? (exactly one character), letter case ignored by the one rule of platform/ascii_case.h.
 #include <string_view>
 
 namespace platform {

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "bench/support/measure.h"
 #include "core/batch_context.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
@@ -98,24 +100,26 @@ int main(int argc, char** argv) {
     core::NullUi null;
     null.state = &nullState;
 
-    // Rounds alternate between the two, and each keeps its best, so that a slow moment of the
+    // Rounds alternate between the two, and the medians are printed, so that a slow moment of the
     // machine does not land on one side only.
     constexpr int kRounds = 3;
-    double windowSeconds = 1e9, nullSeconds = 1e9;
+    std::vector<double> windowRounds, nullRounds;
     for (int round = 0; round < kRounds; ++round) {
         const QString withWindow = root.filePath(QStringLiteral("window%1").arg(round));
         const QString withoutWindow = root.filePath(QStringLiteral("null%1").arg(round));
         MakeFiles(withWindow, files);
         MakeFiles(withoutWindow, files);
-        windowSeconds = std::min(windowSeconds, RunBatch(main.Services(), state, fs, error,
-                                                         Selection(fs, withWindow, files)));
-        nullSeconds = std::min(
-            nullSeconds, RunBatch(null, nullState, fs, error, Selection(fs, withoutWindow, files)));
+        windowRounds.push_back(
+            RunBatch(main.Services(), state, fs, error, Selection(fs, withWindow, files)));
+        nullRounds.push_back(
+            RunBatch(null, nullState, fs, error, Selection(fs, withoutWindow, files)));
     }
+    const double windowSeconds = bench::Median(windowRounds);
+    const double nullSeconds = bench::Median(nullRounds);
     const int windowCount = state.FileCount;
     const double callsSeconds = ProgressCallsAlone(main.Services(), files);
 
-    std::printf("best of %d alternating rounds, files in %s\n", kRounds,
+    std::printf("medians of %d alternating rounds, files in %s\n", kRounds,
                 root.path().toLocal8Bit().constData());
     std::printf("files: %d (changed with window %d, without %d)\n", files, windowCount,
                 static_cast<int>(nullState.FileCount));
@@ -124,7 +128,8 @@ int main(int argc, char** argv) {
     std::printf("without window:       %.3f s (%.3f ms per file)\n", nullSeconds,
                 nullSeconds * 1000 / files);
     std::printf("window cost: %.3f ms per file (target at most 1 ms); ratio %.2f\n",
-                (windowSeconds - nullSeconds) * 1000 / files, windowSeconds / nullSeconds);
+                (windowSeconds - nullSeconds) * 1000 / files,
+                bench::MedianRatio(windowRounds, nullRounds));
     std::printf("progress calls of one file, without the file work: %.3f ms per file\n",
                 callsSeconds * 1000 / files);
     return 0;

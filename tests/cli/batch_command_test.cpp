@@ -3,8 +3,10 @@
 // what it reports, and its exit status.
 #include "cli/batch_command.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +195,35 @@ TEST_F(BatchCommandTest, MakesHeaderFilesIntoTheOutputDirectory) {
     EXPECT_EQ(tree_.Read("out/1.doc"), "no name\r\n");
 }
 
+// The temporary file is always the run's own, and one run at a time makes header files in a
+// directory: a hard link at the temporary name to a precious file keeps the file whole, and a run
+// into a directory that another run holds is refused at once, writing nothing.
+TEST_F(BatchCommandTest, HeaderFilesNeverWriteIntoWhatTheRunDidNotMake) {
+    const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";  // 補足説明：
+    const std::string end =
+        "\x81\x7c\x83\x5f\x83\x45\x83\x93\x83\x8d\x81\x5b\x83\x68\x8a\x4a"
+        "\x8e\x6e\x81\x7c";
+    tree_.Write("logs/one.log", start + "\r\nGAME.LZH\r\n" + end + "\r\n");
+    tree_.Write("precious.txt", "the user's own text");
+    fs::create_directories(tree_.Root() / "out");
+    fs::create_hard_link(tree_.Root() / "precious.txt", tree_.Root() / "out" / "wp_hed.tmp");
+
+    const int held = ::open((tree_.Root() / "out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const Outcome refused = Run({"headers", "-o", "out", "logs"});
+    ::close(held);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(LinesOf(refused.out, "failed").size(), 1U) << refused.out;
+    EXPECT_FALSE(tree_.Exists("out/GAME.doc"));
+
+    const Outcome run = Run({"headers", "-o", "out", "logs"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(tree_.Read("out/GAME.doc"), "GAME.LZH\r\n");
+    EXPECT_EQ(tree_.Read("precious.txt"), "the user's own text");
+    EXPECT_EQ(fs::hard_link_count(tree_.Root() / "precious.txt"), 1U);
+}
+
 // The host's bytes go through as they are: names in Shift_JIS (whose second bytes may be a
 // backslash), and two names that differ only in letter case are two files. (Their backup names
 // differ only in case too, and the view matches those ignoring case, so with backups kept the
@@ -217,6 +248,26 @@ TEST_F(BatchCommandTest, WorksOnNamesInAnyBytesAndCase) {
     EXPECT_EQ(tree_.Read("j/Case.txt"), "upper\r\n");
     EXPECT_EQ(tree_.Read("j/case.txt"), "lower\r\n");
     EXPECT_FALSE(tree_.Exists("j/Case.bak") || tree_.Exists("j/case.bak"));
+}
+
+// ア (83 41) and ヂ (83 61) differ only in a trail byte that looks like a letter of another case:
+// neither file's backup is the other's, whichever of them exists first.
+TEST_F(BatchCommandTest, ShiftJisNamesThatDifferInATrailByteKeepTheirOwnBackups) {
+    const std::string a = "\x83\x41";
+    const std::string di = "\x83\x61";
+    tree_.Write("s1/" + a + ".txt", "a\r");
+    tree_.Write("s1/" + di + ".bak", "the backup of another file");
+    tree_.Write("s2/" + a + ".txt", "a\r");
+    tree_.Write("s2/" + di + ".txt", "di\r");
+
+    const Outcome run = Run({"crlf", "s1", "s2"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(LinesOf(run.out, "changed").size(), 3U) << run.out;
+    EXPECT_EQ(tree_.Read("s1/" + di + ".bak"), "the backup of another file");
+    EXPECT_EQ(tree_.Read("s1/" + a + ".bak"), "a\r");
+    EXPECT_EQ(tree_.Read("s2/" + a + ".bak"), "a\r");
+    EXPECT_EQ(tree_.Read("s2/" + di + ".bak"), "di\r");
+    EXPECT_EQ(tree_.Read("s2/" + di + ".txt"), "di\r\n");
 }
 
 TEST_F(BatchCommandTest, DryRunLeavesEveryByteAndDateAndForetellsTheRun) {

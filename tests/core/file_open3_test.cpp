@@ -2,6 +2,8 @@
 // The header file extraction run on real files: logs written by the test into a temporary drive,
 // header files read back byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,8 @@
 
 #include "core/file_open.h"
 #include "platform/cp932.h"
+#include "platform/file_system.h"
+#include "platform/output_directory.h"
 #include "support/faulty_file_system.h"
 #include "support/host_files.h"
 #include "support/scripted_ui.h"
@@ -18,6 +22,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using UiCall = testing_support::ScriptedUi::Call;
 namespace fs = std::filesystem;
 using Op = testing_support::FaultyFileSystem::Op;
@@ -70,6 +75,18 @@ class FileOpen3Test : public ::testing::Test {
         core::BatchContext ctx{state_, ui_, faulty_, error_};
         core::FileOpen3(ctx, path);
         EXPECT_EQ(path, u"c:\\logs\\" + std::u16string(name.begin(), name.end()));
+    }
+
+    // The logs, written first, as one batch: one context for all of them, ended as the driver ends
+    // a batch.
+    void RunBatch(const std::vector<std::pair<std::string, std::string>>& logs) {
+        core::BatchContext ctx{state_, ui_, faulty_, error_};
+        for (const auto& [name, bytes] : logs) {
+            WriteHostFile(drives_.DriveDir('c') / "logs" / name, bytes);
+            std::u16string path = u"c:\\logs\\" + std::u16string(name.begin(), name.end());
+            core::FileOpen3(ctx, path);
+        }
+        ctx.HeaderDir.Release();
     }
 
     void EmptyOut() {
@@ -299,6 +316,30 @@ TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
     EXPECT_EQ(OutFiles().size(), 3u);
 }
 
+// The numbering a batch carries from block to block and from log to log is its own: the next
+// batch, even one through the same context, searches afresh, so a number whose file was removed
+// between the batches is given again.
+TEST_F(FileOpen3Test, TheNumberingIsForgottenBetweenBatches) {
+    core::BatchContext ctx{state_, ui_, faulty_, error_};
+    const auto batch = [&](const std::u16string& selection) {
+        ui_.outDirAnswer = u"c:\\out";
+        std::u16string chosen = selection;
+        core::FileOpen(ctx, chosen);
+    };
+    WriteHostFile(drives_.DriveDir('c') / "logs" / "a.log", Log({kStart, kEnd, kStart, kEnd}));
+    WriteHostFile(drives_.DriveDir('c') / "logs" / "b.log", Log({kStart, kEnd}));
+    batch(u"c:\\logs\0a.log\0b.log"s);
+    EXPECT_EQ(OutFiles().size(), 3U);
+    EXPECT_TRUE(fs::exists(Out("3.doc"))) << "carried from log to log";
+
+    fs::remove(Out("1.doc"));
+    batch(u"c:\\logs\\b.log");
+    EXPECT_EQ(OutFiles(),
+              (std::map<std::string, std::string>{
+                  {"1.doc", Header({})}, {"2.doc", Header({})}, {"3.doc", Header({})}}));
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+}
+
 // A block that the log leaves open is neither counted nor named; the next log starts outside a
 // block, so its first end line means nothing, and its first start line empties the temporary file.
 TEST_F(FileOpen3Test, ABlockLeftOpenStaysInTheTemporaryFile) {
@@ -386,9 +427,6 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
     };
     const fs::path victim = drives_.DriveDir('c') / "victim.txt";
     const std::string precious = "the user's own text\r\n";
-    const auto linkTo = [this](const fs::path& target) {
-        return [this, target] { fs::create_symlink(target, Out("wp_hed.tmp")); };
-    };
     const std::vector<Case> cases = {
         {"a directory named like the derived name",
          [this] { fs::create_directory(Out("GAME.doc")); },
@@ -420,21 +458,6 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
          {"\tGAME.LZH"},
          {{"wp_hed.tmp", Header({"\tGAME.LZH"})}},
          ErrorNumber::BadFileName},
-        {"a symbolic link planted at the temporary name",
-         linkTo(victim),
-         {"GAME.LZH", "overwrite?"},
-         {{"wp_hed.tmp", "<link>"}},
-         ErrorNumber::PathFileAccess},
-        {"a dangling symbolic link at the temporary name",
-         linkTo(drives_.DriveDir('c') / "created.txt"),
-         {"GAME.LZH"},
-         {{"wp_hed.tmp", "<link>"}},
-         ErrorNumber::PathFileAccess},
-        {"a directory at the temporary name is not renamed to the header file's name",
-         [this] { fs::create_directory(Out("wp_hed.tmp")); },
-         {"GAME.LZH"},
-         {{"wp_hed.tmp", "<dir>"}},
-         ErrorNumber::PathFileAccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,6 +482,103 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
     }
 }
 
+// Whatever holds the temporary name before a block is never opened, emptied or written: its name
+// is removed and the block gets a file of its own, created exclusively; the precious file behind a
+// link or a second hard link and another user's file keep every byte.
+TEST_F(FileOpen3Test, TheTemporaryFileIsAlwaysTheBatchsOwn) {
+    const fs::path precious = drives_.DriveDir('c') / "precious.txt";
+    const std::string bytes = "the user's own text\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a hard link to a precious file",
+         [&] { fs::create_hard_link(precious, Out("wp_hed.tmp")); }},
+        {"a symbolic link to a precious file",
+         [&] { fs::create_symlink(precious, Out("wp_hed.tmp")); }},
+        {"a dangling symbolic link",
+         [&] { fs::create_symlink(drives_.DriveDir('c') / "created.txt", Out("wp_hed.tmp")); }},
+        {"another user's file that anyone may write",
+         [&] {
+             // Kept under a second name, so that its bytes can be read once its own name is gone.
+             WriteHostFile(Out("wp_hed.tmp"), bytes);
+             fs::create_hard_link(Out("wp_hed.tmp"), drives_.DriveDir('c') / "others.tmp");
+             ASSERT_EQ(::chmod(Out("wp_hed.tmp").c_str(), 0666), 0);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(Out("wp_hed.tmp").c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyOut();
+        fs::remove(drives_.DriveDir('c') / "others.tmp");
+        WriteHostFile(precious, bytes);
+        error_.Clear();
+        state_.FileCount = 0;
+        c.plant();
+
+        Run("case.log", Log({kStart, "GAME.LZH", kEnd, kStart, "open"}));
+
+        EXPECT_EQ(OutFiles(),
+                  (std::map<std::string, std::string>{{"GAME.doc", Header({"GAME.LZH"})},
+                                                      {"wp_hed.tmp", Header({"open"})}}));
+        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+        EXPECT_EQ(ReadHostFile(precious), bytes);
+        EXPECT_EQ(fs::hard_link_count(precious), 1U);
+        EXPECT_FALSE(fs::exists(drives_.DriveDir('c') / "created.txt"));
+        struct stat made {};
+        ASSERT_EQ(::stat(Out("wp_hed.tmp").c_str(), &made), 0);
+        EXPECT_EQ(made.st_uid, ::geteuid());
+        if (fs::exists(drives_.DriveDir('c') / "others.tmp")) {
+            EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "others.tmp"), bytes);
+        }
+    }
+}
+
+// An entry at the temporary name that cannot be removed (a directory) stops the batch's header
+// files with its own error: nothing is written, into it or elsewhere, for this log or the next.
+TEST_F(FileOpen3Test, ATemporaryNameThatStaysTakenStopsTheBatch) {
+    fs::create_directory(Out("wp_hed.tmp"));
+    faulty_.calls.clear();
+    RunBatch({{"a.log", Log({kStart, "GAME.LZH", kEnd})}, {"b.log", Log({kStart, "B.LZH", kEnd})}});
+
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"wp_hed.tmp", "<dir>"}}));
+    EXPECT_TRUE(fs::is_empty(Out("wp_hed.tmp")));
+    EXPECT_EQ(state_.FileCount, 0);
+    ASSERT_TRUE(error_.IsPending());
+    EXPECT_NE(error_.Description().find(platform::kOldEntryStays), std::u16string::npos)
+        << Utf8(error_.Description());
+    EXPECT_EQ(faulty_.CountOf(Op::CreateNew), 1) << "the second log tries no more";
+}
+
+// One batch at a time makes header files in a directory: a second is refused at once, writes
+// nothing and leaves the first one's temporary file alone; once the first has ended, it may.
+TEST_F(FileOpen3Test, ASecondBatchIntoTheSameDirectoryIsRefused) {
+    platform::HostFileSystem other(
+        std::map<char16_t, std::string>{{u'c', drives_.DriveDir('c').string()}});
+    auto first = other.OpenOutputDirectory(u"c:\\out\\");
+    auto file = first->CreateNew(u"wp_hed.tmp");
+    file->Output().Write("first", 5);
+
+    RunBatch({{"a.log", Log({kStart, "GAME.LZH", kEnd})}});
+    ASSERT_TRUE(error_.IsPending());
+    EXPECT_EQ(error_.Number(), platform::ErrorNumber::PermissionDenied);
+    EXPECT_NE(error_.Description().find(platform::kOutputDirectoryInUse), std::u16string::npos)
+        << Utf8(error_.Description());
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"wp_hed.tmp", "first"}}));
+
+    file->Output().FinishUnsynced();
+    file->RenameTo(u"c:\\out\\FIRST.doc");
+    first.reset();
+    error_.Clear();
+    RunBatch({{"a.log", Log({kStart, "GAME.LZH", kEnd})}});
+    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"FIRST.doc", "first"},
+                                                              {"GAME.doc", Header({"GAME.LZH"})}}));
+}
+
 // The header files of a log are closed without a sync each; one sync of the output directory,
 // opened before the log's first file and run after its last rename, puts them on stable storage.
 // A log that starts no block syncs nothing.
@@ -470,12 +590,12 @@ TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
         std::function<void(Faulty&)> arm;
         std::vector<std::string> calls;
         std::map<std::string, std::string> files;
-        bool readFails = false;
+        bool fails = false;
     };
     const std::string temp = "c:\\out\\wp_hed.tmp";
-    const std::string open = "OpenDirectorySync:c:\\out\\";
+    const std::string open = "OpenOutputDirectory:c:\\out\\";
     const std::string sync = "SyncDirectory:c:\\out\\";
-    const std::string create = "CreateOrEmpty:" + temp;
+    const std::string create = "CreateNew:" + temp;
     const std::string unsynced = "FinishUnsynced:" + temp;
     const std::string twoBlocks = Log({kStart, "GAME.LZH", kEnd, kStart, "B.LZH", kEnd});
     const std::vector<Case> cases = {
@@ -498,15 +618,14 @@ TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
           "Failed:Read:c:\\logs\\case.log", unsynced, sync},
          {{"GAME.doc", Header({"GAME.LZH"})}, {"wp_hed.tmp", Header({"B.LZH"})}},
          true},
-        {"without the sync of the directory each file is synced by itself, and that is no failure",
+        {"a directory that cannot be opened and locked makes no file, and is tried once",
          twoBlocks,
          [](Faulty& f) {
-             f.FailCall(Op::OpenDirectorySync, 0, platform::ErrorNumber::PermissionDenied);
+             f.FailCall(Op::OpenOutputDirectory, 0, platform::ErrorNumber::PermissionDenied);
          },
-         {open, "Failed:" + open, create, "Finish:" + temp,
-          "RenameFile:" + temp + "|c:\\out\\GAME.doc", create, "Finish:" + temp,
-          "RenameFile:" + temp + "|c:\\out\\B.doc"},
-         {{"GAME.doc", Header({"GAME.LZH"})}, {"B.doc", Header({"B.LZH"})}}},
+         {open, "Failed:" + open},
+         {},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -516,23 +635,22 @@ TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
         error_.Clear();
         c.arm(faulty_);
         Run("case.log", c.log);
-        EXPECT_EQ(faulty_.Only({"OpenDirectorySync", "CreateOrEmpty", "Finish", "FinishUnsynced",
+        EXPECT_EQ(faulty_.Only({"OpenOutputDirectory", "CreateNew", "Finish", "FinishUnsynced",
                                 "RenameFile", "SyncDirectory", "Failed"}),
                   c.calls);
         EXPECT_EQ(OutFiles(), c.files);
-        EXPECT_EQ(error_.IsPending(), c.readFails) << Utf8(error_.Description());
+        EXPECT_EQ(error_.IsPending(), c.fails) << Utf8(error_.Description());
     }
 
-    // Each log of a batch has its own sync.
+    // The directory is opened once for the batch, and each log of it has its own sync.
     faulty_.ClearFaults();
     faulty_.calls.clear();
     error_.Clear();
     EmptyOut();
-    Run("a.log", twoBlocks);
-    Run("b.log", Log({kStart, "C.LZH", kEnd}));
-    EXPECT_EQ(faulty_.Only({"OpenDirectorySync", "SyncDirectory", "RenameFile"}),
+    RunBatch({{"a.log", twoBlocks}, {"b.log", Log({kStart, "C.LZH", kEnd})}});
+    EXPECT_EQ(faulty_.Only({"OpenOutputDirectory", "SyncDirectory", "RenameFile"}),
               (std::vector<std::string>{open, "RenameFile:" + temp + "|c:\\out\\GAME.doc",
-                                        "RenameFile:" + temp + "|c:\\out\\B.doc", sync, open,
+                                        "RenameFile:" + temp + "|c:\\out\\B.doc", sync,
                                         "RenameFile:" + temp + "|c:\\out\\C.doc", sync}));
     EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
 }
@@ -603,19 +721,19 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
          ErrorNumber::DeviceIo,
          false},
         {"the temporary file cannot be created, and an older one is not renamed in its place",
-         [](Faulty& f) { f.FailCall(Op::CreateOrEmpty, 1, ErrorNumber::PermissionDenied); },
+         [](Faulty& f) { f.FailCall(Op::CreateNew, 1, ErrorNumber::PermissionDenied); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::PermissionDenied,
          true},
         {"a write of the temporary file fails: the partial block is not named",
-         [](Faulty& f) { f.FailWrite(Op::CreateOrEmpty, 1, 4); },
+         [](Faulty& f) { f.FailWrite(Op::CreateNew, 1, 4); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskFull,
          true},
         {"the temporary file cannot be finished",
-         [](Faulty& f) { f.FailFinish(Op::CreateOrEmpty, 1); },
+         [](Faulty& f) { f.FailFinish(Op::CreateNew, 1); },
          {{"B.doc", Header({"B.LZH"})}},
          2,
          ErrorNumber::DiskFull,

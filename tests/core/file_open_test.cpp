@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/selection.h"
 #include "core/text_rules.h"
 #include "platform/cp932.h"
 #include "platform/errors.h"
@@ -596,6 +597,55 @@ TEST_F(FileOpenTest, LowerCasingLeavesTheTrailBytesOfAShiftJisNameAlone) {
               u"A\xDC83"
               u"a.TXT");
     EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+}
+
+// ア (83 41) and ヂ (83 61) differ only in a trail byte that looks like a letter of another case:
+// neither is the other's backup, so no question names the other's file and no backup is lost.
+TEST_F(FileOpenTest, ShiftJisNamesThatDifferInATrailByteKeepTheirOwnBackups) {
+    const std::u16string a =
+        u"c:\\\xDC83"
+        u"A";
+    const std::u16string di =
+        u"c:\\\xDC83"
+        u"a";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::string>> files;
+        std::u16string selection;
+        std::vector<std::pair<std::u16string, std::string>> after;
+    } cases[] = {
+        {"ア.txt beside ヂ.bak",
+         {{a + u".txt", "a\r"}, {di + u".bak", "the backup of another file"}},
+         a + u".txt",
+         {{a + u".txt", "a\r\n"},
+          {a + u".bak", "a\r"},
+          {di + u".bak", "the backup of another file"}}},
+        {"a batch of ア.txt and ヂ.txt",
+         {{a + u".txt", "a\r"}, {di + u".txt", "di\r"}},
+         u"c:" + std::u16string(1, core::kSeparator) + a.substr(3) + u".txt" +
+             std::u16string(1, core::kSeparator) + di.substr(3) + u".txt",
+         {{a + u".txt", "a\r\n"},
+          {a + u".bak", "a\r"},
+          {di + u".txt", "di\r\n"},
+          {di + u".bak", "di\r"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset({});
+        for (const auto& [path, bytes] : c.files) Put(path, bytes);
+        ui_.keepBackup = true;
+        error_.Clear();
+        Run(2, c.selection);
+
+        EXPECT_TRUE(ui_.Only({"AskYesNo"}).empty()) << "no question about another file's backup";
+        for (const auto& [path, bytes] : c.after) {
+            EXPECT_EQ(drives_.Read(path), bytes) << Utf8(path);
+        }
+        const auto entries =
+            std::distance(fs::directory_iterator(drives_.DriveDir('c')), fs::directory_iterator());
+        EXPECT_EQ(static_cast<std::size_t>(entries), c.after.size());
+        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    }
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class LookupOnly : public platform::FileSystem {
     std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string&) override {
         Unused();
     }
+    std::unique_ptr<platform::OutputDirectory> OpenOutputDirectory(const std::u16string&) override {
+        Unused();
+    }
     std::vector<std::u16string> Drives() override { Unused(); }
     std::u16string CurrentDrive() override { Unused(); }
     void SetCurrentDrive(const std::u16string&) override { Unused(); }
@@ -153,6 +156,10 @@ class RenamingFs : public LookupOnly {
 
 const std::u16string kTemp = kOut + u"wp_hed.tmp";
 
+core::HeaderNumbering::Lookup LookupsIn(RenamingFs& fs) {
+    return [&fs](const std::u16string& path) { return fs.IsPlainFile(path); };
+}
+
 core::HeaderNumbering::Rename RenameIn(RenamingFs& fs) {
     return [&fs](const std::u16string& target) { fs.RenameFile(kTemp, target); };
 }
@@ -175,7 +182,8 @@ TEST(HeaderNumbering, GivesTheNamesOfAFreshSearchWithAFewLookupsPerBlock) {
     for (const auto& name : names) {
         const std::u16string expected = core::ChooseHeaderTarget(fresh, kOut, name);
         fresh.RenameFile(kTemp, expected);
-        ASSERT_EQ(Utf8(numbering.Place(carried, kOut, name, RenameIn(carried))), Utf8(expected));
+        ASSERT_EQ(Utf8(numbering.Place(LookupsIn(carried), kOut, name, RenameIn(carried))),
+                  Utf8(expected));
     }
     EXPECT_EQ(carried.plainFiles, fresh.plainFiles);
     EXPECT_LE(carried.lookups, 3 * static_cast<long>(names.size()));
@@ -189,10 +197,10 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
             if (to == kOut + u"GAME.doc" || to == kOut + u"GAME.1") fs.plainFiles.insert(to);
         };
         core::HeaderNumbering numbering;
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", RenameIn(fs))),
+        EXPECT_EQ(Utf8(numbering.Place(LookupsIn(fs), kOut, u"GAME.doc", RenameIn(fs))),
                   Utf8(kOut + u"GAME.2"));
         fs.beforeRename = {};
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"GAME.doc", RenameIn(fs))),
+        EXPECT_EQ(Utf8(numbering.Place(LookupsIn(fs), kOut, u"GAME.doc", RenameIn(fs))),
                   Utf8(kOut + u"GAME.3"));
     }
     {
@@ -203,7 +211,7 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
         core::HeaderNumbering numbering;
         for (int block = 0; block < 2; ++block) {
             try {
-                numbering.Place(fs, kOut, u"", RenameIn(fs));
+                numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs));
                 ADD_FAILURE() << "renamed onto a directory";
             } catch (const PlatformError& error) {
                 EXPECT_EQ(error.number(), ErrorNumber::FileExists);
@@ -213,11 +221,32 @@ TEST(HeaderNumbering, TheExclusiveRenameDecides) {
         // Forgetting starts the search from 1 again, for files that may have gone meanwhile.
         fs.directories.clear();
         fs.plainFiles = {kOut + u"1.doc", kOut + u"2.doc"};
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", RenameIn(fs))), Utf8(kOut + u"3.doc"));
+        EXPECT_EQ(Utf8(numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs))),
+                  Utf8(kOut + u"3.doc"));
         fs.plainFiles.erase(kOut + u"1.doc");
         numbering.Forget();
-        EXPECT_EQ(Utf8(numbering.Place(fs, kOut, u"", RenameIn(fs))), Utf8(kOut + u"1.doc"));
+        EXPECT_EQ(Utf8(numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs))),
+                  Utf8(kOut + u"1.doc"));
     }
+}
+
+// A batch's numbering goes on from where it stood, up to the largest number the original counted
+// to, and then ends with an overflow instead of wrapping or searching on.
+TEST(HeaderNumbering, ReachesTheLastNumberThenOverflows) {
+    RenamingFs fs;
+    core::HeaderNumbering numbering;
+    std::u16string last;
+    for (std::int32_t n = 1; n <= core::kLastHeaderNumber; ++n) {
+        last = numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs));
+    }
+    EXPECT_EQ(Utf8(last), Utf8(kOut + u"32767.doc"));
+    try {
+        numbering.Place(LookupsIn(fs), kOut, u"", RenameIn(fs));
+        ADD_FAILURE() << "a number past the last one";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::Overflow);
+    }
+    EXPECT_EQ(fs.plainFiles.size(), static_cast<std::size_t>(core::kLastHeaderNumber));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ if [ ! -f "$work/out/GAME.doc" ] || [ "$(od -An -tx1 "$work/out/GAME.doc")" != "
     [ -f "$work/out/GAME.doc" ] && od -An -c "$work/out/GAME.doc"
     exit 1
 fi
-if [ -n "$(ls -A "$work/logs" | grep -v '^a\.log$')" ] || [ "$(ls -A "$work/out")" != "GAME.doc" ]; then
+if [ -n "$(find "$work/logs" -mindepth 1 ! -name a.log)" ] || [ "$(ls -A "$work/out")" != "GAME.doc" ]; then
     echo "FAIL: left behind: logs/ $(ls -A "$work/logs"), out/ $(ls -A "$work/out")"
     exit 1
 fi

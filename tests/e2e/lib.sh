@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the end-to-end tests. The same steps start the program on a virtual display, find
 # its windows, answer the result message and end it by its exit button in every test; a test
 # keeps only its own files, keys and checks.
@@ -102,7 +103,7 @@ start_program() {
     # Qt's own dialogs: no desktop's native one, whatever the environment says.
     unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
     export QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic
-    cd "$work"
+    cd "$work" || return 1
     "$program" >"$work/program.log" 2>&1 &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT

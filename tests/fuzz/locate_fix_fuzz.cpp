@@ -4,13 +4,15 @@
 // line with nothing rewritten stays as it was. For lines of modest length the result is also
 // compared with the fix done the slow way, character by character, as the operation is described:
 // upper-cased copy, first "," and ")" after the "@", rebuild from the pieces, search on from the
-// character after the "@".
+// character after the "@". The streaming fix of long lines must give the same bytes.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/locate_fix.h"
+#include "core/long_line_fix.h"
 #include "fuzz_input.h"
 #include "platform/cp932.h"
 
@@ -85,6 +87,44 @@ std::array<std::size_t, 256> Histogram(const std::string& bytes) {
     return counts;
 }
 
+// The line in pieces of one size, as a long line streams through the file's reader.
+class PiecedLine : public core::LineBytes {
+  public:
+    PiecedLine(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    std::string_view Next() override {
+        const std::string_view next = std::string_view(bytes_).substr(at_, piece_);
+        at_ += next.size();
+        return next;
+    }
+
+  private:
+    const std::string& bytes_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
+
+// The streaming fix of a long line gives the in-memory fix's bytes, whatever the pieces and
+// however little of the waiting values it may hold.
+void CheckStreamed(const std::string& original, const std::string& fixed, std::uint64_t changes) {
+    const std::size_t piece =
+        original.empty() ? 1 : 1 + static_cast<unsigned char>(original[0]) % 7;
+    const std::size_t budget = original.size() % 3 == 0 ? 0 : 16;
+    core::LongLineFix stream(
+        [&]() -> std::unique_ptr<core::LineBytes> {
+            return std::make_unique<PiecedLine>(original, piece);
+        },
+        budget);
+    PiecedLine line(original, piece);
+    std::string out;
+    std::uint64_t calls = 0;
+    const std::uint64_t streamed = stream.Apply(
+        line, 0, [&](std::string_view v) { out.append(v); }, [&] { ++calls; });
+    FUZZ_CHECK(streamed == changes && calls == changes);
+    FUZZ_CHECK(out == fixed);
+    PiecedLine again(original, piece);
+    FUZZ_CHECK(core::LongLineFix::Changes(again, 0) == (changes > 0));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(SlowFix(slow) == changes);
             FUZZ_CHECK(slow == line);
         }
+        if (round == 0) CheckStreamed(original, line, changes);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/named_output_directory.h"
 
 namespace fuzzing {
 
@@ -149,6 +150,11 @@ std::unique_ptr<platform::DirectorySync> MemoryFileSystem::OpenDirectorySync(
     const std::u16string& dir) {
     Key(dir);
     return std::make_unique<MemorySync>();
+}
+
+std::unique_ptr<platform::OutputDirectory> MemoryFileSystem::OpenOutputDirectory(
+    const std::u16string& dir) {
+    return platform::OpenNamedOutputDirectory(*this, dir);
 }
 
 std::vector<std::u16string> MemoryFileSystem::Drives() {

@@ -41,6 +41,8 @@ class MemoryFileSystem : public testing_support::ByNameFileSystem {
     std::unique_ptr<platform::OutputFile> OpenRewrite(const std::u16string& path) override;
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string& path) override;
     std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
+    std::unique_ptr<platform::OutputDirectory> OpenOutputDirectory(
+        const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override;
     std::u16string CurrentDrive() override;
     void SetCurrentDrive(const std::u16string& drive) override;

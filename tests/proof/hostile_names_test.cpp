@@ -170,11 +170,11 @@ TEST(HeaderOutput, TemporaryFileThatIsALinkIsNotWrittenThrough) {
     drives.Write(u"c:\\logs\\a.log", Block("GAME.LZH"));
     const Outcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
 
+    // The link is removed, never followed: the block gets a new file of its own.
     EXPECT_EQ(drives.Read(u"d:\\victim.txt"), "victim");
-    EXPECT_EQ(drives.List(u"c:\\out"), std::vector<std::string>{"wp_hed.tmp"});
-    EXPECT_TRUE(fs::is_symlink(drives.Host(u"c:\\out\\wp_hed.tmp")));
-    ASSERT_TRUE(out.report);
-    EXPECT_NE(out.report->find("wp_hed.tmp"), std::string::npos) << *out.report;
+    EXPECT_EQ(drives.List(u"c:\\out"), std::vector<std::string>{"GAME.doc"});
+    EXPECT_EQ(drives.Read(u"c:\\out\\GAME.doc"), "GAME.LZH\r\n");
+    EXPECT_FALSE(out.report) << *out.report;
 }
 
 TEST(HeaderOutput, NameTakenByADirectoryOrAFifoIsLeftAlone) {

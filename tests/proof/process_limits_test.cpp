@@ -105,15 +105,15 @@ TEST_F(ProcessLimits, AFileSizeLimitPutsTheFileBackAndSaysSo) {
     EXPECT_EQ(ended.out, "1\n");
 }
 
-// A line too long for the memory the process may have: the WRD fix (mode 1) holds a line from its
-// first "@" on, and runs out; the header scan (mode 3) streams a long line and never holds it, so
-// it ends normally within the same limit.
+// A line too long for the memory the process may have: the header scan (mode 3) streams a long
+// line and never holds it, so it ends normally within the limit. (The WRD fix streams such a line
+// too; long_line_memory_test holds it to a far smaller limit.)
 TEST_F(ProcessLimits, RunningOutOfMemoryEndsOnlyThatFile) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
     constexpr std::uintmax_t kHuge = std::uintmax_t{768} << 20;
-    for (const std::string mode : {"1", "3"}) {
+    for (const std::string mode : {"3"}) {
         SCOPED_TRACE("mode " + mode);
         const fs::path huge = root_ / "w" / "huge.wrd";
         WriteHostFile(huge, "@LOCATE(1,2)");

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/output_directory.h"
 #include "support/call_names.h"
 #include "support/scripted_ui.h"
 
@@ -99,6 +100,74 @@ class FaultySync : public platform::DirectorySync {
     std::function<void()> enter_;
 };
 
+// An output that is another one, owned elsewhere (a new file's own output).
+class BorrowedOutput : public platform::OutputFile {
+  public:
+    explicit BorrowedOutput(platform::OutputFile& inner) : inner_(inner) {}
+    void Write(const char* data, std::size_t size) override { inner_.Write(data, size); }
+    void Finish() override { inner_.Finish(); }
+    void FinishUnsynced() override { inner_.FinishUnsynced(); }
+
+  private:
+    platform::OutputFile& inner_;
+};
+
+using EnterHook =
+    std::function<void(FaultyFileSystem::Op, const std::u16string&, const std::u16string&)>;
+
+class FaultyNewFile : public platform::NewFile {
+  public:
+    FaultyNewFile(std::unique_ptr<platform::NewFile> inner, std::u16string path,
+                  std::unique_ptr<platform::OutputFile> output, EnterHook enter)
+        : inner_(std::move(inner)),
+          path_(std::move(path)),
+          output_(std::move(output)),
+          enter_(std::move(enter)) {}
+
+    platform::OutputFile& Output() override { return *output_; }
+    void RenameTo(const std::u16string& target) override {
+        enter_(FaultyFileSystem::Op::RenameFile, path_, target);
+        inner_->RenameTo(target);
+    }
+
+  private:
+    std::unique_ptr<platform::NewFile> inner_;
+    std::u16string path_;
+    std::unique_ptr<platform::OutputFile> output_;
+    EnterHook enter_;
+};
+
+using CreateHook = std::function<std::unique_ptr<platform::NewFile>(
+    const std::u16string& path, const std::function<std::unique_ptr<platform::NewFile>()>&)>;
+
+class FaultyOutputDirectory : public platform::OutputDirectory {
+  public:
+    FaultyOutputDirectory(std::unique_ptr<platform::OutputDirectory> inner, std::u16string dir,
+                          EnterHook enter, CreateHook create)
+        : inner_(std::move(inner)),
+          dir_(std::move(dir)),
+          enter_(std::move(enter)),
+          create_(std::move(create)) {}
+
+    bool IsPlainFile(const std::u16string& path) override {
+        enter_(FaultyFileSystem::Op::IsPlainFile, path, {});
+        return inner_->IsPlainFile(path);
+    }
+    std::unique_ptr<platform::NewFile> CreateNew(const std::u16string& name) override {
+        return create_(dir_ + name, [&] { return inner_->CreateNew(name); });
+    }
+    void Sync() override {
+        enter_(FaultyFileSystem::Op::SyncDirectory, dir_, {});
+        inner_->Sync();
+    }
+
+  private:
+    std::unique_ptr<platform::OutputDirectory> inner_;
+    std::u16string dir_;
+    EnterHook enter_;
+    CreateHook create_;
+};
+
 class FaultyInput : public platform::InputFile {
   public:
     FaultyInput(std::unique_ptr<platform::InputFile> inner, std::vector<std::string>& calls,
@@ -150,6 +219,8 @@ constexpr std::array kOpNames{
     OpName{Op::CreateOrEmpty, "CreateOrEmpty"},
     OpName{Op::OpenDirectorySync, "OpenDirectorySync"},
     OpName{Op::SyncDirectory, "SyncDirectory"},
+    OpName{Op::OpenOutputDirectory, "OpenOutputDirectory"},
+    OpName{Op::CreateNew, "CreateNew"},
     OpName{Op::Drives, "Drives"},
     OpName{Op::CurrentDrive, "CurrentDrive"},
     OpName{Op::SetCurrentDrive, "SetCurrentDrive"},
@@ -364,6 +435,27 @@ std::unique_ptr<platform::DirectorySync> FaultyFileSystem::OpenDirectorySync(
     Enter(Op::OpenDirectorySync, dir);
     return std::make_unique<FaultySync>(inner_.OpenDirectorySync(dir),
                                         [this, dir] { Enter(Op::SyncDirectory, dir); });
+}
+
+std::unique_ptr<platform::OutputDirectory> FaultyFileSystem::OpenOutputDirectory(
+    const std::u16string& dir) {
+    Enter(Op::OpenOutputDirectory, dir);
+    std::u16string shown = dir;
+    if (shown.empty() || shown.back() != u'\\') shown += u'\\';
+    const EnterHook enter = [this](Op op, const std::u16string& a, const std::u16string& b) {
+        Enter(op, a, b);
+    };
+    const CreateHook create = [this, enter](
+                                  const std::u16string& path,
+                                  const std::function<std::unique_ptr<platform::NewFile>()>& make) {
+        const std::vector<Fault> hits = Enter(Op::CreateNew, path);
+        std::unique_ptr<platform::NewFile> made = make();
+        std::unique_ptr<platform::OutputFile> output =
+            WrapOutput(std::make_unique<BorrowedOutput>(made->Output()), hits, path);
+        return std::make_unique<FaultyNewFile>(std::move(made), path, std::move(output), enter);
+    };
+    return std::make_unique<FaultyOutputDirectory>(inner_.OpenOutputDirectory(dir),
+                                                   std::move(shown), enter, create);
 }
 
 std::vector<std::u16string> FaultyFileSystem::Drives() {

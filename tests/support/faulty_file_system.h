@@ -20,8 +20,11 @@
 // failing output writes the bytes it lets through and from then on fails every Write and Finish;
 // it is closed without Finish (an OutOfMemory fault there throws std::bad_alloc). A failing input
 // returns the bytes it lets through, then throws. The Sync() of an OpenDirectorySync is the call
-// SyncDirectory (FailCall(Op::SyncDirectory) makes it throw). Operations are named by Op, so that a
-// misspelt one cannot arm nothing and let a test of a failure pass without the failure.
+// SyncDirectory (FailCall(Op::SyncDirectory) makes it throw). An OpenOutputDirectory is the one of
+// the view behind, with its calls recorded and failed as the view's: IsPlainFile, CreateNew (whose
+// output can fail as any), RenameFile (the new file's RenameTo, recorded as the rename of its path)
+// and SyncDirectory. Operations are named by Op, so that a misspelt one cannot arm nothing and let
+// a test of a failure pass without the failure.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +52,8 @@ class FaultyFileSystem : public platform::FileSystem {
         CreateOrEmpty,
         OpenDirectorySync,
         SyncDirectory,
+        OpenOutputDirectory,
+        CreateNew,
         Drives,
         CurrentDrive,
         SetCurrentDrive,
@@ -114,6 +119,8 @@ class FaultyFileSystem : public platform::FileSystem {
     void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
     std::unique_ptr<platform::OutputFile> CreateOrEmpty(const std::u16string& path) override;
     std::unique_ptr<platform::DirectorySync> OpenDirectorySync(const std::u16string& dir) override;
+    std::unique_ptr<platform::OutputDirectory> OpenOutputDirectory(
+        const std::u16string& dir) override;
     std::vector<std::u16string> Drives() override;
     std::u16string CurrentDrive() override;
     void SetCurrentDrive(const std::u16string& drive) override;
