@@ -179,6 +179,18 @@ std::string ReasonCode(Reason reason) {
     return "failure";
 }
 
+// The remarks on a file that is no failure follow its count, so that a private backup is told.
+std::string WithNotes(std::string detail, const core::FileResult& result, Language language) {
+    for (const core::FileNote& note : result.notes) {
+        detail += "; ";
+        detail += language == Language::Japanese
+                      ? TextBytes(note.description)
+                      : "backup kept readable by its owner only: the original's group, access "
+                        "list or attributes could not be given to it";
+    }
+    return detail;
+}
+
 std::vector<FileLine> LinesOfResult(const core::FileResult& result, const std::string& host,
                                     Language language) {
     std::vector<FileLine> lines;
@@ -214,7 +226,9 @@ std::vector<FileLine> LinesOfResult(const core::FileResult& result, const std::s
         case core::FileStatus::Unchanged: {
             const Status status =
                 result.status == core::FileStatus::Changed ? Status::Changed : Status::Unchanged;
-            lines.push_back({status, host, std::to_string(result.changes), {}, result.changes});
+            lines.push_back(
+                {status, host, WithNotes(std::to_string(result.changes), result, language), {},
+                 result.changes});
             break;
         }
     }

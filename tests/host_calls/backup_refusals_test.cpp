@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/batch_steps.h"
 #include "core/file_open.h"
+#include "core/operations.h"
 #include "core/rewrite_fixture.h"
 #include "platform/errors.h"
 #include "refused_call.h"
@@ -94,6 +96,24 @@ TEST_F(BackupRefusalsTest, ACopyThatLacksWhatGuardsTheOriginalStaysOwnerOnly) {
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_EQ(Get("song.bak"), "text\r");
     }
+}
+
+TEST_F(BackupRefusalsTest, ThePerFileResultTellsOfABackupKeptPrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing the original to another owner needs root";
+    Put("song.txt", "text\r");
+    ASSERT_EQ(::chown(Host("song.txt").c_str(), 4000, 4242), 0);
+    ui.keepBackup = true;
+    state.Mode = core::mode::NewlineConversion;
+    core::BatchContext ctx{state, ui, drives.Fs(), error};
+    core::FileResult result;
+    {
+        const host_calls::RefusedCall refused("fchown group", EPERM);
+        result = core::ProcessFile(ctx, u"c:\\song.txt");
+    }
+    EXPECT_EQ(result.status, core::FileStatus::Changed);
+    ASSERT_EQ(result.notes.size(), 1U);
+    EXPECT_EQ(result.notes.front().kind, core::NoteKind::BackupKeptPrivate);
+    EXPECT_EQ(result.notes.front().path.host, Host("song.bak").string());
 }
 
 TEST_F(BackupRefusalsTest, AFailedDirectorySyncFailsTheFileBeforeItIsWritten) {
