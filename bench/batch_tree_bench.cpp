@@ -11,8 +11,9 @@
 //   batch        devezar-batch crlf -r, backups kept
 //   no backup    devezar-batch crlf -r --no-backup
 //   find|xargs   find | xargs mac2unix, then find | xargs unix2dos (no sync, no backup)
-//   floor        this program's own plain loop: per file the calls the conversion's safety takes
-//                (see PlainConvert), nothing else (no lookups by name, no progress) but a report line
+//   floor        this program's own plain loop: per file the calls the conversion's safety
+//                takes (see PlainConvert), with no lookups by name and no progress, and a line
+//                of report
 // The first round checks every file's bytes after each contender. The medians of the rounds are
 // printed with the ratios the goals name: the batch against find|xargs on disk, the batch against
 // the floor on tmpfs (where no disk hides the program's own cost). The same runs again under

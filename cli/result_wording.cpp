@@ -226,9 +226,11 @@ std::vector<FileLine> LinesOfResult(const core::FileResult& result, const std::s
         case core::FileStatus::Unchanged: {
             const Status status =
                 result.status == core::FileStatus::Changed ? Status::Changed : Status::Unchanged;
-            lines.push_back(
-                {status, host, WithNotes(std::to_string(result.changes), result, language), {},
-                 result.changes});
+            lines.push_back({status,
+                             host,
+                             WithNotes(std::to_string(result.changes), result, language),
+                             {},
+                             result.changes});
             break;
         }
     }

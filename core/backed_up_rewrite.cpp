@@ -234,10 +234,11 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // A backup that could not be given the original's group, access list or attributes is kept
     // private rather than readable by more people than the original: worth telling the user.
     if (copy.AccessNotCopied().Any()) {
-        NoteRemark(ctx, NoteKind::BackupKeptPrivate,
-                   u"グループ・アクセス制御リスト・拡張属性を写せなかったため、バックアップは所有者だけが"
-                   u"読めるようにしてあります。",
-                   backup);
+        NoteRemark(
+            ctx, NoteKind::BackupKeptPrivate,
+            u"グループ・アクセス制御リスト・拡張属性を写せなかったため、バックアップは所有者だけが"
+            u"読めるようにしてあります。",
+            backup);
     }
 
     // From here on the backup exists and is never deleted because of a failure.
