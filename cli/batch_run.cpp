@@ -129,11 +129,11 @@ std::optional<core::FileFailure> HeaderTextRefusal(platform::FirstBytesInput& fi
 
 // Works on the files through the engine (or, for a dry run, has it decide on each), and reports
 // each file from the result value the file step hands over.
-class EngineRun : public core::FileListObserver {
+class ReportedBatch : public core::FileListObserver {
   public:
-    EngineRun(const Options& options, Language language, core::BatchContext& ctx, TerminalUi& ui,
-              WatchedFileSystem& fs, Report& report, ProgressLine& progress,
-              const std::vector<Target>& targets, const std::vector<std::size_t>& indices)
+    ReportedBatch(const Options& options, Language language, core::BatchContext& ctx,
+                  TerminalUi& ui, WatchedFileSystem& fs, Report& report, ProgressLine& progress,
+                  const std::vector<Target>& targets, const std::vector<std::size_t>& indices)
         : options_(options),
           language_(language),
           ctx_(ctx),
@@ -335,7 +335,8 @@ int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& t
         ctx.Rules.binaryAllowed = options.force;
         ctx.Rules.lfEndsLines = options.lfEndsLines;
         ctx.Rules.passOverLfFiles = !options.lfEndsLines;
-        EngineRun run(options, terminal.language, ctx, ui, fs, report, progress, targets, indices);
+        ReportedBatch run(options, terminal.language, ctx, ui, fs, report, progress, targets,
+                          indices);
         core::FileListBatch(ctx, paths, run);
         run.ReportBatchFailure();
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();

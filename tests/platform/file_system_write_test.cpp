@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "support/by_name_file_system.h"
 #include "support/error_of.h"
+#include "support/host_files.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 
@@ -22,6 +23,7 @@ namespace {
 using platform::ErrorNumber;
 using platform::PlatformError;
 using testing_support::ErrorOf;
+using testing_support::ReadAll;
 using testing_support::TempDrives;
 using testing_support::Utf8;
 namespace fs = std::filesystem;
@@ -30,13 +32,6 @@ struct stat LstatOf(const fs::path& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st;
-}
-
-std::string ReadAll(platform::InputFile& input) {
-    std::string data;
-    char buffer[7];  // small on purpose: many calls, each served from the file's own buffer
-    for (std::size_t got; (got = input.Read(buffer, sizeof buffer)) > 0;) data.append(buffer, got);
-    return data;
 }
 
 // Kinds of entry that can stand where a new file is to be made.

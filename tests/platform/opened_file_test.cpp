@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ErrorNumber;
 using testing_support::ErrorOf;
+using testing_support::ReadAll;
 using testing_support::TempDrives;
 
 struct stat StatOf(const fs::path& p) {
@@ -47,13 +48,6 @@ void WriteAll(platform::OutputFile& out, const std::string& bytes) {
     out.Write(bytes.data(), half);
     out.Write(bytes.data() + half, bytes.size() - half);
     out.Finish();
-}
-
-std::string ReadAll(platform::InputFile& in) {
-    std::string bytes;
-    char buffer[7];
-    for (std::size_t got; (got = in.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
-    return bytes;
 }
 
 TEST(OpenedFile, CopyKeepsModeAndTimeAndIsCreatedExclusively) {

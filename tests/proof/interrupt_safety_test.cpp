@@ -30,20 +30,7 @@ using proof::Fixture;
 using proof::ReadHostFile;
 using proof::Reference;
 using proof::Runner;
-
-// Everything the descriptor gives until its writer closes it.
-std::string ReadAll(int fd) {
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            return bytes;
-        }
-    }
-}
+using testing_support::ReadAll;
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;

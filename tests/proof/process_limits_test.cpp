@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadAll;
 using testing_support::ReadHostFile;
 using testing_support::WriteHostFile;
 
@@ -27,16 +28,6 @@ struct Ended {
     int status = -1;
     std::string out, err;
 };
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
 
 // Runs the batch runner with one resource limit; the file-size signal has its default action in
 // the child, so that only the runner itself can keep it from ending the process.
