@@ -2,6 +2,7 @@
 #include "core/text_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text_lines.h"
@@ -14,6 +15,24 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 
 bool IsPadding(unsigned char byte) {
     return byte == 0x00 || byte == 0x1A;
+}
+
+// How many neighbouring byte pairs of `bytes` make `pair` true. The pairs are counted in runs of
+// fixed length, which the compiler turns into vector instructions: a memchr for each CR costs
+// several times as much on text of short lines.
+template <typename Pair>
+std::uint64_t CountPairs(const unsigned char* bytes, std::size_t size, Pair pair) {
+    constexpr std::size_t kRun = 64;
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    for (; i + kRun < size; i += kRun) {
+        unsigned char run = 0;
+        for (std::size_t j = 0; j < kRun; ++j)
+            run = static_cast<unsigned char>(run + pair(bytes[i + j], bytes[i + j + 1]));
+        count += run;
+    }
+    for (; i + 1 < size; ++i) count += pair(bytes[i], bytes[i + 1]) ? 1U : 0U;
+    return count;
 }
 
 // The code page 932 scan goes through each block at the speed of memory, so that reading the file
@@ -59,44 +78,22 @@ class Cp932Scanner {
     }
 
   private:
-    // An LF that no CR comes right before, counted in the same fixed runs of byte pairs.
+    // An LF that no CR comes right before.
     void CountLoneLfs(const char* data, std::size_t size) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(data);
         if (bytes[0] == '\n' && previousByte_ != '\r') ++loneLfs_;
-        constexpr std::size_t kRun = 64;
-        std::size_t i = 0;
-        for (; i + kRun < size; i += kRun) {
-            unsigned char run = 0;
-            for (std::size_t j = 0; j < kRun; ++j) {
-                run = static_cast<unsigned char>(
-                    run + ((bytes[i + j] != '\r') & (bytes[i + j + 1] == '\n')));
-            }
-            loneLfs_ += run;
-        }
-        for (; i + 1 < size; ++i) {
-            if (bytes[i] != '\r' && bytes[i + 1] == '\n') ++loneLfs_;
-        }
+        loneLfs_ += CountPairs(bytes, size, [](unsigned char a, unsigned char b) {
+            return (a != '\r') & (b == '\n');
+        });
     }
 
-    // A CR followed by anything but LF is a line end to change. The pairs are counted in runs of
-    // fixed length, which the compiler turns into vector instructions: a memchr for each CR costs
-    // several times as much on text of short lines.
+    // A CR followed by anything but LF is a line end to change.
     void CountLineEnds(const char* data, std::size_t size) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(data);
         if (crWaiting_ && bytes[0] != '\n') ++lonelyCrs_;
-        constexpr std::size_t kRun = 64;
-        std::size_t i = 0;
-        for (; i + kRun < size; i += kRun) {
-            unsigned char run = 0;
-            for (std::size_t j = 0; j < kRun; ++j) {
-                run = static_cast<unsigned char>(
-                    run + ((bytes[i + j] == '\r') & (bytes[i + j + 1] != '\n')));
-            }
-            lonelyCrs_ += run;
-        }
-        for (; i + 1 < size; ++i) {
-            if (bytes[i] == '\r' && bytes[i + 1] != '\n') ++lonelyCrs_;
-        }
+        lonelyCrs_ += CountPairs(bytes, size, [](unsigned char a, unsigned char b) {
+            return (a == '\r') & (b != '\n');
+        });
         crWaiting_ = bytes[size - 1] == '\r';
     }
 
