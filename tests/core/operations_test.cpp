@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The table of the three operations: each mode number finds its own row, the rows stand in the
-// order of their numbers (the main window's frames take them by position), and only the header
-// files ask for an output directory.
+// order of their numbers (the main window's frames take them by position), each row's procedure
+// does the work its title names, and the one that writes files of its own into the output
+// directory is the one that asks for that directory.
 #include "core/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/file_open.h"
+#include "core/rewrite_fixture.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -15,12 +20,11 @@ TEST(Operations, EachModeFindsItsOwnOperation) {
         std::int16_t mode;
         std::u16string_view title;
         bool needsOutDir;
-        void (*run)(core::BatchContext&, std::u16string&);
     };
     const Case cases[] = {
-        {core::mode::WrdFix, u"WRDﾌｧｲﾙの修正", false, core::FileOpen1},
-        {core::mode::NewlineConversion, u"改行ｺｰﾄﾞの変更", false, core::FileOpen2},
-        {core::mode::HeaderFiles, u"ﾍｯﾀﾞﾌｧｲﾙ作成", true, core::FileOpen3},
+        {core::mode::WrdFix, u"WRDﾌｧｲﾙの修正", false},
+        {core::mode::NewlineConversion, u"改行ｺｰﾄﾞの変更", false},
+        {core::mode::HeaderFiles, u"ﾍｯﾀﾞﾌｧｲﾙ作成", true},
     };
     ASSERT_EQ(core::Operations().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -33,7 +37,44 @@ TEST(Operations, EachModeFindsItsOwnOperation) {
         EXPECT_EQ(found->mode, c.mode);
         EXPECT_TRUE(found->title == c.title);
         EXPECT_EQ(found->needsOutDir, c.needsOutDir);
-        EXPECT_EQ(found->run, c.run);
+    }
+}
+
+// One file that each operation changes in its own way: a WRD command, CR line ends, and a header
+// block of a log.
+class OperationsWork : public testing_support::RewriteTest {};
+
+TEST_F(OperationsWork, EachRowsProcedureDoesTheWorkOfItsTitle) {
+    const std::string start = platform::cp932::Encode(u"補足説明：");
+    const std::string end = platform::cp932::Encode(u"処理 (1:ダウンロード  S:次データ  E:終了)");
+    const std::string input = "@LOCATE(1,2)\r" + start + "\rGAME.LZH\r" + end + "\r";
+    std::filesystem::create_directories(Host("out"));
+    state.OutDir = u"c:\\out\\";
+    ui.keepBackup = false;
+    for (const core::Operation& operation : core::Operations()) {
+        SCOPED_TRACE(operation.mode);
+        Put("log.txt", input);
+        std::filesystem::remove_all(Host("out"));
+        std::filesystem::create_directories(Host("out"));
+        state.Mode = operation.mode;
+        Run(operation.run, u"log.txt");
+        const bool headersMade = !std::filesystem::is_empty(Host("out"));
+        EXPECT_EQ(operation.needsOutDir, headersMade)
+            << "only the operation that asks for the output directory writes into it";
+        switch (operation.mode) {
+            case core::mode::WrdFix:
+                EXPECT_EQ(Get("log.txt").substr(0, 14), "@LOCATE(2;1)\r\n");
+                break;
+            case core::mode::NewlineConversion:
+                EXPECT_EQ(Get("log.txt"),
+                          "@LOCATE(1,2)\r\n" + start + "\r\nGAME.LZH\r\n" + end + "\r\n");
+                break;
+            case core::mode::HeaderFiles:
+                EXPECT_EQ(Get("log.txt"), input) << "the log is only read";
+                break;
+            default:
+                ADD_FAILURE() << "a row of an unknown mode";
+        }
     }
 }
 
