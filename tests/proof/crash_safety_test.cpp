@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +26,7 @@ namespace fs = std::filesystem;
 using proof::Exists;
 using proof::FilesOfMode;
 using proof::Fixture;
+using proof::LeftBehind;
 using proof::ReadHostFile;
 using proof::Reference;
 using proof::Runner;
@@ -36,15 +36,7 @@ using proof::WriteFiles;
 // Checks the directory after the runner died; returns a description of the first fault found.
 std::string Check(const fs::path& dir, int mode, const std::vector<Fixture>& files,
                   const Reference& ref, bool keep, bool ranToEnd) {
-    std::set<std::string> expected;
-    for (const Fixture& f : files) {
-        expected.insert(f.name);
-        expected.insert(f.backup);
-    }
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (expected.count(name) == 0) return "left behind: " + name;
-    }
+    if (std::string left = LeftBehind(dir, files); !left.empty()) return left;
     // Files are worked on in the order of the selection: the last one with a trace of the batch
     // is the one it was on; every one before it was finished.
     std::size_t reached = 0;

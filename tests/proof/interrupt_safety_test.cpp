@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using proof::Exists;
 using proof::Fixture;
+using proof::LeftBehind;
 using proof::ReadHostFile;
 using proof::Reference;
 using proof::Runner;
@@ -95,15 +95,7 @@ std::string CheckFile(const fs::path& dir, const Fixture& f, const std::string& 
 
 std::string Check(const fs::path& dir, const std::vector<Fixture>& files, const Reference& ref,
                   const Round& round) {
-    std::set<std::string> expected;
-    for (const Fixture& f : files) {
-        expected.insert(f.name);
-        expected.insert(f.backup);
-    }
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (expected.count(name) == 0) return "left behind: " + name;
-    }
+    if (std::string left = LeftBehind(dir, files); !left.empty()) return left;
     // The last file with a trace of the batch is the one it was on; every one before it was
     // finished.
     std::size_t reached = 0;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 
 #include "support/host_files.h"
 
@@ -134,6 +135,19 @@ Reference RunToEnd(const fs::path& root, int mode, const std::vector<Fixture>& f
         << "the uninterrupted batch reported a failure";
     for (const Fixture& f : files) ref.converted.push_back(ReadHostFile(drive / "work" / f.name));
     return ref;
+}
+
+std::string LeftBehind(const fs::path& dir, const std::vector<Fixture>& files) {
+    std::set<std::string> expected;
+    for (const Fixture& f : files) {
+        expected.insert(f.name);
+        expected.insert(f.backup);
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (expected.count(name) == 0) return "left behind: " + name;
+    }
+    return {};
 }
 
 }  // namespace proof

@@ -21,6 +21,10 @@ struct Fixture {
 // Large enough that a stop often lands inside a copy or a rewrite, small enough for many rounds.
 std::vector<Fixture> FilesOfMode(int mode);
 
+// The first entry of `dir` that is neither one of `files` nor its backup, as "left behind: NAME";
+// empty when the batch left nothing else.
+std::string LeftBehind(const std::filesystem::path& dir, const std::vector<Fixture>& files);
+
 // Reads a whole file in one go: every round reads megabytes, also in the sanitizer build.
 std::string ReadHostFile(const std::filesystem::path& path);
 bool Exists(const std::filesystem::path& path);
