@@ -229,7 +229,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (StoppedBeforeCopy(ctx, FName)) return result;
     if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
     platform::OpenedFile& copy = *result.copy;
-    ctx.Backups.Made(ctx.Fs, backup, FName);
+    ctx.Backups.Made(ctx.Fs, copy, FName);
     NoteBackupKept(ctx, backup);
     // A backup that could not be given the original's group, access list or attributes is kept
     // private rather than readable by more people than the original: worth telling the user.

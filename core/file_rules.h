@@ -43,8 +43,9 @@ struct FileRuleOptions {
 class BatchBackups {
   public:
     void Begin();
-    // `backup` was made as the backup of `owner`.
-    void Made(platform::FileSystem& fs, const std::u16string& backup, const std::u16string& owner);
+    // `copy` was made as the backup of `owner`, under the name it was opened by.
+    void Made(platform::FileSystem& fs, const platform::OpenedFile& copy,
+              const std::u16string& owner);
     // In a dry run: `backup` would be kept as the backup of `owner`.
     void Planned(const std::u16string& backup, const std::u16string& owner);
     // The file whose backup this batch made (or planned) under the name `backup`; `facts` are

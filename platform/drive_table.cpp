@@ -165,6 +165,7 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
     const std::string& root = Root(resolved.drive, path);
     try {
+        ++resolutions_;
         if (lookUpLast && ResolveAsSpelled(parsed, root, resolved)) return resolved;
         Walk walk = StartWalk(parsed, resolved.drive, root);
         // A kept directory that is still there shows that its drive is ready.
@@ -180,6 +181,29 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             resolved.shown);
     }
     return resolved;
+}
+
+void DriveTable::Keep(const ResolvedPath& looked) {
+    kept_ = looked;
+    keptAt_ = resolutions_;
+}
+
+void DriveTable::KeepCreated(const ResolvedPath& created) {
+    created_ = created;
+    created_->exists = true;
+    created_->parentExists = true;
+    created_->entry.reset();
+}
+
+ResolvedPath DriveTable::Recall(std::u16string_view path, Recalled want) {
+    if (want == Recalled::Named) {
+        if (created_ && created_->shown == path) return *created_;
+    } else if (kept_ && keptAt_ == resolutions_ && kept_->shown == path) {
+        const bool fits = want == Recalled::Found ? kept_->exists && kept_->entry.has_value()
+                                                  : !kept_->exists && kept_->parentExists;
+        if (fits) return *kept_;
+    }
+    return Resolve(path);
 }
 
 // A rooted path whose directories are spelled as the host spells them is what a batch hands the
@@ -298,6 +322,7 @@ void DriveTable::Conclude(Walk& walk, const std::string& root, ResolvedPath& res
 void DriveTable::SetCurrentDrive(char16_t drive, std::u16string_view shown) {
     ReadyRoot(drive, shown);
     current_ = FoldAscii(drive);
+    ForgetRecent();  // a relative path names another file now
 }
 
 std::u16string DriveTable::CurrentDirectory(char16_t drive, std::u16string_view shown) {
@@ -310,6 +335,7 @@ std::u16string DriveTable::CurrentDirectory(char16_t drive, std::u16string_view 
 
 void DriveTable::SetCurrentDirectory(const ResolvedPath& directory) {
     currentDirs_[directory.drive] = directory.names;
+    ForgetRecent();
 }
 
 std::optional<std::pair<char16_t, std::vector<std::string>>> DriveTable::Locate(

@@ -8,6 +8,7 @@
 // so no path ever leaves its drive's directory.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,21 @@ class DriveTable {
     // With `lookUpLast` false the last name is taken as written (a search pattern).
     ResolvedPath Resolve(std::u16string_view path, bool lookUpLast = true);
 
+    // The lookup just made, for the step that follows it at once and checks its answer anyway:
+    // an open compares the file it opened with the entry found (Found), an exclusive create fails
+    // on any entry that appeared (Absent). Only a lookup of whether a plain file is there is kept
+    // for it (Keep), and only until the next resolution of any path; the host path of a name the
+    // view has just created (Named) is kept until the next change, lookup of a plain file or
+    // opening. Whatever is not kept, or does not give what the step needs, is resolved afresh.
+    enum class Recalled { Found, Absent, Named };
+    ResolvedPath Recall(std::u16string_view path, Recalled want);
+    void Keep(const ResolvedPath& looked);
+    void KeepCreated(const ResolvedPath& created);
+    void ForgetRecent() {
+        kept_.reset();
+        created_.reset();
+    }
+
     std::vector<char16_t> Letters() const;
     char16_t CurrentDrive() const { return current_; }
     // Throws as Resolve does for an unknown or missing drive.
@@ -77,6 +93,10 @@ class DriveTable {
     char16_t current_ = u'c';
     DirectoryIndex index_;
     ResolvedDirectories directories_;
+    std::uint64_t resolutions_ = 0;  // how many Resolve has made
+    std::optional<ResolvedPath> kept_;
+    std::uint64_t keptAt_ = 0;  // resolutions_ when kept_ was made
+    std::optional<ResolvedPath> created_;
 };
 
 // Lexically normalised absolute host path split into names ("/a/./b/../c" → {a, c}); none for a

@@ -29,8 +29,9 @@ void MakeSureLeaseBreaksAreRecorded() {
     });
 }
 
+// A break is told by SIGIO, the host's signal for it while the descriptor names no other (F_SETSIG):
+// a new descriptor names none, so nothing is set before the lease is taken.
 Lease TakeLease(int fd, int type) {
-    if (::fcntl(fd, F_SETSIG, SIGIO) != 0) return Lease::NotTaken;
     if (::fcntl(fd, F_SETLEASE, type) == 0) return Lease::Held;
     // EAGAIN: another descriptor of the file is open (for a read lease: one that may write).
     // EACCES: not the file's owner and no right to leases; EINVAL: no leases on this file system.
@@ -56,13 +57,13 @@ PlatformError InUse(const std::u16string& shown) {
 }  // namespace
 
 UniqueFd OpenLeased(const ResolvedPath& path, const std::u16string& shown,
-                    const struct stat& expected) {
+                    const struct stat& expected, struct stat* opened) {
     MakeSureLeaseBreaksAreRecorded();
     // A break recorded for an earlier file says nothing about this one.
     ForgetLeaseBreak();
     UniqueFd file;
     try {
-        file = OpenChecked(path, O_RDWR, expected);
+        file = OpenChecked(path, O_RDWR, expected, opened);
     } catch (const HostErrno& e) {
         // Another program holds a lease on it: it is rewriting the file itself.
         if (e.err == EWOULDBLOCK) throw InUse(shown);
@@ -74,7 +75,7 @@ UniqueFd OpenLeased(const ResolvedPath& path, const std::u16string& shown,
         throw InUse(shown);
     }
     // Only readers: the rewrite goes on without a lease, under the change check.
-    return OpenChecked(path, O_RDWR, expected);
+    return OpenChecked(path, O_RDWR, expected, opened);
 }
 
 ChangeMark MarkOf(const struct stat& st) {

@@ -20,8 +20,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_facts.h"
 
 namespace platform {
 
@@ -115,6 +118,9 @@ class OpenedFile {
     virtual bool ChangedMeanwhile() { return false; }
     // True when the file was opened for writing, so this process may write it.
     virtual bool OpenedForWriting() const { return false; }
+    // Which host file it is (its device and inode, with its change time as it was opened); none
+    // from a view that cannot tell.
+    virtual std::optional<FileFacts> Identity() const { return std::nullopt; }
 };
 
 class FileSystem {

@@ -12,6 +12,8 @@ namespace platform {
 struct HostCopy {
     UniqueFd fd;  // the copy, open for reading and writing
     AccessShortfall notCopied;
+    struct stat original {};  // the source as it was copied from
+    struct stat copy {};      // the copy as it was left complete
 };
 
 // Copies the open file `source` from its start to the new file `target`, with the original's
