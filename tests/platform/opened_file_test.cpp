@@ -184,6 +184,45 @@ TEST(OpenedFile, NeverWritesWhatItsNameLeadsToByNow) {
     }
 }
 
+// The lookup of whether a plain file is there serves the opening that follows it at once; a file
+// saved over the name in between is refused, never opened in the place of the one found, and a
+// lookup of anything else in between makes the opening look the name up afresh.
+TEST(OpenedFile, OpensOnlyTheFileItsLookupJustFound) {
+    struct Case {
+        const char* what;
+        bool forRewrite;
+        bool otherLookupBetween;
+    };
+    const Case cases[] = {
+        {"opened for reading", false, false},
+        {"opened for its rewrite", true, false},
+        {"opened for reading after another lookup", false, true},
+        {"opened for its rewrite after another lookup", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrives drives;
+        drives.Write(u"c:\\a.txt", "old");
+        drives.Write(u"c:\\new.txt", "new save");
+        platform::FileSystem& view = drives.Fs();
+        ASSERT_TRUE(view.IsPlainFile(u"c:\\a.txt"));
+        fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
+        if (c.otherLookupBetween) {
+            EXPECT_FALSE(view.IsPlainFile(u"c:\\new.txt"));
+        }
+        const auto open = [&] {
+            return c.forRewrite ? view.OpenForRewrite(u"c:\\a.txt") : view.OpenFile(u"c:\\a.txt");
+        };
+        if (c.otherLookupBetween) {
+            const auto file = open();
+            EXPECT_EQ(ReadAll(*file->ReadFromStart()), "new save");
+        } else {
+            EXPECT_EQ(ErrorOf([&] { open(); }), ErrorNumber::PathFileAccess);
+        }
+        EXPECT_EQ(drives.Read(u"c:\\a.txt"), "new save");
+    }
+}
+
 TEST(CaseTwinsInTheView, TheExactNameWinsAndAnyOtherIsRefused) {
     TempDrives drives;
     drives.Write(u"c:\\README.TXT", "upper");
