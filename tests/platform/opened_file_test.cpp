@@ -186,40 +186,43 @@ TEST(OpenedFile, NeverWritesWhatItsNameLeadsToByNow) {
 
 // The lookup of whether a plain file is there serves the opening that follows it at once; a file
 // saved over the name in between is refused, never opened in the place of the one found, and a
-// lookup of anything else in between makes the opening look the name up afresh.
+// lookup of any name in between makes the opening look the name up afresh.
 TEST(OpenedFile, OpensOnlyTheFileItsLookupJustFound) {
+    enum class Between { Nothing, PlainFileLookup, HostPathLookup };
     struct Case {
         const char* what;
-        bool forRewrite;
-        bool otherLookupBetween;
+        Between between;
     };
     const Case cases[] = {
-        {"opened for reading", false, false},
-        {"opened for its rewrite", true, false},
-        {"opened for reading after another lookup", false, true},
-        {"opened for its rewrite after another lookup", true, true},
+        {"right after the lookup", Between::Nothing},
+        {"after the lookup of another plain file", Between::PlainFileLookup},
+        {"after the lookup of another host path", Between::HostPathLookup},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDrives drives;
-        drives.Write(u"c:\\a.txt", "old");
-        drives.Write(u"c:\\new.txt", "new save");
-        platform::FileSystem& view = drives.Fs();
-        ASSERT_TRUE(view.IsPlainFile(u"c:\\a.txt"));
-        fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
-        if (c.otherLookupBetween) {
-            EXPECT_FALSE(view.IsPlainFile(u"c:\\new.txt"));
+        for (const bool forRewrite : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (forRewrite ? ", for its rewrite" : ", for reading"));
+            TempDrives drives;
+            drives.Write(u"c:\\a.txt", "old");
+            drives.Write(u"c:\\new.txt", "new save");
+            platform::FileSystem& view = drives.Fs();
+            ASSERT_TRUE(view.IsPlainFile(u"c:\\a.txt"));
+            fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
+            if (c.between == Between::PlainFileLookup) {
+                EXPECT_FALSE(view.IsPlainFile(u"c:\\new.txt"));
+            } else if (c.between == Between::HostPathLookup) {
+                EXPECT_EQ(view.ToHost(u"c:\\new.txt"), drives.Host(u"c:\\new.txt").string());
+            }
+            const auto open = [&] {
+                return forRewrite ? view.OpenForRewrite(u"c:\\a.txt") : view.OpenFile(u"c:\\a.txt");
+            };
+            if (c.between == Between::Nothing) {
+                EXPECT_EQ(ErrorOf([&] { open(); }), ErrorNumber::PathFileAccess);
+            } else {
+                const auto file = open();
+                EXPECT_EQ(ReadAll(*file->ReadFromStart()), "new save");
+            }
+            EXPECT_EQ(drives.Read(u"c:\\a.txt"), "new save");
         }
-        const auto open = [&] {
-            return c.forRewrite ? view.OpenForRewrite(u"c:\\a.txt") : view.OpenFile(u"c:\\a.txt");
-        };
-        if (c.otherLookupBetween) {
-            const auto file = open();
-            EXPECT_EQ(ReadAll(*file->ReadFromStart()), "new save");
-        } else {
-            EXPECT_EQ(ErrorOf([&] { open(); }), ErrorNumber::PathFileAccess);
-        }
-        EXPECT_EQ(drives.Read(u"c:\\a.txt"), "new save");
     }
 }
 
