@@ -183,9 +183,10 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     return resolved;
 }
 
-void DriveTable::Keep(const ResolvedPath& looked) {
+void DriveTable::Keep(const ResolvedPath& looked, const void* by) {
     kept_ = looked;
     keptAt_ = resolutions_;
+    keptBy_ = by;
 }
 
 void DriveTable::KeepCreated(const ResolvedPath& created) {
@@ -195,14 +196,28 @@ void DriveTable::KeepCreated(const ResolvedPath& created) {
     created_->entry.reset();
 }
 
-ResolvedPath DriveTable::Recall(std::u16string_view path, Recalled want) {
+ResolvedPath DriveTable::Recall(std::u16string_view path, Recalled want, bool* recalled) {
+    if (recalled != nullptr) *recalled = true;
     if (want == Recalled::Named) {
         if (created_ && created_->shown == path) return *created_;
     } else if (kept_ && keptAt_ == resolutions_ && kept_->shown == path) {
-        const bool fits = want == Recalled::Found ? kept_->exists && kept_->entry.has_value()
-                                                  : !kept_->exists && kept_->parentExists;
+        bool fits = false;
+        switch (want) {
+            case Recalled::Found:
+                fits = kept_->exists && kept_->entry.has_value();
+                break;
+            case Recalled::Absent:
+                fits = !kept_->exists && kept_->parentExists;
+                break;
+            case Recalled::Looked:
+                fits = keptBy_ != nullptr;
+                break;
+            case Recalled::Named:
+                break;
+        }
         if (fits) return *kept_;
     }
+    if (recalled != nullptr) *recalled = false;
     return Resolve(path);
 }
 

@@ -48,14 +48,23 @@ class DriveTable {
 
     // The lookup just made, for the step that follows it at once and checks its answer anyway:
     // an open compares the file it opened with the entry found (Found), an exclusive create fails
-    // on any entry that appeared (Absent). Only a lookup of whether a plain file is there is kept
-    // for it (Keep), and only until the next resolution of any path; the host path of a name the
-    // view has just created (Named) is kept until the next change, lookup of a plain file or
-    // opening. Whatever is not kept, or does not give what the step needs, is resolved afresh.
-    enum class Recalled { Found, Absent, Named };
-    ResolvedPath Recall(std::u16string_view path, Recalled want);
-    void Keep(const ResolvedPath& looked);
+    // on any entry that appeared (Absent). A lookup of whether a plain file is there is kept for
+    // it (Keep), and so is the lookup of whether a name leads to an opened file (`by`), which the
+    // lookup of whether a plain file is there takes in turn (Looked) while that file is open: a
+    // file's rules look at its backup name both ways, one after the other. Each is kept only
+    // until the next resolution of any path, change of the view or opening of a file. The host
+    // path of a name the view has just created (Named) is kept until the next change, lookup of a
+    // plain file or opening. Whatever is not kept, or does not give what the step needs, is
+    // resolved afresh; `recalled` tells which it was.
+    enum class Recalled { Found, Absent, Looked, Named };
+    ResolvedPath Recall(std::u16string_view path, Recalled want, bool* recalled = nullptr);
+    void Keep(const ResolvedPath& looked, const void* by = nullptr);
     void KeepCreated(const ResolvedPath& created);
+    // At the end of the opened file `by`.
+    void ForgetKeptBy(const void* by) {
+        if (kept_ && keptBy_ == by) kept_.reset();
+    }
+    void ForgetCreated() { created_.reset(); }
     void ForgetRecent() {
         kept_.reset();
         created_.reset();
@@ -95,7 +104,8 @@ class DriveTable {
     ResolvedDirectories directories_;
     std::uint64_t resolutions_ = 0;  // how many Resolve has made
     std::optional<ResolvedPath> kept_;
-    std::uint64_t keptAt_ = 0;  // resolutions_ when kept_ was made
+    std::uint64_t keptAt_ = 0;       // resolutions_ when kept_ was made
+    const void* keptBy_ = nullptr;  // the opened file it was made for
     std::optional<ResolvedPath> created_;
 };
 

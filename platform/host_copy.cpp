@@ -38,10 +38,11 @@ void FillCopy(int source, HostCopy& copy) {
 
 }  // namespace
 
-HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index) {
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
+                       bool listingChecked) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
-    index.BeforeChange(target.parent);
+    if (!listingChecked) index.BeforeChange(target.parent);
     // Readable by nobody else until CopyAccess has decided who may read it.
     HostCopy copy;
     copy.fd = UniqueFd(

@@ -19,7 +19,9 @@ struct HostCopy {
 // Copies the open file `source` from its start to the new file `target`, with the original's
 // access (see CopyAccess) and modification time, then puts the copy and its name on stable
 // storage. Any entry at `target`, a dangling link too, makes it fail with FileExists; on any
-// failure the partial copy is removed. Throws PlatformError or HostErrno.
-HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index);
+// failure the partial copy is removed. Throws PlatformError or HostErrno. `listingChecked`: the
+// lookup of `target` has just checked the directory's kept listing (DirectoryIndex::BeforeChange).
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
+                       bool listingChecked = false);
 
 }  // namespace platform

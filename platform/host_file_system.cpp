@@ -82,11 +82,14 @@ HostFileSystem::HostFileSystem(const std::map<char16_t, std::string>& drives)
 HostFileSystem::~HostFileSystem() = default;
 
 // The step after this lookup is most often the opening of the file, or the exclusive create of a
-// name found free: the lookup is kept for it (DriveTable::Recall).
+// name found free: the lookup is kept for it (DriveTable::Recall). It is itself the second look at
+// a backup name whose first look, for the opened file, was made just before.
 bool HostFileSystem::IsPlainFile(const std::u16string& path) {
-    impl_->table.ForgetRecent();
-    const ResolvedPath resolved = impl_->table.Resolve(path);
-    impl_->table.Keep(resolved);
+    DriveTable& table = impl_->table;
+    table.ForgetCreated();
+    bool recalled = false;
+    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Looked, &recalled);
+    if (!recalled) table.Keep(resolved);
     if (!resolved.exists || resolved.IsRoot()) return false;
     if (resolved.entry && !S_ISLNK(resolved.entry->st_mode))
         return S_ISREG(resolved.entry->st_mode);

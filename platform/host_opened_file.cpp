@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_lease.h"
 #include "platform/host_checks.h"
 #include "platform/host_copy.h"
@@ -178,6 +179,10 @@ class HostOpenedFile : public OpenedFile {
           watch_(std::make_shared<ChangeWatch>(ChangeWatch{MarkOf(opened_), false})),
           notCopied_(notCopied) {}
 
+    ~HostOpenedFile() override { table_.ForgetKeptBy(this); }
+    HostOpenedFile(const HostOpenedFile&) = delete;
+    HostOpenedFile& operator=(const HostOpenedFile&) = delete;
+
     const std::u16string& Path() const override { return path_; }
 
     // As it was opened: the steps that follow read the file as it is then.
@@ -186,6 +191,7 @@ class HostOpenedFile : public OpenedFile {
     // A descriptor's device and inode never change, so the file's own are those of its opening.
     bool IsSameFileAs(const std::u16string& path) override {
         const ResolvedPath resolved = table_.Resolve(path);
+        table_.Keep(resolved, this);
         if (!resolved.exists || resolved.IsRoot()) return false;
         return Guarded(path, [&] {
             struct stat there {};
@@ -209,10 +215,14 @@ class HostOpenedFile : public OpenedFile {
     // The lookup of `to` just made (the rules' own, of whether an older backup is there) serves
     // when it found nothing there: the exclusive create fails on anything that appeared since.
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
-        const ResolvedPath target = table_.Recall(to, DriveTable::Recalled::Absent);
+        bool recalled = false;
+        const ResolvedPath target = table_.Recall(to, DriveTable::Recalled::Absent, &recalled);
         table_.ForgetRecent();
+        // A name with a letter that was not found as spelled was matched ignoring case in the
+        // directory's kept listing, which that lookup checked against the directory just now.
+        const bool listingChecked = recalled && HasAsciiLetter(target.name);
         return Guarded(to, [&] {
-            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index());
+            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), listingChecked);
             table_.KeepCreated(target);
             watch_->mark = MarkOf(copy.original);
             return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd), copy.copy,
