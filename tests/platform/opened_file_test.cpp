@@ -226,6 +226,48 @@ TEST(OpenedFile, OpensOnlyTheFileItsLookupJustFound) {
     }
 }
 
+// The rules look at a backup name twice in a row, whether it leads to the opened file and whether a
+// plain file is there: the second takes the first's lookup while that file is open and no other
+// lookup came between. A backup made meanwhile by another program is then found by the exclusive
+// create, which leaves it as it is.
+TEST(OpenedFile, LooksAtABackupNameOnceForItsRules) {
+    enum class Then { CopyToIt, CloseTheFile, LookUpAnotherName };
+    struct Case {
+        const char* what;
+        Then then;
+    };
+    const Case cases[] = {
+        {"the copy that follows", Then::CopyToIt},
+        {"once the file is closed", Then::CloseTheFile},
+        {"after a lookup of another name", Then::LookUpAnotherName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrives drives;
+        drives.Write(u"c:\\a.txt", "old");
+        platform::FileSystem& view = drives.Fs();
+        auto file = view.OpenForRewrite(u"c:\\a.txt");
+        EXPECT_FALSE(file->IsSameFileAs(u"c:\\a.bak"));
+        drives.Write(u"c:\\a.bak", "made meanwhile");
+        switch (c.then) {
+            case Then::CopyToIt:
+                EXPECT_FALSE(view.IsPlainFile(u"c:\\a.bak"));
+                EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\a.bak"); }), ErrorNumber::FileExists);
+                break;
+            case Then::CloseTheFile:
+                file.reset();
+                EXPECT_TRUE(view.IsPlainFile(u"c:\\a.bak"));
+                break;
+            case Then::LookUpAnotherName:
+                EXPECT_FALSE(file->IsSameFileAs(u"c:\\other.txt"));
+                EXPECT_TRUE(view.IsPlainFile(u"c:\\a.bak"));
+                break;
+        }
+        EXPECT_EQ(drives.Read(u"c:\\a.bak"), "made meanwhile");
+        EXPECT_EQ(drives.Read(u"c:\\a.txt"), "old");
+    }
+}
+
 TEST(CaseTwinsInTheView, TheExactNameWinsAndAnyOtherIsRefused) {
     TempDrives drives;
     drives.Write(u"c:\\README.TXT", "upper");
