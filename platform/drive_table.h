@@ -104,7 +104,7 @@ class DriveTable {
     ResolvedDirectories directories_;
     std::uint64_t resolutions_ = 0;  // how many Resolve has made
     std::optional<ResolvedPath> kept_;
-    std::uint64_t keptAt_ = 0;       // resolutions_ when kept_ was made
+    std::uint64_t keptAt_ = 0;      // resolutions_ when kept_ was made
     const void* keptBy_ = nullptr;  // the opened file it was made for
     std::optional<ResolvedPath> created_;
 };

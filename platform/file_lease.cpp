@@ -29,8 +29,8 @@ void MakeSureLeaseBreaksAreRecorded() {
     });
 }
 
-// A break is told by SIGIO, the host's signal for it while the descriptor names no other (F_SETSIG):
-// a new descriptor names none, so nothing is set before the lease is taken.
+// A break is told by SIGIO, the host's signal for it while the descriptor names no other
+// (F_SETSIG): a new descriptor names none, so nothing is set before the lease is taken.
 Lease TakeLease(int fd, int type) {
     if (::fcntl(fd, F_SETLEASE, type) == 0) return Lease::Held;
     // EAGAIN: another descriptor of the file is open (for a read lease: one that may write).

@@ -168,8 +168,7 @@ class HostOpenedFile : public OpenedFile {
     // other descriptor of the file is opened then (a second open would break the file's own
     // lease).
     HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd,
-                   const struct stat& opened, AccessShortfall notCopied = {},
-                   bool writable = false)
+                   const struct stat& opened, AccessShortfall notCopied = {}, bool writable = false)
         : fs_(fs),
           table_(table),
           path_(std::move(path)),

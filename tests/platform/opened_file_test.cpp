@@ -200,7 +200,8 @@ TEST(OpenedFile, OpensOnlyTheFileItsLookupJustFound) {
     };
     for (const Case& c : cases) {
         for (const bool forRewrite : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (forRewrite ? ", for its rewrite" : ", for reading"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (forRewrite ? ", for its rewrite" : ", for reading"));
             TempDrives drives;
             drives.Write(u"c:\\a.txt", "old");
             drives.Write(u"c:\\new.txt", "new save");
