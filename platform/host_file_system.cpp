@@ -131,21 +131,27 @@ std::unique_ptr<OpenedFile> HostFileSystem::OpenForRewrite(const std::u16string&
     return OpenHostFileForRewrite(*this, impl_->table, path);
 }
 
+// The lookup's own lstat tells what the entry is; one resolved without it is asked now.
+void DeleteEntry(DriveTable& table, const ResolvedPath& resolved) {
+    struct stat st {};
+    if (resolved.IsRoot()) Fail(ErrorNumber::PathFileAccess, resolved);
+    if (resolved.exists && resolved.entry) {
+        st = *resolved.entry;
+    } else if (!resolved.exists || !LstatIfExists(resolved.host, st)) {
+        FailMissing(resolved);
+    }
+    // A link goes, whatever it points to; of the other kinds only a regular file.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) Fail(ErrorNumber::PathFileAccess, resolved);
+    DirectoryIndex& index = table.Index();
+    index.BeforeChange(resolved.parent);
+    if (::unlink(resolved.host.c_str()) != 0) ThrowHostErrno(errno);
+    index.AfterChange(resolved.parent, {}, resolved.name);
+}
+
 void HostFileSystem::DeleteFile(const std::u16string& path) {
     impl_->table.ForgetRecent();
     const ResolvedPath resolved = impl_->table.Resolve(path);
-    Guarded(path, [&] {
-        struct stat st {};
-        if (resolved.IsRoot()) Fail(ErrorNumber::PathFileAccess, resolved);
-        if (!resolved.exists || !LstatIfExists(resolved.host, st)) FailMissing(resolved);
-        // A link goes, whatever it points to; of the other kinds only a regular file.
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-            Fail(ErrorNumber::PathFileAccess, resolved);
-        DirectoryIndex& index = impl_->table.Index();
-        index.BeforeChange(resolved.parent);
-        if (::unlink(resolved.host.c_str()) != 0) ThrowHostErrno(errno);
-        index.AfterChange(resolved.parent, {}, resolved.name);
-    });
+    Guarded(path, [&] { DeleteEntry(impl_->table, resolved); });
 }
 
 void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {

@@ -187,22 +187,10 @@ class HostOpenedFile : public OpenedFile {
     // As it was opened: the steps that follow read the file as it is then.
     std::uint64_t Size() override { return static_cast<std::uint64_t>(opened_.st_size); }
 
-    // A descriptor's device and inode never change, so the file's own are those of its opening.
     bool IsSameFileAs(const std::u16string& path) override {
         const ResolvedPath resolved = table_.Resolve(path);
         table_.Keep(resolved, this);
-        if (!resolved.exists || resolved.IsRoot()) return false;
-        return Guarded(path, [&] {
-            struct stat there {};
-            if (resolved.entry && !S_ISLNK(resolved.entry->st_mode)) {
-                there = *resolved.entry;
-            } else if (::stat(resolved.host.c_str(), &there) != 0) {
-                // A dangling link or a loop of links leads to no file at all.
-                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
-                ThrowHostErrno(errno);
-            }
-            return SameFile(there, opened_);
-        });
+        return LeadsHere(resolved);
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
@@ -268,9 +256,12 @@ class HostOpenedFile : public OpenedFile {
         path_ = original.Path();
     }
 
+    // One lookup serves both the check that the name still leads here and the deletion.
     void Delete() override {
-        RequireStillHere();
-        fs_.DeleteFile(path_);
+        table_.ForgetRecent();
+        const ResolvedPath resolved = table_.Resolve(path_);
+        if (!LeadsHere(resolved)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
+        Guarded(path_, [&] { DeleteEntry(table_, resolved); });
     }
 
     bool ChangedMeanwhile() override {
@@ -281,6 +272,23 @@ class HostOpenedFile : public OpenedFile {
     bool OpenedForWriting() const override { return writable_; }
 
   private:
+    // Whether `resolved` leads to this file. A descriptor's device and inode never change, so the
+    // file's own are those of its opening.
+    bool LeadsHere(const ResolvedPath& resolved) {
+        if (!resolved.exists || resolved.IsRoot()) return false;
+        return Guarded(resolved.shown, [&] {
+            struct stat there {};
+            if (resolved.entry && !S_ISLNK(resolved.entry->st_mode)) {
+                there = *resolved.entry;
+            } else if (::stat(resolved.host.c_str(), &there) != 0) {
+                // A dangling link or a loop of links leads to no file at all.
+                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
+                ThrowHostErrno(errno);
+            }
+            return SameFile(there, opened_);
+        });
+    }
+
     void RequireStillHere() {
         if (!IsSameFileAs(path_)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
     }
