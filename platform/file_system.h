@@ -109,6 +109,8 @@ class OpenedFile {
     // new names in its directories included; throws if any of it failed since the file was
     // opened. The error does not say which file it was: Sync() of each tells.
     virtual void SyncFileSystem() = 0;
+    // Which file system holds the file: one SyncFileSystem() covers every file with the same one.
+    virtual std::uint64_t FileSystemId() const = 0;
     // For a file made by CopyTo, what it could not take over from its original; nothing for any
     // other file.
     virtual AccessShortfall AccessNotCopied() const = 0;

@@ -216,6 +216,10 @@ class HostOpenedFile : public OpenedFile {
 
     void Sync() override { Guarded(path_, [&] { FsyncOrThrow(fd_->Get()); }); }
 
+    std::uint64_t FileSystemId() const override {
+        return static_cast<std::uint64_t>(opened_.st_dev);
+    }
+
     void SyncFileSystem() override {
         Guarded(path_, [&] {
             if (::syncfs(fd_->Get()) != 0) ThrowHostErrno(errno);

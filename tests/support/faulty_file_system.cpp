@@ -389,6 +389,7 @@ class FaultyOpenedFile : public platform::OpenedFile {
         owner_.Enter(Op::SyncFileSystem, Path());
         inner_->SyncFileSystem();
     }
+    std::uint64_t FileSystemId() const override { return inner_->FileSystemId(); }
     platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         const std::u16string path = Path();
