@@ -76,8 +76,10 @@ bool SyncFileSystems(std::vector<Member>& members,
     return allSynced;
 }
 
+// The directory of a drive path: "c:\\" for a file at the root.
 std::u16string DirectoryOf(const std::u16string& path) {
-    return path.substr(0, path.rfind(u'\\') + 1);
+    const std::size_t slash = path.rfind(u'\\');
+    return path.substr(0, slash <= 2 ? slash + 1 : slash);
 }
 
 // The first step: the group's files up to their copies, until the list ends, the group is full,
