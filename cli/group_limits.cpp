@@ -18,9 +18,8 @@ core::GroupLimits GroupLimitsOfProcess() {
     core::GroupLimits limits;
     struct rlimit open {};
     if (::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY) {
-        const rlim_t room = open.rlim_cur > kDescriptorsBesides * 2
-                                ? (open.rlim_cur - kDescriptorsBesides) / 2
-                                : 1;
+        const rlim_t room =
+            open.rlim_cur > kDescriptorsBesides * 2 ? (open.rlim_cur - kDescriptorsBesides) / 2 : 1;
         limits.files = std::min<std::size_t>(limits.files, static_cast<std::size_t>(room));
     }
     return limits;

@@ -250,10 +250,9 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
     return result;
 }
 
-
 // The second stage of a grouped rewrite: the file the group holds, with its synced backup.
-RewriteResult RewriteHeldFile(BatchContext& ctx, const std::u16string& FName,
-                              LineHandler& handler, Utf16PassThroughLines* utf16Lines) {
+RewriteResult RewriteHeldFile(BatchContext& ctx, const std::u16string& FName, LineHandler& handler,
+                              Utf16PassThroughLines* utf16Lines) {
     RewriteResult result = ctx.Group->Resume(FName);
     ProgressMetric metric(ctx, result.scan.size);
     return RewriteFromBackup(ctx, FName, handler, utf16Lines, metric, std::move(result));

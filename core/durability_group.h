@@ -30,10 +30,10 @@ class DurabilityGroup {
     struct Member {
         std::u16string path;
         std::u16string backup;
-        RewriteResult held;       // the file and its copy, while the group holds them
-        bool rewritten = false;   // the second stage rewrote it: its rewrite waits for the sync
-        bool keepBackup = true;   // else its backup goes once the rewrite is on stable storage
-        bool resumed = false;     // the second stage took it up
+        RewriteResult held;      // the file and its copy, while the group holds them
+        bool rewritten = false;  // the second stage rewrote it: its rewrite waits for the sync
+        bool keepBackup = true;  // else its backup goes once the rewrite is on stable storage
+        bool resumed = false;    // the second stage took it up
     };
 
     Stage stage() const { return stage_; }

@@ -23,8 +23,8 @@ using platform::PlatformError;
 struct GroupFile {
     std::size_t index;
     FileResult result;
-    bool joined = false;         // the first step left the file held by the group
-    Member* member = nullptr;    // the file's place in the group, while it has one
+    bool joined = false;       // the first step left the file held by the group
+    Member* member = nullptr;  // the file's place in the group, while it has one
 };
 
 // The batch's group, for the time of one group.
@@ -150,8 +150,8 @@ void LeaveUnbegun(BatchContext& ctx, GroupFile& file) {
 }
 
 // The second step: each held file rewritten from its backup, by the operation's own steps.
-void RewriteGroup(BatchContext& ctx, DurabilityGroup& group, const std::vector<std::u16string>& paths,
-                  std::vector<GroupFile>& files) {
+void RewriteGroup(BatchContext& ctx, DurabilityGroup& group,
+                  const std::vector<std::u16string>& paths, std::vector<GroupFile>& files) {
     group.BeginRewrites();
     for (GroupFile& file : files) {
         if (file.member == nullptr) continue;
@@ -197,8 +197,8 @@ void SyncRewrites(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFi
 }
 
 // One group from `first` on; returns where the next begins.
-std::size_t RunGroup(BatchContext& ctx, const std::vector<std::u16string>& paths,
-                     std::size_t first, const GroupLimits& limits, FileListObserver& observer) {
+std::size_t RunGroup(BatchContext& ctx, const std::vector<std::u16string>& paths, std::size_t first,
+                     const GroupLimits& limits, FileListObserver& observer) {
     std::vector<GroupFile> files;
     std::size_t next = first;
     {

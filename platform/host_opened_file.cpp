@@ -214,7 +214,9 @@ class HostOpenedFile : public OpenedFile {
         return Copy(to, CopySync::Later);
     }
 
-    void Sync() override { Guarded(path_, [&] { FsyncOrThrow(fd_->Get()); }); }
+    void Sync() override {
+        Guarded(path_, [&] { FsyncOrThrow(fd_->Get()); });
+    }
 
     std::uint64_t FileSystemId() const override {
         return static_cast<std::uint64_t>(opened_.st_dev);

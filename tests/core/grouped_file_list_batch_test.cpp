@@ -23,7 +23,9 @@ using Op = FaultyFileSystem::Op;
 
 class Results : public core::FileListObserver {
   public:
-    void BeforeFile(std::size_t index) override { order.push_back("before " + std::to_string(index)); }
+    void BeforeFile(std::size_t index) override {
+        order.push_back("before " + std::to_string(index));
+    }
     void AfterFile(std::size_t index, const core::FileResult& result) override {
         order.push_back("after " + std::to_string(index));
         results.push_back(result);
@@ -64,8 +66,8 @@ TEST_F(GroupedBatchTest, CopiesAllThenSyncsThenRewritesAllThenSyncsThenDropsBack
     drives_.Write(u"c:\\w\\c.txt", "c\r");
     ui_.keepBackup = false;
 
-    ASSERT_TRUE(core::GroupedFileListBatch(ctx_, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"},
-                                           observer_, {}));
+    ASSERT_TRUE(core::GroupedFileListBatch(
+        ctx_, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"}, observer_, {}));
     EXPECT_THAT(DurabilitySteps(),
                 testing::ElementsAre("CopyFile", "CopyFile", "SyncFileSystem", "OpenRewrite",
                                      "OpenRewrite", "SyncFileSystem", "DeleteFile", "DeleteFile"));
@@ -127,8 +129,8 @@ TEST_F(GroupedBatchTest, AFailedSyncIsNeverCountedOn) {
     faulty_.FailCallOn(Op::SyncFile, u"c:\\w\\a.bak", 1, ErrorNumber::DiskFull);
     faulty_.FailCallOn(Op::SyncFile, u"c:\\w\\b.txt", 1, ErrorNumber::DiskFull);
 
-    ASSERT_TRUE(core::GroupedFileListBatch(ctx_, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"},
-                                           observer_, {}));
+    ASSERT_TRUE(core::GroupedFileListBatch(
+        ctx_, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"}, observer_, {}));
     ASSERT_EQ(observer_.results.size(), 3U);
     EXPECT_EQ(observer_.results[0].status, core::FileStatus::Failed);
     EXPECT_EQ(drives_.Read(u"c:\\w\\a.txt"), "a\r");

@@ -48,7 +48,8 @@ struct Progress {
 std::set<std::string> ReportedNames(int report) {
     std::string text;
     char buffer[4096];
-    for (ssize_t got = 0; (got = ::read(report, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got = 0; (got = ::read(report, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
     ::close(report);
     std::set<std::string> names;
     for (std::size_t at = 0; at < text.size();) {
@@ -58,7 +59,8 @@ std::set<std::string> ReportedNames(int report) {
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos || line.compare(0, tab, "total") == 0) continue;
         const std::size_t next = line.find('\t', tab + 1);
-        const std::string path = line.substr(tab + 1, next == std::string::npos ? next : next - tab - 1);
+        const std::string path =
+            line.substr(tab + 1, next == std::string::npos ? next : next - tab - 1);
         names.insert(fs::path(path).filename().string());
     }
     return names;
@@ -67,7 +69,8 @@ std::set<std::string> ReportedNames(int report) {
 // Files are worked on in the order of the selection, one at a time: the last one with a trace
 // of the batch is the one it was on, and every one before it was finished. The number of files
 // finished or under way is returned (past the end when the batch ran to it).
-std::size_t Reached(const fs::path& dir, const std::vector<Fixture>& files, const Progress& progress) {
+std::size_t Reached(const fs::path& dir, const std::vector<Fixture>& files,
+                    const Progress& progress) {
     if (progress.ranToEnd) return files.size() + 1;
     std::size_t reached = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
