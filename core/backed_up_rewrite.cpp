@@ -171,6 +171,37 @@ bool NeedsChange(BatchContext& ctx, LineHandler& handler, platform::OpenedFile& 
     return utf16 || ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); });
 }
 
+// The backup stays on disk; one that could not be given the original's group, access list or
+// attributes is kept private rather than readable by more people than the original: worth telling
+// the user.
+void NoteBackup(BatchContext& ctx, platform::OpenedFile& copy, const std::u16string& backup) {
+    NoteBackupKept(ctx, backup);
+    if (copy.AccessNotCopied().Any()) {
+        NoteRemark(
+            ctx, NoteKind::BackupKeptPrivate,
+            u"グループ・アクセス制御リスト・拡張属性を写せなかったため、バックアップは所有者だけが"
+            u"読めるようにしてあります。",
+            backup);
+    }
+}
+
+// Whether the rewritten file still has its name and only this program's bytes. A file renamed
+// over it or a link put at its name meanwhile took the name: what is there now is another
+// program's and stays as it is, and the backup is all that holds the old content.
+bool StillItsOwn(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                 const std::u16string& backup) {
+    bool stillThere = false;
+    if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return false;
+    if (!stillThere) {
+        Refuse(ctx, Reason::ReplacedMeanwhile,
+               PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
+                             FName + u"\n元の内容はバックアップファイルに残っています: " + backup),
+               {backup});
+        return false;
+    }
+    return !ChangedByAnother(ctx, file, FName, backup);
+}
+
 // The rewrite from its backup on: `result` holds the file and its copy, which is a backup on
 // stable storage by now (synced by the copy itself or by the group's sync).
 RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
@@ -182,16 +213,7 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
     const std::optional<platform::ByteOrder> mark = result.mark;
     // In a group the rewrite is made durable by the group's second sync.
     const bool syncLater = ctx.Group != nullptr;
-    NoteBackupKept(ctx, backup);
-    // A backup that could not be given the original's group, access list or attributes is kept
-    // private rather than readable by more people than the original: worth telling the user.
-    if (copy.AccessNotCopied().Any()) {
-        NoteRemark(
-            ctx, NoteKind::BackupKeptPrivate,
-            u"グループ・アクセス制御リスト・拡張属性を写せなかったため、バックアップは所有者だけが"
-            u"読めるようにしてあります。",
-            backup);
-    }
+    NoteBackup(ctx, copy, backup);
 
     // From here on the backup exists and is never deleted because of a failure.
     result.outcome = RewriteOutcome::Failed;
@@ -234,19 +256,7 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
         PutBackFromBackup(ctx, file, copy, ErrorOfCurrentException(FName));
         return result;
     }
-    // A file renamed over it or a link put at its name meanwhile took the name: what is there now
-    // is another program's and stays as it is, and the backup is all that holds the old content.
-    bool stillThere = false;
-    if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return result;
-    if (!stillThere) {
-        Refuse(ctx, Reason::ReplacedMeanwhile,
-               PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
-                             FName + u"\n元の内容はバックアップファイルに残っています: " + backup),
-               {backup});
-        return result;
-    }
-    if (ChangedByAnother(ctx, file, FName, backup)) return result;
-    result.outcome = RewriteOutcome::Rewritten;
+    if (StillItsOwn(ctx, file, FName, backup)) result.outcome = RewriteOutcome::Rewritten;
     return result;
 }
 
