@@ -79,6 +79,9 @@ struct FileResult {
     std::vector<FilePath> headerFiles;  // header files made, in the order they were made
     std::vector<FileFailure> failures;  // every failure of the file, oldest first
     std::vector<FileNote> notes;
+    // A signal came while the file's step ran: the step stopped at its next safe point, so the
+    // file was finished, put back, or (Unchanged, without failures) left before it was read.
+    bool interrupted = false;
 };
 
 }  // namespace core
