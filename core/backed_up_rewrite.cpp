@@ -95,8 +95,9 @@ bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteRes
 
 // A stop that comes before the copy leaves the file as it is, without a backup: an interrupted
 // batch simply ends before it; a broken lease means another program wants the file now.
-bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
-    if (!platform::StopRequested()) return false;
+bool StoppedBeforeCopy(BatchContext& ctx, const platform::OpenedFile& file,
+                       const std::u16string& FName) {
+    if (platform::InterruptSignal() == 0 && !file.ClaimedByAnother()) return false;
     if (platform::InterruptSignal() == 0) Refuse(ctx, Reason::OpenedMeanwhile, StopError(FName));
     return true;
 }
@@ -221,7 +222,7 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
     std::unique_ptr<platform::OutputFile> output;
     try {
         input = copy.ReadFromStart();
-        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName);
+        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName, file);
     } catch (const PlatformError& error) {
         ctx.Error.Set(WithNote(
             error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
@@ -245,7 +246,7 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
         // Putting back would overwrite what another program wrote meanwhile.
         if (!ChangedByAnother(ctx, file, FName, backup)) {
             PutBackFromBackup(ctx, file, copy, error);
-            if (platform::LeaseBroken() && platform::InterruptSignal() == 0) {
+            if (file.ClaimedByAnother() && platform::InterruptSignal() == 0) {
                 NoteReasonOfLast(ctx, Reason::OpenedMeanwhile);
             }
         }
@@ -264,6 +265,15 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
 RewriteResult RewriteHeldFile(BatchContext& ctx, const std::u16string& FName, LineHandler& handler,
                               Utf16PassThroughLines* utf16Lines) {
     RewriteResult result = ctx.Group->Resume(FName);
+    // Another program that opened the file while it waited gets it as it was: nothing of it has
+    // been written, and its copy goes again.
+    if (StoppedBeforeCopy(ctx, *result.file, FName)) {
+        if (!ContinueOnError(ctx.Error, [&] { result.copy->Delete(); })) {
+            NoteBackupKept(ctx, result.backup);
+        }
+        result.outcome = RewriteOutcome::LeftAlone;
+        return result;
+    }
     ProgressMetric metric(ctx, result.scan.size);
     return RewriteFromBackup(ctx, FName, handler, utf16Lines, metric, std::move(result));
 }
@@ -336,7 +346,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // The rewrite reads the file again from its start; the bar stays where the first reading left
     // it until the rewrite has passed that point.
     metric.Rewind();
-    if (StoppedBeforeCopy(ctx, FName)) return result;
+    if (StoppedBeforeCopy(ctx, file, FName)) return result;
     // In a group the copy becomes a backup with the group's sync, and the file waits for it.
     const bool grouped = ctx.Group != nullptr;
     if (!ContinueOnError(ctx.Error, [&] {

@@ -131,6 +131,9 @@ class OpenedFile {
     virtual bool ChangedMeanwhile() { return false; }
     // True when the file was opened for writing, so this process may write it.
     virtual bool OpenedForWriting() const { return false; }
+    // True when another program opened the file since it was opened here, and waits for it (its
+    // lease was broken; platform/file_lease.h). A view without leases says false.
+    virtual bool ClaimedByAnother() const { return false; }
 };
 
 class FileSystem {

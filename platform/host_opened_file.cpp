@@ -17,6 +17,7 @@
 #include "platform/host_copy.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
+#include "platform/interrupts.h"
 
 namespace platform {
 
@@ -273,6 +274,10 @@ class HostOpenedFile : public OpenedFile {
     }
 
     bool OpenedForWriting() const override { return writable_; }
+
+    bool ClaimedByAnother() const override {
+        return writable_ && platform::LeaseBrokenOn(fd_->Get());
+    }
 
   private:
     std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {

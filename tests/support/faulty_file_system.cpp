@@ -390,6 +390,7 @@ class FaultyOpenedFile : public platform::OpenedFile {
         inner_->SyncFileSystem();
     }
     std::uint64_t FileSystemId() const override { return inner_->FileSystemId(); }
+    bool ClaimedByAnother() const override { return inner_->ClaimedByAnother(); }
     platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         const std::u16string path = Path();

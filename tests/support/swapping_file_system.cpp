@@ -55,6 +55,7 @@ class HookedFile : public platform::OpenedFile {
     void Sync() override { inner_->Sync(); }
     void SyncFileSystem() override { inner_->SyncFileSystem(); }
     std::uint64_t FileSystemId() const override { return inner_->FileSystemId(); }
+    bool ClaimedByAnother() const override { return inner_->ClaimedByAnother(); }
     platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         Before("RewriteInPlace");
