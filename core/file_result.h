@@ -63,6 +63,9 @@ struct FileFailure {
 // telling (a backup that could not get the original's group or access list and stays private).
 enum class NoteKind {
     BackupKeptPrivate,
+    // A backup that was not to be kept stays: a sync of its group failed, so the file's new
+    // content may not be on disk, although its own sync succeeded.
+    BackupKeptAfterFailedSync,
 };
 
 struct FileNote {

@@ -39,8 +39,8 @@ class GroupInPlace {
     BatchContext& ctx_;
 };
 
-// Adds to `result` what `steps` note on the file: its failures (the file fails with them), and
-// a backup it keeps.
+// Adds to `result` what `steps` note on the file: its failures (the file fails with them), its
+// remarks, and a backup it keeps.
 void Amend(BatchContext& ctx, const std::u16string& path, FileResult& result,
            const std::function<void()>& steps) {
     FileRecord record(ctx, path);
@@ -48,6 +48,7 @@ void Amend(BatchContext& ctx, const std::u16string& path, FileResult& result,
     FileResult more = record.Finish();
     ctx.Error.Clear();
     if (more.backup) result.backup = std::move(more.backup);
+    for (FileNote& note : more.notes) result.notes.push_back(std::move(note));
     if (more.failures.empty()) return;
     result.status = FileStatus::Failed;
     result.reason = Reason::None;
@@ -185,6 +186,13 @@ void SyncRewrites(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFi
                 } catch (const PlatformError& error) {
                     ctx.Error.Set(WithNote(
                         error, u"元の内容はバックアップファイルに残っています: " + member.backup));
+                    return;
+                }
+                if (!member.keepBackup) {
+                    NoteRemark(
+                        ctx, NoteKind::BackupKeptAfterFailedSync,
+                        u"ファイルシステムの同期に失敗したため、バックアップを残してあります。",
+                        member.backup);
                 }
                 return;
             }

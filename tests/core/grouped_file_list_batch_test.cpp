@@ -144,6 +144,8 @@ TEST_F(GroupedBatchTest, AFailedSyncIsNeverCountedOn) {
     EXPECT_EQ(drives_.Read(u"c:\\w\\c.txt"), "c\r\n");
     EXPECT_EQ(drives_.Read(u"c:\\w\\c.bak"), "c\r");
     EXPECT_TRUE(observer_.results[2].backup.has_value());
+    ASSERT_EQ(observer_.results[2].notes.size(), 1U);
+    EXPECT_EQ(observer_.results[2].notes[0].kind, core::NoteKind::BackupKeptAfterFailedSync);
 }
 
 }  // namespace
