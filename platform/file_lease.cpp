@@ -29,9 +29,10 @@ void MakeSureLeaseBreaksAreRecorded() {
     });
 }
 
-// A break is told by SIGIO, the host's signal for it while the descriptor names no other
-// (F_SETSIG): a new descriptor names none, so nothing is set before the lease is taken.
 Lease TakeLease(int fd, int type) {
+    // A break recorded for an earlier file of this descriptor's number says nothing about it.
+    ForgetLeaseBreakOn(fd);
+    if (::fcntl(fd, F_SETSIG, SIGIO) != 0) return Lease::NotTaken;
     if (::fcntl(fd, F_SETLEASE, type) == 0) return Lease::Held;
     // EAGAIN: another descriptor of the file is open (for a read lease: one that may write).
     // EACCES: not the file's owner and no right to leases; EINVAL: no leases on this file system.

@@ -24,7 +24,7 @@ struct stat StatOf(int fd) {
 // Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
 // Reading the source changes neither its size nor its change time, so its status from before the
 // copy is what the copy leaves of it.
-void FillCopy(int source, HostCopy& copy) {
+void FillCopy(int source, HostCopy& copy, CopySync sync) {
     const int out = copy.fd.Get();
     copy.original = StatOf(source);
     CopyFromStart(source, out);
@@ -33,13 +33,13 @@ void FillCopy(int source, HostCopy& copy) {
     const struct timespec times[2] = {copy.original.st_atim, copy.original.st_mtim};
     if (::futimens(out, times) != 0) ThrowHostErrno(errno);
     copy.copy = StatOf(out);
-    FsyncOrThrow(out);
+    if (sync == CopySync::Now) FsyncOrThrow(out);
 }
 
 }  // namespace
 
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
-                       bool listingChecked) {
+                       CopySync sync, bool listingChecked) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
     if (!listingChecked) index.BeforeChange(target.parent);
@@ -49,9 +49,9 @@ HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& i
         ::open(target.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!copy.fd.IsOpen()) ThrowHostErrno(errno);
     try {
-        FillCopy(source, copy);
+        FillCopy(source, copy, sync);
         // A name that a crash could take away again would be a backup in name only.
-        FsyncDirectory(target.parent);
+        if (sync == CopySync::Now) FsyncDirectory(target.parent);
     } catch (...) {
         copy.fd = UniqueFd();
         ::unlink(target.host.c_str());

@@ -19,6 +19,7 @@
 #include "platform/host_copy.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
+#include "platform/interrupts.h"
 
 namespace platform {
 
@@ -77,9 +78,16 @@ class InPlaceOutput : public OutputFile {
         });
     }
 
+    void Finish() override { Close(true); }
+
+    // The rewritten bytes wait for a sync of the whole file system (OpenedFile::SyncFileSystem),
+    // or of the file, that the caller makes before it counts on them.
+    void FinishUnsynced() override { Close(false); }
+
+  private:
     // The file's length as this output's last write left it decides whether it is cut; a file
     // another program lengthened since then is not cut back, and the change check finds it.
-    void Finish() override {
+    void Close(bool sync) {
         Guard([&] {
             if (writer_ < 0) ThrowHostErrno(EBADF);
             const struct stat now = differs_ ? written_ : StatOf(writer_);
@@ -91,7 +99,7 @@ class InPlaceOutput : public OutputFile {
                 if (keepTimes_) KeepTimes();
                 // A sync changes neither size nor change time: only a cut or a date moves the mark.
                 if (lengthDiffers || keepTimes_) watch_->mark = MarkOf(StatOf(writer_));
-                FsyncOrThrow(writer_);
+                if (sync) FsyncOrThrow(writer_);
             }
             writer_ = -1;
             ownWriter_.Close();
@@ -99,7 +107,6 @@ class InPlaceOutput : public OutputFile {
         });
     }
 
-  private:
     template <typename F>
     void Guard(F&& body) {
         if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
@@ -199,21 +206,25 @@ class HostOpenedFile : public OpenedFile {
         });
     }
 
-    // The lookup of `to` just made (the rules' own, of whether an older backup is there) serves
-    // when it found nothing there: the exclusive create fails on anything that appeared since.
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
-        bool recalled = false;
-        const ResolvedPath target = table_.Recall(to, DriveTable::Recalled::Absent, &recalled);
-        table_.ForgetRecent();
-        // A name with a letter that was not found as spelled was matched ignoring case in the
-        // directory's kept listing, which that lookup checked against the directory just now.
-        const bool listingChecked = recalled && HasAsciiLetter(target.name);
-        return Guarded(to, [&] {
-            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), listingChecked);
-            table_.KeepCreated(target);
-            watch_->mark = MarkOf(copy.original);
-            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd), copy.copy,
-                                                    copy.notCopied);
+        return Copy(to, CopySync::Now);
+    }
+
+    std::unique_ptr<OpenedFile> CopyToUnsynced(const std::u16string& to) override {
+        return Copy(to, CopySync::Later);
+    }
+
+    void Sync() override {
+        Guarded(path_, [&] { FsyncOrThrow(fd_->Get()); });
+    }
+
+    std::uint64_t FileSystemId() const override {
+        return static_cast<std::uint64_t>(opened_.st_dev);
+    }
+
+    void SyncFileSystem() override {
+        Guarded(path_, [&] {
+            if (::syncfs(fd_->Get()) != 0) ThrowHostErrno(errno);
         });
     }
 
@@ -271,7 +282,30 @@ class HostOpenedFile : public OpenedFile {
 
     bool OpenedForWriting() const override { return writable_; }
 
+    bool ClaimedByAnother() const override {
+        return writable_ && platform::LeaseBrokenOn(fd_->Get());
+    }
+
   private:
+    // The lookup of `to` just made (the rules' own, of whether an older backup is there) serves
+    // when it found nothing there: the exclusive create fails on anything that appeared since.
+    std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {
+        bool recalled = false;
+        const ResolvedPath target = table_.Recall(to, DriveTable::Recalled::Absent, &recalled);
+        table_.ForgetRecent();
+        // A name with a letter that was not found as spelled was matched ignoring case in the
+        // directory's kept listing, which that lookup checked against the directory just now.
+        const bool listingChecked = recalled && HasAsciiLetter(target.name);
+        return Guarded(to, [&] {
+            HostCopy copy =
+                CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked);
+            table_.KeepCreated(target);
+            watch_->mark = MarkOf(copy.original);
+            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd), copy.copy,
+                                                    copy.notCopied);
+        });
+    }
+
     // Whether `resolved` leads to this file. A descriptor's device and inode never change, so the
     // file's own are those of its opening.
     bool LeadsHere(const ResolvedPath& resolved) {
