@@ -38,8 +38,8 @@ void FillCopy(int source, HostCopy& copy, CopySync sync) {
 
 }  // namespace
 
-HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
-                       CopySync sync, bool listingChecked) {
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index, CopySync sync,
+                       bool listingChecked) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
     if (!listingChecked) index.BeforeChange(target.parent);

@@ -297,8 +297,7 @@ class HostOpenedFile : public OpenedFile {
         // directory's kept listing, which that lookup checked against the directory just now.
         const bool listingChecked = recalled && HasAsciiLetter(target.name);
         return Guarded(to, [&] {
-            HostCopy copy =
-                CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked);
+            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked);
             table_.KeepCreated(target);
             watch_->mark = MarkOf(copy.original);
             return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd), copy.copy,
