@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/byte_order_mark.h"
@@ -57,7 +58,9 @@ class BatchBackups {
 
   private:
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::u16string> made_;  // device, inode
-    std::map<std::u16string, std::u16string> planned_;  // by the name in lower case
+    // By the name in lower case; a dry run asks it for every file, over names that share their
+    // directory's long prefix.
+    std::unordered_map<std::u16string, std::u16string> planned_;
     std::optional<std::int64_t> beganNs_;
 };
 
