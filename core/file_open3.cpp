@@ -17,6 +17,7 @@
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/file_record.h"
+#include "core/header_failure.h"
 #include "core/header_lines.h"
 #include "core/header_name.h"
 #include "core/header_output.h"
@@ -51,18 +52,28 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     ContinuingUi(ctx).SetCountLine(CountLine(ctx.State.FileCount));
     if (incomplete) {
         // The rename fails with the reason the block's file is incomplete.
-        ctx.Error.Set(*incomplete);
+        FailConcerning(ctx, *incomplete, temp.Path());
         return;
     }
-    platform::ContinueOnError(ctx.Error, [&] {
+    // The failure names the header file it was about (the last name looked up or renamed to),
+    // so that the user learns where the block would have gone, not only why it did not.
+    std::u16string concerned;
+    try {
         platform::OutputDirectory& out = temp.Directory();
-        ctx.HeaderNames.Place([&](const std::u16string& path) { return out.IsPlainFile(path); },
-                              ctx.State.OutDir, headerName,
-                              [&](const std::u16string& target) {
-                                  temp.RenameTo(target);
-                                  NoteHeaderFile(ctx, target);
-                              });
-    });
+        ctx.HeaderNames.Place(
+            [&](const std::u16string& path) {
+                concerned = path;
+                return out.IsPlainFile(path);
+            },
+            ctx.State.OutDir, headerName,
+            [&](const std::u16string& target) {
+                concerned = target;
+                temp.RenameTo(target);
+                NoteHeaderFile(ctx, target);
+            });
+    } catch (const platform::PlatformError& error) {
+        FailConcerning(ctx, error, concerned);
+    }
 }
 
 // A UTF-16 or UTF-32 log holds none of the lines that the scan looks for, and its bytes cut apart

@@ -67,7 +67,10 @@ class HeaderTempFile {
   private:
     void CloseFile();
     void FinishFile();
+    // Makes `error` the block's failure; it concerns the temporary file unless `concerned` names
+    // another path (the output directory).
     void Fail(const platform::PlatformError& error);
+    void Fail(const platform::PlatformError& error, const std::u16string& concerned);
     void Drop();
 
     BatchContext& ctx_;
