@@ -74,12 +74,11 @@ TEST_F(HeaderFailurePathsTest, ARefusedHeaderNameIsShownAtItsHostPath) {
             const Outcome run = RunIn(language, {"headers", "-o", "out", "logs"});
             EXPECT_EQ(run.status, 1) << run.err;
             EXPECT_EQ(run.out, dry.out);
-            EXPECT_THAT(LinesOf(run.out, "failed"),
-                        ElementsAre("failed\t" + log + "\t" + language.badName + Out() + "/" +
-                                    c.header))
+            EXPECT_THAT(
+                LinesOf(run.out, "failed"),
+                ElementsAre("failed\t" + log + "\t" + language.badName + Out() + "/" + c.header))
                 << run.out;
-            EXPECT_THAT(LinesOf(run.out, "created"),
-                        ElementsAre("created\t" + log + "\tGAME.doc"));
+            EXPECT_THAT(LinesOf(run.out, "created"), ElementsAre("created\t" + log + "\tGAME.doc"));
             EXPECT_THAT(run.out, Not(HasSubstr("c:\\\\")));
             EXPECT_EQ(tree_.Read("out/GAME.doc"), "GAME.LZH\r\n");
         }
