@@ -164,7 +164,16 @@ bool ReadLine(platform::LineReader& reader, std::string& bytes, bool inBlock, He
     if (endsLine) {
         line.whole = piece;
         metric.AddLine(piece.size());
-        line.text = platform::cp932::Decode(piece);
+        if (!inBlock && !MayBeStartLine(piece)) {
+            // Outside a block only a start line has a meaning, and this one cannot be it.
+            line.kind = HeaderLineKind::Text;
+            return true;
+        }
+        // The line's text takes the place of the last one's, in the same storage.
+        line.text.clear();
+        platform::cp932::PieceDecoder decoder;
+        decoder.Decode(piece, line.text);
+        decoder.Finish(line.text);
         line.kind = ClassifyHeaderLine(line.text);
     } else {
         line.kind = StreamLongLine(reader, piece, inBlock, temp, metric, line.streamedName);
@@ -181,8 +190,10 @@ class LogScan {
     // stopped (the failure is pending either way).
     bool Run(platform::LineReader& reader, ProgressMetric& metric) {
         std::string bytes;
+        ScannedLine line;
         for (;;) {
-            ScannedLine line;
+            line.whole = {};
+            line.streamedName.reset();
             try {
                 if (!ReadLine(reader, bytes, state_ == ScanState::InBlock, temp_, metric, line)) {
                     return true;
