@@ -51,8 +51,9 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     RaiseFileCount(ctx);
     ContinuingUi(ctx).SetCountLine(CountLine(ctx.State.FileCount));
     if (incomplete) {
-        // The rename fails with the reason the block's file is incomplete.
-        FailConcerning(ctx, *incomplete, temp.Path());
+        // The rename fails with the reason the block's file is incomplete, which concerns the
+        // same file as when it first came.
+        FailConcerning(ctx, *incomplete, temp.FailureConcerns());
         return;
     }
     // The failure names the header file it was about (the last name looked up or renamed to),

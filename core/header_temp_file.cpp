@@ -129,6 +129,7 @@ void HeaderTempFile::Fail(const platform::PlatformError& error) {
 
 void HeaderTempFile::Fail(const platform::PlatformError& error, const std::u16string& concerned) {
     FailConcerning(ctx_, error, concerned);
+    failureConcerns_ = concerned;
     failure_ = error;
     written_ = false;
     Drop();

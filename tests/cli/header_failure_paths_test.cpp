@@ -2,8 +2,11 @@
 // devezar-batch headers and the failures of a log's blocks: each names, by its host path, the file
 // of the output directory that it was about, in English and in Japanese, and the dry run says what
 // the run then says.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -97,20 +100,38 @@ TEST_F(HeaderFailurePathsTest, EachRefusedBlockNamesItsOwnHeaderFile) {
                 ElementsAre(prefix + "/CON.doc", prefix + "/NUL.doc", prefix + "/A\"B.doc"));
 }
 
-// When the temporary file cannot be made (a directory holds its name), the failure names it at its
-// host path too.
-TEST_F(HeaderFailurePathsTest, AFailureOfTheTemporaryFileNamesItsHostPath) {
+// When the temporary file cannot be made (a directory holds its name), or the output directory
+// cannot be had (another run holds it), the failure names that file at its host path too.
+TEST_F(HeaderFailurePathsTest, AFailureOfTheOutputDirectoryNamesItsHostPath) {
     tree_.Write("logs/talk.log", Block("GAME.LZH"));
-    fs::create_directories(tree_.Root() / "out" / "wp_hed.tmp");
-    for (const Language& language : {kEnglish, kJapanese}) {
-        SCOPED_TRACE(language.locale);
-        const Outcome run = RunIn(language, {"headers", "-o", "out", "logs"});
-        EXPECT_EQ(run.status, 1);
-        const std::vector<std::string> failed = LinesOf(run.out, "failed");
-        ASSERT_EQ(failed.size(), 1U) << run.out;
-        EXPECT_THAT(failed[0], testing::EndsWith(Out() + "/wp_hed.tmp"));
-        EXPECT_THAT(run.out, Not(HasSubstr("c:\\\\")));
-        EXPECT_FALSE(tree_.Exists("out/GAME.doc"));
+    fs::create_directories(tree_.Root() / "out");
+    const struct {
+        const char* what;
+        bool held;
+        std::string named;
+    } cases[] = {
+        {"a directory at the temporary name", false, Out() + "/wp_hed.tmp"},
+        {"another run holds the directory", true, Out()},
+    };
+    for (const auto& c : cases) {
+        if (!c.held) fs::create_directories(tree_.Root() / "out" / "wp_hed.tmp");
+        const int held = ::open((tree_.Root() / "out").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(held, 0);
+        if (c.held) {
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        for (const Language& language : {kEnglish, kJapanese}) {
+            SCOPED_TRACE(std::string(c.what) + " " + language.locale);
+            const Outcome run = RunIn(language, {"headers", "-o", "out", "logs"});
+            EXPECT_EQ(run.status, 1);
+            const std::vector<std::string> failed = LinesOf(run.out, "failed");
+            ASSERT_EQ(failed.size(), 1U) << run.out;
+            EXPECT_THAT(failed[0], testing::EndsWith(c.named));
+            EXPECT_THAT(run.out, Not(HasSubstr("c:\\\\")));
+            EXPECT_FALSE(tree_.Exists("out/GAME.doc"));
+        }
+        ::close(held);
+        fs::remove_all(tree_.Root() / "out" / "wp_hed.tmp");
     }
 }
 
