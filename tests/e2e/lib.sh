@@ -7,7 +7,8 @@
 # Outside the display: e2e_require, e2e_make_work, e2e_run_on_display (which runs e2e_session on
 # the display to start the window manager). Inside it (in the script that e2e_run_on_display runs,
 # after sourcing this file again through $E2E_LIB): wait_until, wait_window, wait_closed,
-# focus_window, start_program, pick_files, answer_message, close_window, exit_program.
+# focus_window, start_program, open_dialog, pick_files, close_window, answer_message,
+# visit_windows, exit_program.
 #
 # Every wait waits for what it names (a window shown or gone, the focus, a file, the program's
 # end) and goes on as soon as it holds; none sleeps for a fixed time in its place. A machine
@@ -192,6 +193,37 @@ answer_message() {
     local message
     message="$(wait_window 'Devezar for Windows' 2)"
     close_window "$message" Return
+}
+
+# Meets the four windows in turn as a user does and runs "$1 NAME ID" while each is shown: main
+# (the main window), about (the About box), question (the overwrite question of a newline
+# conversion, over its progress window) and outdir (the output-directory dialog of a header-file
+# batch of a.log). The file converted is the one that "$2" chooses, with Enter, in the file-open
+# dialog (its id in $dialog); it has a backup already, so the question is asked, and Esc answers
+# it No. Esc closes every other window too; the program is left on its main window.
+visit_windows() {
+    local visit="$1" choose="$2" about question outdir
+    "$visit" main "$main"
+
+    focus_window "$main"
+    xdotool key --delay 50 alt+a
+    about="$(wait_window 'バージョン情報')"
+    "$visit" about "$about"
+    close_window "$about"
+
+    open_dialog e '改行ｺｰﾄﾞの変更'
+    "$choose"
+    wait_closed "$dialog"
+    question="$(wait_window 'Devezar for Windows' 2)"
+    "$visit" question "$question"
+    close_window "$question"
+    answer_message
+
+    pick_files h 'ﾍｯﾀﾞﾌｧｲﾙ作成' 'a.log'
+    outdir="$(wait_window '出力先ﾃﾞｨﾚｸﾄﾘ')"
+    "$visit" outdir "$outdir"
+    close_window "$outdir"
+    answer_message
 }
 
 # True once the program has ended.
