@@ -10,10 +10,10 @@
 # focus_window, start_program, open_dialog, pick_files, close_window, answer_message,
 # visit_windows, exit_program.
 #
-# Every wait waits for what it names (a window shown or gone, the focus, a file, the program's
-# end) and goes on as soon as it holds; none sleeps for a fixed time in its place. A machine
-# under load slows the program and the window manager alike, so each wait may take up to
-# E2E_WAIT_SECONDS before the test fails, which costs a quiet machine nothing.
+# Each wait here waits for what it names (the window manager, a window shown, active or closed,
+# the program's end) and goes on as soon as it holds, instead of sleeping for a time that is
+# enough on a quiet machine only. Load slows the program and the window manager alike, so each
+# wait may take up to E2E_WAIT_SECONDS before the test fails, which costs a quiet machine nothing.
 
 E2E_LIB="$(realpath "${BASH_SOURCE[0]}")"
 export E2E_LIB
