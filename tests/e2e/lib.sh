@@ -68,12 +68,13 @@ e2e_run_on_display() {
     # of this session's own makes that unlikely.
     # The command is the inner shell's, which expands it there.
     # shellcheck disable=SC2016
-    xvfb-run -a -n "$((100 + $$ % 4000))" -s "-screen 0 1024x768x24" \
+    xvfb-run -a -n "$((100 + $$ % 4000))" -s "-screen 0 1024x768x24" -e "$work/runtime/xvfb.log" \
         bash -c 'source "$E2E_LIB"; e2e_session "$@"' e2e_session "$program" "$work" || status=$?
     if [ -s "$work/program.log" ]; then
         sed 's/^/program: /' "$work/program.log"
     fi
     if [ "$status" -ne 0 ]; then
+        if [ -s "$work/runtime/xvfb.log" ]; then sed 's/^/xvfb: /' "$work/runtime/xvfb.log"; fi
         echo "FAIL: the session on the virtual display ended with $status${E2E_WM:+ (under $E2E_WM)}"
         exit 1
     fi
@@ -83,6 +84,8 @@ e2e_run_on_display() {
 # manages the screen, then runs $work/drive.sh; the window manager is ended with the session.
 e2e_session() {
     local program="$1" work="$2" wm_pid="" status=0
+    # Told apart from a program that cannot start: a display that never answers.
+    wait_until "the virtual display $DISPLAY to answer" display_answers || return 1
     if [ -n "${E2E_WM:-}" ]; then
         case "$E2E_WM" in
             openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & wm_pid=$! ;;
@@ -96,6 +99,11 @@ e2e_session() {
     bash "$work/drive.sh" "$program" "$work" || status=$?
     if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
     return "$status"
+}
+
+# True when the X server of $DISPLAY takes a connection and answers.
+display_answers() {
+    xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # True once the window manager manages the screen. It names itself on the root window
