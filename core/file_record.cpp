@@ -10,10 +10,7 @@
 namespace core {
 
 FileRecord::FileRecord(BatchContext& ctx, std::u16string path)
-    : ctx_(ctx),
-      path_(std::move(path)),
-      firstFailure_(ctx.Error.AllNumbers().size()),
-      signalledBefore_(platform::InterruptSignal() != 0) {
+    : ctx_(ctx), path_(std::move(path)), firstFailure_(ctx.Error.AllNumbers().size()) {
     ctx_.Record = this;
 }
 
@@ -106,7 +103,9 @@ FileResult FileRecord::Finish() {
     ResolveHeaderFiles();
     if (backup_) result_.backup = Resolved(*backup_);
     result_.status = StatusOf();
-    result_.interrupted = !signalledBefore_ && platform::InterruptSignal() != 0;
+    // A step that ended after the signal either saw it at a safe point or could have; one that
+    // ended before it (a file of a group reported after the signal) was done.
+    result_.interrupted = platform::InterruptSignal() != 0;
     if (result_.status == FileStatus::Ignored) result_.reason = result_.failures.front().reason;
     if (result_.status == FileStatus::Skipped) result_.reason = *skipped_;
     if (ctx_.Record == this) ctx_.Record = nullptr;

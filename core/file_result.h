@@ -82,8 +82,10 @@ struct FileResult {
     std::vector<FilePath> headerFiles;  // header files made, in the order they were made
     std::vector<FileFailure> failures;  // every failure of the file, oldest first
     std::vector<FileNote> notes;
-    // A signal came while the file's step ran: the step stopped at its next safe point, so the
-    // file was finished, put back, or (Unchanged, without failures) left before it was read.
+    // A signal had come by the end of the file's step: the step stopped at its next safe point,
+    // so the file was finished, put back, or (Unchanged, without failures) left before it was
+    // read. A step that ended before the signal is not interrupted, even when its file is
+    // reported after it.
     bool interrupted = false;
 };
 
