@@ -256,7 +256,8 @@ void DryRun(const Options& o, const fs::path& tree) {
               bench::RunChild({"sh", "-c", plainRead});
           }}});
     std::printf(
-        "\ndry run over %d files: %.3f s, find | xargs cat: %.3f s, ratio %.3f, RSS %ld kB\n",
+        "\ndry run over %d files: %.3f s, find | xargs cat: %.3f s, ratio %.3f (goal <= 1.1), "
+        "RSS %ld kB\n",
         largest, bench::Median(times[0]), bench::Median(times[1]),
         bench::MedianRatio(times[0], times[1]), dryRss);
 }

@@ -3,17 +3,23 @@
 // the lower-cased paths the core asks for. A batch over such a directory looks up every file once
 // and makes and removes a backup beside it; the time per file must not grow with the directory.
 //
-// Prints the time per file for directories of several sizes and the ratio to the smallest one.
+// Prints the time per file for directories of several sizes and the ratio to the smallest one,
+// medians of rounds that take the sizes in turn.
+//
+//   large_directory_lookups [rounds, default 5]
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "bench/support/measure.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -37,7 +43,7 @@ struct Figures {
     double batchMicros;   // lookup, backup lookup, backup made and deleted, per file
 };
 
-Figures Measure(const fs::path& root, int count, int batchFiles) {
+fs::path MakeDirectory(const fs::path& root, int count) {
     const fs::path dir = root / std::to_string(count);
     fs::create_directories(dir);
     for (int i = 0; i < count; ++i) {
@@ -45,6 +51,11 @@ Figures Measure(const fs::path& root, int count, int batchFiles) {
         if (fd < 0 || ::write(fd, "x\r\n", 3) != 3) std::abort();
         ::close(fd);
     }
+    return dir;
+}
+
+// One round over a directory of `count` files.
+Figures Measure(const fs::path& dir, int count, int batchFiles) {
     platform::HostFileSystem view(std::map<char16_t, std::string>{{u'c', dir.string()}});
 
     using Clock = std::chrono::steady_clock;
@@ -68,26 +79,40 @@ Figures Measure(const fs::path& root, int count, int batchFiles) {
     }
     const double batch =
         std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batchFiles;
-    fs::remove_all(dir);
     return {lookup, batch};
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/devezar-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return 1;
     const fs::path root(pattern);
     const int sizes[] = {1000, 10000, 100000};
+    constexpr std::size_t kSizes = std::size(sizes);
     const int batchFiles = 1000;
+    fs::path dirs[kSizes];
+    for (std::size_t s = 0; s < kSizes; ++s) dirs[s] = MakeDirectory(root, sizes[s]);
+    // The sizes take turns in every round, so that a slow moment of the machine lands on all.
+    std::vector<double> lookups[kSizes], batches[kSizes];
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t s = 0; s < kSizes; ++s) {
+            const Figures f = Measure(dirs[s], sizes[s], batchFiles);
+            lookups[s].push_back(f.lookupMicros);
+            batches[s].push_back(f.batchMicros);
+        }
+    }
+    std::printf(
+        "medians of %d rounds in turn; ratios to the smallest directory (goal: 1, the time\n"
+        "per file does not grow with the directory)\n",
+        rounds);
     std::printf("%10s %16s %16s %12s %12s\n", "entries", "lookup us/file", "batch us/file",
                 "lookup ratio", "batch ratio");
-    Figures base{};
-    for (int count : sizes) {
-        const Figures f = Measure(root, count, batchFiles);
-        if (count == sizes[0]) base = f;
-        std::printf("%10d %16.2f %16.2f %12.2f %12.2f\n", count, f.lookupMicros, f.batchMicros,
-                    f.lookupMicros / base.lookupMicros, f.batchMicros / base.batchMicros);
+    for (std::size_t s = 0; s < kSizes; ++s) {
+        std::printf("%10d %16.2f %16.2f %12.2f %12.2f\n", sizes[s], bench::Median(lookups[s]),
+                    bench::Median(batches[s]), bench::MedianRatio(lookups[s], lookups[0]),
+                    bench::MedianRatio(batches[s], batches[0]));
     }
     fs::remove_all(root);
     return 0;

@@ -157,7 +157,7 @@ void Floor(const fs::path& root, int rounds) {
     std::printf(
         "  header files %.3f s (%.1f us per block), plain floor %.3f s (%.1f us per block)\n", p,
         p / blocks * 1e6, f, f / blocks * 1e6);
-    std::printf("  header files / plain floor                  %5.2f x   (goal <= 1.5)\n", ratio);
+    std::printf("  header files / plain floor                  %5.2f x   (goal <= 1.3)\n", ratio);
 }
 
 // Writes `size` bytes of `text` repeated, then `tail`, in blocks of about 1 MiB.

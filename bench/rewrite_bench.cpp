@@ -128,13 +128,18 @@ Timing Measure(const std::function<void()>& work) {
     return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpuStart};
 }
 
+// The medians of two contenders' rounds, and the medians of the rounds' ratios B / A.
+struct Turns {
+    Timing a, b;
+    Timing ratio;
+};
+
 // Runs two contenders in turns, each on freshly prepared input after a sync, and reports the
 // median of each: taking turns spreads the drift of the disk's writeback over both, and a median
 // does not flatter a side that had one lucky run.
-std::pair<Timing, Timing> MediansInTurns(int rounds, const std::function<void()>& prepareA,
-                                         const std::function<void()>& a,
-                                         const std::function<void()>& prepareB,
-                                         const std::function<void()>& b) {
+Turns MediansInTurns(int rounds, const std::function<void()>& prepareA,
+                     const std::function<void()>& a, const std::function<void()>& prepareB,
+                     const std::function<void()>& b) {
     std::vector<double> wallA, cpuA, wallB, cpuB;
     for (int round = 0; round < rounds; ++round) {
         prepareA();
@@ -149,7 +154,8 @@ std::pair<Timing, Timing> MediansInTurns(int rounds, const std::function<void()>
         cpuB.push_back(tb.cpu);
     }
     return {{bench::Median(wallA), bench::Median(cpuA)},
-            {bench::Median(wallB), bench::Median(cpuB)}};
+            {bench::Median(wallB), bench::Median(cpuB)},
+            {bench::MedianRatio(wallB, wallA), bench::MedianRatio(cpuB, cpuA)}};
 }
 
 struct Batch {
@@ -218,7 +224,7 @@ int Main(int argc, char** argv) {
     auto makeText = [&] { WriteGenerated(text, timingBytes, TextLines("\r", false)); };
     std::printf("newline conversion, %llu MiB, CR-only line ends (medians of %d)\n",
                 static_cast<unsigned long long>(timingMiB), kRounds);
-    const auto [plain, mode2] = MediansInTurns(
+    const auto [plain, mode2, mode2Ratio] = MediansInTurns(
         kRounds, makeText,
         [&] {
             CopyPlain(text, scratch, O_CREAT | O_EXCL);
@@ -229,7 +235,7 @@ int Main(int argc, char** argv) {
     Report("two plain copies with fsync", plain, 2 * timingBytes);
     Report("FileOpen2 (backup, rewrite, backup deleted)", mode2, 2 * timingBytes);
     std::printf("  ratio FileOpen2 / plain copies: %.2f wall (target <= 1.35), %.2f processor\n\n",
-                mode2.wall / plain.wall, mode2.cpu / plain.cpu);
+                mode2Ratio.wall, mode2Ratio.cpu);
 
     // 2. A batch of many small files through the driver, per file, against the same two plain
     //    copies of each file: what the batch adds is the lookups, the identity checks and the
@@ -251,7 +257,7 @@ int Main(int argc, char** argv) {
     };
     std::printf("newline conversion, batch of %d files of %zu bytes (medians of %d)\n", files,
                 small.size(), kBatchRounds);
-    const auto [plainEach, batchEach] = MediansInTurns(
+    const auto [plainEach, batchEach, batchRatio] = MediansInTurns(
         kBatchRounds, makeMany,
         [&] {
             for (int i = 0; i < files; ++i) {
@@ -274,7 +280,7 @@ int Main(int argc, char** argv) {
     std::printf("  FileOpen over *.txt              %8.1f us per file\n",
                 batchEach.wall / files * 1e6);
     std::printf("  ratio batch / plain copies: %.2f wall (target <= 1.25), %.2f processor\n\n",
-                batchEach.wall / plainEach.wall, batchEach.cpu / plainEach.cpu);
+                batchRatio.wall, batchRatio.cpu);
 
     // 3. The WRD fix against the newline conversion of the same file, each on a fresh copy of it
     //    (the fix changes the commands it rewrites).
@@ -282,13 +288,13 @@ int Main(int argc, char** argv) {
     auto makeWrd = [&] { WriteGenerated(wrd, timingBytes, TextLines("\r\n", true)); };
     std::printf("WRD fix, %llu MiB, short lines, a command on every third line (medians of %d)\n",
                 static_cast<unsigned long long>(timingMiB), kRounds);
-    const auto [mode1, mode2Wrd] = MediansInTurns(
+    const auto [mode1, mode2Wrd, wrdRatio] = MediansInTurns(
         kRounds, makeWrd, [&] { Batch(dir).Run(core::FileOpen1, u"song.wrd"); }, makeWrd,
         [&] { Batch(dir).Run(core::FileOpen2, u"song.wrd"); });
     Report("FileOpen1", mode1, 2 * timingBytes);
     Report("FileOpen2 on the same bytes", mode2Wrd, 2 * timingBytes);
     std::printf("  ratio FileOpen1 / FileOpen2: %.2f wall (target <= 2), %.2f processor\n\n",
-                mode1.wall / mode2Wrd.wall, mode1.cpu / mode2Wrd.cpu);
+                wrdRatio.wall, wrdRatio.cpu);
 
     // 4. Peak memory of the conversion of one enormous line (LF-only line ends are text).
     const fs::path empty = dir / "empty.txt";

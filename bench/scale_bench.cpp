@@ -9,9 +9,9 @@
 //            deleted), and against nkf and mac2unix + unix2dos doing the same work on the same
 //            file, where installed; every output checked byte for byte
 //   memory   peak resident memory of each mode on a 1 GiB single-line file (a child process per
-//            mode, less the resident memory of an idle child)
+//            mode, less the resident memory of an idle child), against 64 MiB
 //   pattern  a mode 2 pattern batch over 10,000 and 100,000 small files: time per file and peak
-//            memory of each
+//            memory of each, and the memory that each file between them added
 //   header   a header batch over a log of 40,000 blocks: created files, the count, the report
 //   repeat   header batches of 1,000 and 2,000 blocks that all derive one name: time per block
 // Files go to a fresh directory under DIR (default: the system's temporary directory), removed
@@ -252,8 +252,8 @@ void Memory(const fs::path& root) {
         WriteRepeated(dir / "line.txt", size, c.text, "");
         const auto start = Clock::now();
         const double peak = PeakMib([&] { RunBatch(root, c.mode, u"c:\\memory\\line.txt"); });
-        std::printf("  %s peak %7.0f MiB  (%.2f x the line)  %6.1f s\n", c.what, peak - idle,
-                    (peak - idle) / 1024.0, Seconds(start));
+        std::printf("  %s peak %7.0f MiB = %5.2f x 64 MiB (goal <= 1)  %6.1f s\n", c.what,
+                    peak - idle, (peak - idle) / 64.0, Seconds(start));
         fs::remove(dir / "line.txt");
         fs::remove(dir / "line.bak");
     }
@@ -264,7 +264,9 @@ void Memory(const fs::path& root) {
 void Pattern(const fs::path& root) {
     std::printf("pattern: mode 2 over *.txt, files of 3 short CR-only lines\n");
     const double idle = PeakMib([] {});
-    for (const int count : {10000, 100000}) {
+    std::vector<double> peaks;
+    const int counts[] = {10000, 100000};
+    for (const int count : counts) {
         const fs::path dir = root / "many";
         fs::create_directories(dir);
         const std::string bytes = "first line\rsecond line\rthird\r";
@@ -291,8 +293,11 @@ void Pattern(const fs::path& root) {
             "  %6d files: %6.2f s, %5.1f us per file, peak %5.1f MiB, %zu entries after, "
             "%zu converted\n",
             count, seconds, seconds * 1e6 / count, peak - idle, left, converted);
+        peaks.push_back(peak);
         fs::remove_all(dir);
     }
+    const double perFileKib = (peaks[1] - peaks[0]) * 1024 / (counts[1] - counts[0]);
+    std::printf("  memory per file %.3f KiB = %.2f x 1 KiB (goal <= 1)\n", perFileKib, perFileKib);
 }
 
 void Header(const fs::path& root) {

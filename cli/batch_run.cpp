@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "cli/change_count.h"
 #include "cli/entry_wording.h"
 #include "cli/file_tree.h"
+#include "cli/group_limits.h"
 #include "cli/host_read.h"
 #include "cli/interrupted_file.h"
 #include "cli/kept_date.h"
@@ -21,6 +23,7 @@
 #include "cli/watched_file_system.h"
 #include "core/backup_name.h"
 #include "core/file_list_batch.h"
+#include "core/grouped_file_list_batch.h"
 #include "core/header_target.h"
 #include "core/overwrite_question.h"
 #include "core/path_shape.h"
@@ -148,7 +151,7 @@ class ReportedBatch : public core::FileListObserver {
         const Target& target = targets_[indices_[index]];
         progress_.Show(index, indices_.size(), target.host);
         ReportBatchFailure();
-        if (options_.keepDate) date_.Remember(target.host);
+        if (options_.keepDate) dates_[index].Remember(target.host);
         // The lines of the run count the files; the batch's 16-bit count would overflow over an
         // archive, so it only has to tell what this one file did.
         ctx_.State.FileCount = 0;
@@ -167,7 +170,8 @@ class ReportedBatch : public core::FileListObserver {
         // The value holds the file's failures; the pending error must not carry them on.
         ctx_.Error.Clear();
         if (options_.keepDate && result.status == core::FileStatus::Changed && !options_.dryRun)
-            KeepDate(host);
+            KeepDate(index, host);
+        dates_.erase(index);
     }
 
     // A failure that belongs to no file (the preparation, the end of the batch).
@@ -184,8 +188,10 @@ class ReportedBatch : public core::FileListObserver {
   private:
     // A converted file whose date could not be given back is converted all the same; the run
     // says so and does not end as a success.
-    void KeepDate(const std::string& host) {
-        if (const int err = date_.Restore()) {
+    void KeepDate(std::size_t index, const std::string& host) {
+        const auto date = dates_.find(index);
+        if (date == dates_.end()) return;
+        if (const int err = date->second.Restore()) {
             std::fprintf(stderr, "devezar-batch: %s: %s\n", Escaped(host).c_str(),
                          HostErrorText(err, language_).c_str());
             batchFailure_ = true;
@@ -201,7 +207,8 @@ class ReportedBatch : public core::FileListObserver {
     ProgressLine& progress_;
     const std::vector<Target>& targets_;
     const std::vector<std::size_t>& indices_;
-    KeptDate date_;
+    // A grouped batch begins every file of a group before it reports the first.
+    std::unordered_map<std::size_t, KeptDate> dates_;
     bool batchFailure_ = false;
 };
 
@@ -337,7 +344,14 @@ int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& t
         ctx.Rules.passOverLfFiles = !options.lfEndsLines;
         ReportedBatch run(options, terminal.language, ctx, ui, fs, report, progress, targets,
                           indices);
-        core::FileListBatch(ctx, paths, run);
+        // The rewrites of a real run are made durable a group of files at a time: nothing is
+        // asked between two files here, and a sync of each file would cost more than its
+        // conversion. Header files are synced together by their output directory already.
+        if (!options.dryRun && options.mode != Mode::Headers) {
+            core::GroupedFileListBatch(ctx, paths, run, GroupLimitsOfProcess());
+        } else {
+            core::FileListBatch(ctx, paths, run);
+        }
         run.ReportBatchFailure();
         batchFailure = run.BatchFailure() || ui.BatchFailureReported();
     }

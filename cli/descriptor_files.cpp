@@ -118,6 +118,9 @@ int UnnamedTemporaryFile() {
 std::unique_ptr<ReplayableInput> Spool(int fd, std::size_t inMemory) {
     std::string held;
     constexpr std::size_t kBlock = 1 << 16;
+    // Room for all that may be held, so that growing never copies it (the copy would hold it
+    // twice); pages that are never written cost nothing.
+    held.reserve(inMemory + kBlock);
     while (held.size() <= inMemory) {
         const std::size_t before = held.size();
         held.resize(before + kBlock);

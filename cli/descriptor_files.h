@@ -19,9 +19,10 @@ class ReplayableInput {
     virtual std::unique_ptr<platform::InputFile> FromStart() = 0;
 };
 
-// Input up to 64 MiB is held in memory; more goes on to an unnamed temporary file (O_TMPFILE in
-// $TMPDIR or /tmp), which no other program can open by a name.
-inline constexpr std::size_t kSpoolInMemory = std::size_t{64} << 20;
+// Input up to 16 MiB is held in memory; more goes on to an unnamed temporary file (O_TMPFILE in
+// $TMPDIR or /tmp), which no other program can open by a name. The limit leaves the conversion
+// that follows room within the 64 MiB that any text may cost, however long its lines.
+inline constexpr std::size_t kSpoolInMemory = std::size_t{16} << 20;
 
 // Reads `fd` to its end. Read and write failures are thrown as PlatformError.
 std::unique_ptr<ReplayableInput> Spool(int fd, std::size_t inMemory = kSpoolInMemory);

@@ -16,6 +16,9 @@ bool ReportInterruptedFile(Report& report, const core::FileResult& result,
             FileLine{Status::Interrupted, host, "put back, backup " + backup, "put-back", {}});
         return true;
     }
+    // A file done before the signal came is reported as any other (in a grouped batch, the
+    // files of the group before the one it came in).
+    if (!result.interrupted) return false;
     switch (result.status) {
         case core::FileStatus::Changed:
             report.Line(FileLine{Status::Interrupted, host,

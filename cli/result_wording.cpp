@@ -183,10 +183,15 @@ std::string ReasonCode(Reason reason) {
 std::string WithNotes(std::string detail, const core::FileResult& result, Language language) {
     for (const core::FileNote& note : result.notes) {
         detail += "; ";
-        detail += language == Language::Japanese
-                      ? TextBytes(note.description)
-                      : "backup kept readable by its owner only: the original's group, access "
-                        "list or attributes could not be given to it";
+        if (language == Language::Japanese) {
+            detail += TextBytes(note.description);
+        } else if (note.kind == core::NoteKind::BackupKeptAfterFailedSync) {
+            detail += "backup kept: a sync of the file system failed";
+        } else {
+            detail +=
+                "backup kept readable by its owner only: the original's group, access list or "
+                "attributes could not be given to it";
+        }
     }
     return detail;
 }

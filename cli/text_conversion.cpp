@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "cli/change_count.h"
-#include "core/locate_fix.h"
+#include "cli/locate_lines.h"
 #include "core/text_scan.h"
 #include "platform/byte_order_mark.h"
 #include "platform/first_bytes_input.h"
@@ -70,18 +69,6 @@ void WriteUtf16CrlfLines(const Options& options, platform::InputFile& in, platfo
     writer.Finish();
 }
 
-void WriteFixedLines(platform::InputFile& in, platform::OutputFile& out) {
-    platform::LineReader reader(in);
-    platform::LineWriter writer(out);
-    core::LocateFix fix;
-    std::string line;
-    while (reader.ReadLine(line)) {
-        if (line.find('@') != std::string::npos) fix.Apply(line, [] {});
-        writer.WriteLine(line);
-    }
-    writer.FinishUnsynced();
-}
-
 }  // namespace
 
 Verdict Judge(const Options& options, ReplayableInput& text) {
@@ -109,8 +96,7 @@ Verdict Judge(const Options& options, ReplayableInput& text) {
     }
     Verdict verdict{Status::Unchanged, {}, {}, 0, scan.contentEnd};
     if (options.mode == Mode::Wrd) {
-        const auto again = text.FromStart();
-        verdict.count = CountLocateFixes(*again);
+        verdict.count = FixLocateLines(text, nullptr);
     } else if (!options.lfEndsLines && scan.loneLfs > 0) {
         return {Status::Ignored,
                 "lf-line-ends",
@@ -126,11 +112,11 @@ Verdict Judge(const Options& options, ReplayableInput& text) {
 
 void WriteConverted(const Options& options, const Verdict& verdict, ReplayableInput& text,
                     platform::OutputFile& out) {
-    const auto input = text.FromStart();
     if (options.mode == Mode::Wrd) {
-        WriteFixedLines(*input, out);
+        FixLocateLines(text, &out);
         return;
     }
+    const auto input = text.FromStart();
     ContentOnly content(*input, verdict.contentEnd);
     platform::FirstBytesInput fromStart(content);
     const auto mark = platform::ByteOrderMarkOf(fromStart.First(platform::kByteOrderMarkSize));

@@ -10,6 +10,7 @@
 
 #include "core/backup_name.h"
 #include "core/continuing_ui.h"
+#include "core/durability_group.h"
 #include "core/exception_error.h"
 #include "core/file_record.h"
 #include "core/file_rules.h"
@@ -94,8 +95,9 @@ bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteRes
 
 // A stop that comes before the copy leaves the file as it is, without a backup: an interrupted
 // batch simply ends before it; a broken lease means another program wants the file now.
-bool StoppedBeforeCopy(BatchContext& ctx, const std::u16string& FName) {
-    if (!platform::StopRequested()) return false;
+bool StoppedBeforeCopy(BatchContext& ctx, const platform::OpenedFile& file,
+                       const std::u16string& FName) {
+    if (platform::InterruptSignal() == 0 && !file.ClaimedByAnother()) return false;
     if (platform::InterruptSignal() == 0) Refuse(ctx, Reason::OpenedMeanwhile, StopError(FName));
     return true;
 }
@@ -122,8 +124,17 @@ bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::
 }
 
 // A handler that ends lines has its lines read from the content alone; the padding follows them.
+template <typename Writer>
+void FinishWriter(Writer& writer, bool syncLater) {
+    if (syncLater) {
+        writer.FinishUnsynced();
+    } else {
+        writer.Finish();
+    }
+}
+
 void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
-                    ProgressMetric& metric, std::uint64_t contentEnd) {
+                    ProgressMetric& metric, std::uint64_t contentEnd, bool syncLater) {
     platform::LineWriter writer(output);
     {
         BoundedInput content(input, handler.EndsLines() ? contentEnd : UINT64_MAX);
@@ -132,12 +143,12 @@ void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, Li
     }
     MovePadding(input, writer);
     metric.Finish();
-    writer.Finish();
+    FinishWriter(writer, syncLater);
 }
 
 void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
                     platform::ByteOrder order, Utf16PassThroughLines& lines, ProgressMetric& metric,
-                    std::uint64_t contentEnd) {
+                    std::uint64_t contentEnd, bool syncLater) {
     platform::Utf16LineWriter writer(output, order);
     {
         BoundedInput content(input, contentEnd);
@@ -146,7 +157,7 @@ void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
     }
     MovePadding(input, writer);
     metric.Finish();
-    writer.Finish();
+    FinishWriter(writer, syncLater);
 }
 
 // Whether the file needs the rewrite: a handler that ends lines knows it from the reading of the
@@ -159,6 +170,112 @@ bool NeedsChange(BatchContext& ctx, LineHandler& handler, platform::OpenedFile& 
     }
     changes = true;
     return utf16 || ContinueOnError(ctx.Error, [&] { changes = handler.Changes(file, metric); });
+}
+
+// The backup stays on disk; one that could not be given the original's group, access list or
+// attributes is kept private rather than readable by more people than the original: worth telling
+// the user.
+void NoteBackup(BatchContext& ctx, platform::OpenedFile& copy, const std::u16string& backup) {
+    NoteBackupKept(ctx, backup);
+    if (copy.AccessNotCopied().Any()) {
+        NoteRemark(
+            ctx, NoteKind::BackupKeptPrivate,
+            u"グループ・アクセス制御リスト・拡張属性を写せなかったため、バックアップは所有者だけが"
+            u"読めるようにしてあります。",
+            backup);
+    }
+}
+
+// Whether the rewritten file still has its name and only this program's bytes. A file renamed
+// over it or a link put at its name meanwhile took the name: what is there now is another
+// program's and stays as it is, and the backup is all that holds the old content.
+bool StillItsOwn(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
+                 const std::u16string& backup) {
+    bool stillThere = false;
+    if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return false;
+    if (!stillThere) {
+        Refuse(ctx, Reason::ReplacedMeanwhile,
+               PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
+                             FName + u"\n元の内容はバックアップファイルに残っています: " + backup),
+               {backup});
+        return false;
+    }
+    return !ChangedByAnother(ctx, file, FName, backup);
+}
+
+// The rewrite from its backup on: `result` holds the file and its copy, which is a backup on
+// stable storage by now (synced by the copy itself or by the group's sync).
+RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
+                                LineHandler& handler, Utf16PassThroughLines* utf16Lines,
+                                ProgressMetric& metric, RewriteResult result) {
+    platform::OpenedFile& file = *result.file;
+    platform::OpenedFile& copy = *result.copy;
+    const std::u16string& backup = result.backup;
+    const std::optional<platform::ByteOrder> mark = result.mark;
+    // In a group the rewrite is made durable by the group's second sync.
+    const bool syncLater = ctx.Group != nullptr;
+    NoteBackup(ctx, copy, backup);
+
+    // From here on the backup exists and is never deleted because of a failure.
+    result.outcome = RewriteOutcome::Failed;
+    std::unique_ptr<platform::InputFile> input;
+    std::unique_ptr<platform::OutputFile> output;
+    try {
+        input = copy.ReadFromStart();
+        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName, file);
+    } catch (const PlatformError& error) {
+        ctx.Error.Set(WithNote(
+            error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
+        return result;
+    }
+
+    // The file is overwritten from here; its content lives in the backup until the rewrite is on
+    // disk. Whatever ends the rewrite early ends this file only: it is put back, and the batch
+    // goes on.
+    try {
+        if (mark) {
+            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric, result.scan.contentEnd,
+                           syncLater);
+        } else {
+            handler.ReadsFrom(copy);
+            MoveCp932Lines(*input, *output, handler, metric, result.scan.contentEnd, syncLater);
+        }
+    } catch (const PlatformError& error) {
+        output.reset();
+        input.reset();
+        // Putting back would overwrite what another program wrote meanwhile.
+        if (!ChangedByAnother(ctx, file, FName, backup)) {
+            PutBackFromBackup(ctx, file, copy, error);
+            if (file.ClaimedByAnother() && platform::InterruptSignal() == 0) {
+                NoteReasonOfLast(ctx, Reason::OpenedMeanwhile);
+            }
+        }
+        return result;
+    } catch (...) {
+        output.reset();
+        input.reset();
+        PutBackFromBackup(ctx, file, copy, ErrorOfCurrentException(FName));
+        return result;
+    }
+    if (StillItsOwn(ctx, file, FName, backup)) result.outcome = RewriteOutcome::Rewritten;
+    return result;
+}
+
+// The second stage of a grouped rewrite: the file the group holds, with its synced backup.
+RewriteResult RewriteHeldFile(BatchContext& ctx, const std::u16string& FName, LineHandler& handler,
+                              Utf16PassThroughLines* utf16Lines) {
+    RewriteResult result = ctx.Group->Resume(FName);
+    // Another program that opened the file while it waited gets it as it was: nothing of it has
+    // been written, and its copy goes again.
+    if (StoppedBeforeCopy(ctx, *result.file, FName)) {
+        if (!ContinueOnError(ctx.Error, [&] { result.copy->Delete(); })) {
+            NoteBackupKept(ctx, result.backup);
+        }
+        result.outcome = RewriteOutcome::LeftAlone;
+        return result;
+    }
+    ProgressMetric metric(ctx, result.scan.size);
+    return RewriteFromBackup(ctx, FName, handler, utf16Lines, metric, std::move(result));
 }
 
 }  // namespace
@@ -175,6 +292,9 @@ bool PassThroughLines::MoveLine(platform::LineReader& in, platform::LineWriter& 
 
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler, Utf16PassThroughLines* utf16Lines) {
+    if (ctx.Group != nullptr && ctx.Group->stage() == DurabilityGroup::Stage::Rewriting) {
+        return RewriteHeldFile(ctx, FName, handler, utf16Lines);
+    }
     RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
                          nullptr};
     const std::u16string& backup = result.backup;
@@ -226,79 +346,31 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     // The rewrite reads the file again from its start; the bar stays where the first reading left
     // it until the rewrite has passed that point.
     metric.Rewind();
-    if (StoppedBeforeCopy(ctx, FName)) return result;
-    if (!ContinueOnError(ctx.Error, [&] { result.copy = file.CopyTo(backup); })) return result;
-    platform::OpenedFile& copy = *result.copy;
+    if (StoppedBeforeCopy(ctx, file, FName)) return result;
+    // In a group the copy becomes a backup with the group's sync, and the file waits for it.
+    const bool grouped = ctx.Group != nullptr;
+    if (!ContinueOnError(ctx.Error, [&] {
+            result.copy = grouped ? file.CopyToUnsynced(backup) : file.CopyTo(backup);
+        })) {
+        return result;
+    }
     ctx.Backups.Made(ctx.Fs, backup, FName);
-    NoteBackupKept(ctx, backup);
-    // A backup that could not be given the original's group, access list or attributes is kept
-    // private rather than readable by more people than the original: worth telling the user.
-    if (copy.AccessNotCopied().Any()) {
-        NoteRemark(
-            ctx, NoteKind::BackupKeptPrivate,
-            u"グループ・アクセス制御リスト・拡張属性を写せなかったため、バックアップは所有者だけが"
-            u"読めるようにしてあります。",
-            backup);
+    if (grouped) {
+        RewriteResult held{RewriteOutcome::Held, backup, nullptr, nullptr, result.scan, mark};
+        result.mark = mark;
+        ctx.Group->Hold(FName, std::move(result));
+        return held;
     }
-
-    // From here on the backup exists and is never deleted because of a failure.
-    result.outcome = RewriteOutcome::Failed;
-    std::unique_ptr<platform::InputFile> input;
-    std::unique_ptr<platform::OutputFile> output;
-    try {
-        input = copy.ReadFromStart();
-        output = std::make_unique<SafePointOutput>(file.RewriteInPlace(), FName);
-    } catch (const PlatformError& error) {
-        ctx.Error.Set(WithNote(
-            error, u"ファイルは変更していません。同じ内容のバックアップが残っています: " + backup));
-        return result;
-    }
-
-    // The file is overwritten from here; its content lives in the backup until the rewrite is on
-    // disk. Whatever ends the rewrite early ends this file only: it is put back, and the batch
-    // goes on.
-    try {
-        if (mark) {
-            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric, result.scan.contentEnd);
-        } else {
-            handler.ReadsFrom(copy);
-            MoveCp932Lines(*input, *output, handler, metric, result.scan.contentEnd);
-        }
-    } catch (const PlatformError& error) {
-        output.reset();
-        input.reset();
-        // Putting back would overwrite what another program wrote meanwhile.
-        if (!ChangedByAnother(ctx, file, FName, backup)) {
-            PutBackFromBackup(ctx, file, copy, error);
-            if (platform::LeaseBroken() && platform::InterruptSignal() == 0) {
-                NoteReasonOfLast(ctx, Reason::OpenedMeanwhile);
-            }
-        }
-        return result;
-    } catch (...) {
-        output.reset();
-        input.reset();
-        PutBackFromBackup(ctx, file, copy, ErrorOfCurrentException(FName));
-        return result;
-    }
-    // A file renamed over it or a link put at its name meanwhile took the name: what is there now
-    // is another program's and stays as it is, and the backup is all that holds the old content.
-    bool stillThere = false;
-    if (!ContinueOnError(ctx.Error, [&] { stillThere = file.IsSameFileAs(FName); })) return result;
-    if (!stillThere) {
-        Refuse(ctx, Reason::ReplacedMeanwhile,
-               PlatformError(ErrorNumber::PathFileAccess, std::u16string(kReplacedMeanwhile),
-                             FName + u"\n元の内容はバックアップファイルに残っています: " + backup),
-               {backup});
-        return result;
-    }
-    if (ChangedByAnother(ctx, file, FName, backup)) return result;
-    result.outcome = RewriteOutcome::Rewritten;
-    return result;
+    result.mark = mark;
+    return RewriteFromBackup(ctx, FName, handler, utf16Lines, metric, std::move(result));
 }
 
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {
     const bool keep = ContinuingUi(ctx).KeepBackup().value_or(true);
+    if (ctx.Group != nullptr) {
+        ctx.Group->Settle(result, keep);
+        return;
+    }
     if (!keep && ContinueOnError(ctx.Error, [&] { result.copy->Delete(); })) NoteBackupGone(ctx);
 }
 

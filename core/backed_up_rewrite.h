@@ -12,12 +12,14 @@
 // deleted, moved back) is left to the operation.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/batch_context.h"
 #include "core/progress_metric.h"
 #include "core/text_scan.h"
 #include "core/utf16_pass_through.h"
+#include "platform/byte_order_mark.h"
 #include "platform/text_lines.h"
 
 namespace core {
@@ -77,6 +79,9 @@ enum class RewriteOutcome {
     Rewritten,
     // A dry run: every rule let the file through, and the rewrite would have followed.
     WouldRewrite,
+    // A batch that makes its rewrites durable in groups: the file has its backup, not synced yet,
+    // and waits with it in the batch's group (core/durability_group.h); nothing is noted yet.
+    Held,
 };
 
 struct RewriteResult {
@@ -85,6 +90,7 @@ struct RewriteResult {
     std::unique_ptr<platform::OpenedFile> file;  // the file itself, once it was opened
     std::unique_ptr<platform::OpenedFile> copy;  // its backup, once that was made
     TextScan scan{};                             // what the rules read of the whole file
+    std::optional<platform::ByteOrder> mark{};   // the byte-order mark of a UTF-16 file
 };
 
 // The rewrite, from after the operation's first progress lines to the closing of both files: the
@@ -92,13 +98,16 @@ struct RewriteResult {
 // The backup name is made from the name as shown (lower case), while `FName` is the entry the
 // user chose. A file that begins with a UTF-16 byte-order mark has its lines moved by
 // `utf16Lines`; without it, such a file is refused. The rules of core/file_rules.h come before
-// the question, so a file one of them refuses is never asked about, copied or written.
+// the question, so a file one of them refuses is never asked about, copied or written. In a batch
+// with a durability group (BatchContext::Group) the rewrite is taken in two stages: up to the
+// unsynced copy (Held), and, once the group has synced every copy, from the copy on.
 RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FName,
                                    LineHandler& handler,
                                    Utf16PassThroughLines* utf16Lines = nullptr);
 
 // After a successful rewrite: deletes the backup unless the keep-backup box says otherwise. A box
-// that cannot be asked keeps it.
+// that cannot be asked keeps it. In a batch with a durability group the backup is handed to the
+// group instead, which deletes it once the rewrite is on stable storage.
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result);
 
 }  // namespace core

@@ -11,6 +11,7 @@
 
 namespace core {
 
+class DurabilityGroup;
 class FileRecord;
 
 struct BatchContext {
@@ -28,6 +29,9 @@ struct BatchContext {
     // The result value of the file being worked on, while its file step is open
     // (core/file_record.h).
     FileRecord* Record = nullptr;
+    // The group of files whose rewrites are made durable together, in a batch that groups them
+    // (GroupedFileListBatch); none in a batch that syncs each file by itself.
+    DurabilityGroup* Group = nullptr;
 };
 
 }  // namespace core

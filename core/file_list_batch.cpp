@@ -10,8 +10,7 @@
 
 namespace core {
 
-bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
-                   FileListObserver& observer) {
+bool StartFileList(BatchContext& ctx) {
     ctx.State.FileCount = 0;
     ctx.Backups.Begin();
     if (OperationOf(ctx.State.Mode) == nullptr) return false;
@@ -22,21 +21,29 @@ bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
         if (!prepared) ReportPending(ctx);
         return false;
     }
+    return true;
+}
+
+// Whatever stops one file's step (memory running out among them) ends that file only.
+FileResult FileStepOf(BatchContext& ctx, const std::u16string& path) {
+    try {
+        return ProcessFile(ctx, path);
+    } catch (...) {
+        FileRecord late(ctx, path);
+        ctx.Error.Set(ErrorOfCurrentException(path));
+        return late.Finish();
+    }
+}
+
+bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
+                   FileListObserver& observer) {
+    if (!StartFileList(ctx)) return false;
     const platform::BatchUnderway underway;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         // No file is begun after a signal; the one it came in has been finished or put back.
         if (platform::InterruptSignal() != 0) break;
         observer.BeforeFile(i);
-        // Whatever stops one file's step (memory running out among them) ends that file only.
-        FileResult result;
-        try {
-            result = ProcessFile(ctx, paths[i]);
-        } catch (...) {
-            FileRecord late(ctx, paths[i]);
-            ctx.Error.Set(ErrorOfCurrentException(paths[i]));
-            result = late.Finish();
-        }
-        observer.AfterFile(i, result);
+        observer.AfterFile(i, FileStepOf(ctx, paths[i]));
     }
     EndBatch(ctx);
     return true;

@@ -30,4 +30,10 @@ class FileListObserver {
 bool FileListBatch(BatchContext& ctx, const std::vector<std::u16string>& paths,
                    FileListObserver& observer);
 
+// The start every batch over a list takes: the batch's backups begun, xyz; false when the batch
+// does not start (as FileListBatch).
+bool StartFileList(BatchContext& ctx);
+// One file's step (ProcessFile); whatever escapes it becomes the file's failure.
+FileResult FileStepOf(BatchContext& ctx, const std::u16string& path);
+
 }  // namespace core

@@ -5,11 +5,15 @@
 
 #include "core/path_shape.h"
 #include "platform/file_system.h"
+#include "platform/interrupts.h"
 
 namespace core {
 
 FileRecord::FileRecord(BatchContext& ctx, std::u16string path)
-    : ctx_(ctx), path_(std::move(path)), firstFailure_(ctx.Error.AllNumbers().size()) {
+    : ctx_(ctx),
+      path_(std::move(path)),
+      firstFailure_(ctx.Error.AllNumbers().size()),
+      signalledBefore_(platform::InterruptSignal() != 0) {
     ctx_.Record = this;
 }
 
@@ -102,6 +106,7 @@ FileResult FileRecord::Finish() {
     ResolveHeaderFiles();
     if (backup_) result_.backup = Resolved(*backup_);
     result_.status = StatusOf();
+    result_.interrupted = !signalledBefore_ && platform::InterruptSignal() != 0;
     if (result_.status == FileStatus::Ignored) result_.reason = result_.failures.front().reason;
     if (result_.status == FileStatus::Skipped) result_.reason = *skipped_;
     if (ctx_.Record == this) ctx_.Record = nullptr;

@@ -57,6 +57,7 @@ class FileRecord {
     std::size_t firstFailure_;
     std::vector<Tag> tags_;
     FileResult result_;
+    bool signalledBefore_;  // a signal had come before the step began
     bool changed_ = false;
     std::optional<Reason> skipped_;
     std::optional<std::u16string> backup_;

@@ -63,6 +63,9 @@ struct FileFailure {
 // telling (a backup that could not get the original's group or access list and stays private).
 enum class NoteKind {
     BackupKeptPrivate,
+    // A backup that was not to be kept stays: a sync of its group failed, so the file's new
+    // content may not be on disk, although its own sync succeeded.
+    BackupKeptAfterFailedSync,
 };
 
 struct FileNote {
@@ -79,6 +82,9 @@ struct FileResult {
     std::vector<FilePath> headerFiles;  // header files made, in the order they were made
     std::vector<FileFailure> failures;  // every failure of the file, oldest first
     std::vector<FileNote> notes;
+    // A signal came while the file's step ran: the step stopped at its next safe point, so the
+    // file was finished, put back, or (Unchanged, without failures) left before it was read.
+    bool interrupted = false;
 };
 
 }  // namespace core

@@ -71,7 +71,7 @@ LineReopener LinesReadAgain::For(std::uint64_t line) {
         if (used == cursors_.size())
             throw std::logic_error("a long line was asked for a third time");
         std::unique_ptr<LineCursor>& cursor = cursors_[used++];
-        if (!cursor) cursor = std::make_unique<LineCursor>(file_);
+        if (!cursor) cursor = std::make_unique<LineCursor>(open_());
         cursor->MoveTo(line);
         return std::make_unique<Borrowed>(*cursor);
     };

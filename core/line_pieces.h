@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of one line of a file as LongLineFix reads them: the part already gathered and the
-// rest from the line reader, and the same line read again from the backup.
+// rest from the line reader, and the same line read again from the backup (or from any input that
+// can be opened again from its start).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,11 +32,14 @@ class LinePieces : public LineBytes {
     std::function<void(std::size_t)> seen_;
 };
 
+// Opens the bytes of a file again, from its first.
+using InputOpener = std::function<std::unique_ptr<platform::InputFile>()>;
+
 // A reader of a file's lines that only moves forward: one line at a time is handed out.
 class LineCursor : public LineBytes {
   public:
-    explicit LineCursor(platform::OpenedFile& file)
-        : input_(file.ReadFromStart()), reader_(*input_) {}
+    explicit LineCursor(std::unique_ptr<platform::InputFile> input)
+        : input_(std::move(input)), reader_(*input_) {}
 
     // Moves on to the start of line number `line` (from 0), which is not before the current one.
     void MoveTo(std::uint64_t line);
@@ -52,14 +56,16 @@ class LineCursor : public LineBytes {
 // rewrite does, so that reading a line again never means reading the file from its start.
 class LinesReadAgain {
   public:
-    explicit LinesReadAgain(platform::OpenedFile& file) : file_(file) {}
+    explicit LinesReadAgain(platform::OpenedFile& file)
+        : open_([&file] { return file.ReadFromStart(); }) {}
+    explicit LinesReadAgain(InputOpener open) : open_(std::move(open)) {}
 
     // The readers of line number `line` for one LongLineFix::Apply: the first cursor, then the
     // second; the lines asked for never go back.
     LineReopener For(std::uint64_t line);
 
   private:
-    platform::OpenedFile& file_;
+    InputOpener open_;
     std::array<std::unique_ptr<LineCursor>, 2> cursors_;
 };
 

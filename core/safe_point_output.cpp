@@ -14,7 +14,9 @@ platform::PlatformError StopError(const std::u16string& path) {
 }
 
 void SafePointOutput::Write(const char* data, std::size_t size) {
-    if (platform::StopRequested()) throw StopError(path_);
+    // Only this file's lease counts: a batch that holds several files at once may be asked for
+    // another of them, which it gives back when it gets to it.
+    if (platform::InterruptSignal() != 0 || file_.ClaimedByAnother()) throw StopError(path_);
     output_->Write(data, size);
 }
 

@@ -95,6 +95,22 @@ class OpenedFile {
     // copy and its name are on stable storage when it returns, and it comes back opened. On
     // failure the partial copy is removed.
     virtual std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) = 0;
+    // As CopyTo, but the copy and its name are left to a later SyncFileSystem() (or Sync() of the
+    // copy and of its directory): for a batch that makes the copies of many files durable with one
+    // sync. Until that sync has succeeded the copy is no backup yet. A view that cannot leave the
+    // sync to later makes it at once.
+    virtual std::unique_ptr<OpenedFile> CopyToUnsynced(const std::u16string& to) {
+        return CopyTo(to);
+    }
+    // Puts the file's bytes and size on stable storage; throws if that, or any earlier write of
+    // the file that this program opened it for, failed.
+    virtual void Sync() = 0;
+    // Puts on stable storage everything written so far to the file system that holds the file,
+    // new names in its directories included; throws if any of it failed since the file was
+    // opened. The error does not say which file it was: Sync() of each tells.
+    virtual void SyncFileSystem() = 0;
+    // Which file system holds the file: one SyncFileSystem() covers every file with the same one.
+    virtual std::uint64_t FileSystemId() const = 0;
     // For a file made by CopyTo, what it could not take over from its original; nothing for any
     // other file.
     virtual AccessShortfall AccessNotCopied() const = 0;
@@ -115,6 +131,9 @@ class OpenedFile {
     virtual bool ChangedMeanwhile() { return false; }
     // True when the file was opened for writing, so this process may write it.
     virtual bool OpenedForWriting() const { return false; }
+    // True when another program opened the file since it was opened here, and waits for it (its
+    // lease was broken; platform/file_lease.h). A view without leases says false.
+    virtual bool ClaimedByAnother() const { return false; }
 };
 
 class FileSystem {

@@ -22,20 +22,21 @@ struct stat StatOf(int fd) {
 }
 
 // Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
-AccessShortfall FillCopy(int source, int out) {
+AccessShortfall FillCopy(int source, int out, CopySync sync) {
     const struct stat original = StatOf(source);
     CopyFromStart(source, out);
     const AccessShortfall notCopied = CopyAccess(source, out, original);
     // The original platform's copy kept the modification time; here it is data too.
     const struct timespec times[2] = {original.st_atim, original.st_mtim};
     if (::futimens(out, times) != 0) ThrowHostErrno(errno);
-    FsyncOrThrow(out);
+    if (sync == CopySync::Now) FsyncOrThrow(out);
     return notCopied;
 }
 
 }  // namespace
 
-HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index) {
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
+                       CopySync sync) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
     index.BeforeChange(target.parent);
@@ -45,9 +46,9 @@ HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& i
                   {}};
     if (!copy.fd.IsOpen()) ThrowHostErrno(errno);
     try {
-        copy.notCopied = FillCopy(source, copy.fd.Get());
+        copy.notCopied = FillCopy(source, copy.fd.Get(), sync);
         // A name that a crash could take away again would be a backup in name only.
-        FsyncDirectory(target.parent);
+        if (sync == CopySync::Now) FsyncDirectory(target.parent);
     } catch (...) {
         copy.fd = UniqueFd();
         ::unlink(target.host.c_str());

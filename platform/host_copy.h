@@ -14,10 +14,17 @@ struct HostCopy {
     AccessShortfall notCopied;
 };
 
+enum class CopySync {
+    Now,    // the copy and its name are on stable storage when it returns
+    Later,  // left to a sync of the whole file system that the caller makes
+};
+
 // Copies the open file `source` from its start to the new file `target`, with the original's
 // access (see CopyAccess) and modification time, then puts the copy and its name on stable
-// storage. Any entry at `target`, a dangling link too, makes it fail with FileExists; on any
-// failure the partial copy is removed. Throws PlatformError or HostErrno.
-HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index);
+// storage (unless `sync` leaves that to later). Any entry at `target`, a dangling link too, makes
+// it fail with FileExists; on any failure the partial copy is removed. Throws PlatformError or
+// HostErrno.
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
+                       CopySync sync = CopySync::Now);
 
 }  // namespace platform

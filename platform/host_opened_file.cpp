@@ -17,6 +17,7 @@
 #include "platform/host_copy.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
+#include "platform/interrupts.h"
 
 namespace platform {
 
@@ -78,7 +79,14 @@ class InPlaceOutput : public OutputFile {
         });
     }
 
-    void Finish() override {
+    void Finish() override { Close(true); }
+
+    // The rewritten bytes wait for a sync of the whole file system (OpenedFile::SyncFileSystem),
+    // or of the file, that the caller makes before it counts on them.
+    void FinishUnsynced() override { Close(false); }
+
+  private:
+    void Close(bool sync) {
         Guard([&] {
             if (!writer_.IsOpen()) ThrowHostErrno(EBADF);
             const struct stat now = StatOf(writer_.Get());
@@ -88,7 +96,7 @@ class InPlaceOutput : public OutputFile {
                     ThrowHostErrno(errno);
                 }
                 if (keepTimes_) KeepTimes();
-                FsyncOrThrow(writer_.Get());
+                if (sync) FsyncOrThrow(writer_.Get());
                 watch_->mark = MarkOf(StatOf(writer_.Get()));
             }
             writer_.Close();
@@ -96,7 +104,6 @@ class InPlaceOutput : public OutputFile {
         });
     }
 
-  private:
     template <typename F>
     void Guard(F&& body) {
         if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
@@ -201,12 +208,24 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::unique_ptr<OpenedFile> CopyTo(const std::u16string& to) override {
-        const ResolvedPath target = table_.Resolve(to);
-        return Guarded(to, [&] {
-            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index());
-            watch_->mark = MarkOf(StatOf(fd_->Get()));
-            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
-                                                    copy.notCopied);
+        return Copy(to, CopySync::Now);
+    }
+
+    std::unique_ptr<OpenedFile> CopyToUnsynced(const std::u16string& to) override {
+        return Copy(to, CopySync::Later);
+    }
+
+    void Sync() override {
+        Guarded(path_, [&] { FsyncOrThrow(fd_->Get()); });
+    }
+
+    std::uint64_t FileSystemId() const override {
+        return static_cast<std::uint64_t>(opened_.st_dev);
+    }
+
+    void SyncFileSystem() override {
+        Guarded(path_, [&] {
+            if (::syncfs(fd_->Get()) != 0) ThrowHostErrno(errno);
         });
     }
 
@@ -256,7 +275,21 @@ class HostOpenedFile : public OpenedFile {
 
     bool OpenedForWriting() const override { return writable_; }
 
+    bool ClaimedByAnother() const override {
+        return writable_ && platform::LeaseBrokenOn(fd_->Get());
+    }
+
   private:
+    std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {
+        const ResolvedPath target = table_.Resolve(to);
+        return Guarded(to, [&] {
+            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync);
+            watch_->mark = MarkOf(StatOf(fd_->Get()));
+            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
+                                                    copy.notCopied);
+        });
+    }
+
     void RequireStillHere() {
         if (!IsSameFileAs(path_)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
     }

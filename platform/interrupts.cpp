@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform {
@@ -44,8 +45,25 @@ extern "C" void OnInterrupt(int signal) {
     errno = savedErrno;
 }
 
-extern "C" void OnLeaseBreak(int /*signal*/, siginfo_t* /*info*/, void* /*context*/) {
+// One bit per descriptor below kRecordedDescriptors: the leases whose break was signalled.
+constexpr int kRecordedDescriptors = 4096;
+std::atomic<std::uint64_t> brokenLeases[kRecordedDescriptors / 64];
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
+              "the descriptors are recorded by a signal handler");
+
+bool Recorded(int fd) {
+    return fd >= 0 && fd < kRecordedDescriptors;
+}
+
+std::uint64_t BitOf(int fd) {
+    return std::uint64_t{1} << (static_cast<unsigned>(fd) % 64U);
+}
+
+// The lease's descriptor comes with the signal, since F_SETSIG named it (platform/file_lease.cpp).
+extern "C" void OnLeaseBreak(int /*signal*/, siginfo_t* info, void* /*context*/) {
     interrupt_record::word.fetch_or(interrupt_record::kLeaseBroken, std::memory_order_relaxed);
+    const int fd = info != nullptr ? info->si_fd : -1;
+    if (Recorded(fd)) brokenLeases[fd / 64].fetch_or(BitOf(fd), std::memory_order_relaxed);
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -93,8 +111,18 @@ void ForgetLeaseBreak() {
     interrupt_record::word.fetch_and(~interrupt_record::kLeaseBroken, std::memory_order_relaxed);
 }
 
+bool LeaseBrokenOn(int fd) {
+    if (!Recorded(fd)) return LeaseBroken();
+    return (brokenLeases[fd / 64].load(std::memory_order_relaxed) & BitOf(fd)) != 0;
+}
+
+void ForgetLeaseBreakOn(int fd) {
+    if (Recorded(fd)) brokenLeases[fd / 64].fetch_and(~BitOf(fd), std::memory_order_relaxed);
+}
+
 void ForgetInterrupts() {
     interrupt_record::word.store(0, std::memory_order_relaxed);
+    for (std::atomic<std::uint64_t>& word : brokenLeases) word.store(0, std::memory_order_relaxed);
 }
 
 void EndBySignal(int signal) {

@@ -20,11 +20,6 @@ inline constexpr unsigned kLeaseBroken = 0x100U;
 extern std::atomic<unsigned> word;
 }  // namespace interrupt_record
 
-// True when a signal asked the batch to stop or the held lease was broken.
-inline bool StopRequested() {
-    return interrupt_record::word.load(std::memory_order_relaxed) != 0;
-}
-
 // The number of the signal that interrupted the batch, 0 when none did.
 inline int InterruptSignal() {
     return static_cast<int>(interrupt_record::word.load(std::memory_order_relaxed) &
@@ -35,6 +30,13 @@ inline bool LeaseBroken() {
     return (interrupt_record::word.load(std::memory_order_relaxed) &
             interrupt_record::kLeaseBroken) != 0;
 }
+
+// Whether the lease held through descriptor `fd` was broken since ForgetLeaseBreakOn(fd): for a
+// process that holds several leases at once, which of them another program wants. A descriptor
+// too high for the record answers as LeaseBroken() does.
+bool LeaseBrokenOn(int fd);
+// Forgets a break recorded for `fd`: before a lease is taken through a descriptor of that number.
+void ForgetLeaseBreakOn(int fd);
 
 // Records SIGINT, SIGTERM and SIGHUP from now on, instead of ending the process at once. System
 // calls that a signal interrupts are restarted.

@@ -189,4 +189,9 @@ void Utf16LineWriter::Finish() {
     bytes_.Finish();
 }
 
+void Utf16LineWriter::FinishUnsynced() {
+    PutMarkOnce();
+    bytes_.FinishUnsynced();
+}
+
 }  // namespace platform

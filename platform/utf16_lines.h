@@ -62,7 +62,8 @@ class Utf16LineReader {
 // Writes a UTF-16 file: its mark, then the bytes of each line followed by the CR LF units of its
 // byte order, then the trailing byte of a file of odd length. The mark is written also for a file
 // without lines. Buffered, with the failure rules of platform::LineWriter; Finish() flushes, syncs
-// to disk and closes, and must be called for the output to count as written.
+// to disk and closes, and must be called for the output to count as written (or FinishUnsynced(),
+// as LineWriter's).
 class Utf16LineWriter {
   public:
     Utf16LineWriter(OutputFile& output, ByteOrder order,
@@ -72,6 +73,7 @@ class Utf16LineWriter {
     void EndLine();                                 // the CR LF units
     void WriteTrailingByte(std::string_view byte);  // at most one byte, after the last line
     void Finish();
+    void FinishUnsynced();
 
   private:
     void PutMarkOnce();

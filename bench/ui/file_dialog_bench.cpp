@@ -2,7 +2,8 @@
 // Opening the file-open dialog on a folder of many files, against listing and stat-ing the same
 // folder: makes the folder (a tenth of the names in Shift_JIS bytes), then in turn lists it with a
 // status of each entry and opens the dialog on it, each time until the window system has exposed
-// it and it has been painted; prints each opening, the medians and their ratio (goal at most 4).
+// it and it has been painted; prints each opening, the medians and the median of the rounds'
+// ratios (goal at most 4).
 // The dialog's kept settings go to a temporary configuration folder, not the user's.
 // Usage: file_dialog_bench [FILES] [OPENINGS]   (defaults 10000 and 9; run it on a display)
 #include <dirent.h>
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QWindow>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "platform/file_system.h"
 #include "ui/app_setup.h"
 #include "ui/file_filter.h"
@@ -56,11 +57,6 @@ double ListAndStatMs(const std::filesystem::path& folder) {
     const auto end = std::chrono::steady_clock::now();
     if (entries == 0) throw std::runtime_error("nothing listed");
     return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double Median(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 double OpenOnceMs(platform::FileSystem& fs, ui::MessageBoxes& boxes,
@@ -113,10 +109,10 @@ int main(int argc, char** argv) {
 
     std::printf("file-open dialog on a folder of %d files, %d openings (ms):", files, openings);
     for (double m : ms) std::printf(" %.1f", m);
-    const double dialog = Median(ms);
-    const double listed = Median(floor);
+    const double dialog = bench::Median(ms);
+    const double listed = bench::Median(floor);
     std::printf("\nmedian %.1f ms; listing and stat-ing the folder %.2f ms\n", dialog, listed);
     std::printf("  dialog / listing and stat-ing                %5.2f x   (goal <= 4)\n",
-                dialog / listed);
+                bench::MedianRatio(ms, floor));
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "core/batch_context.h"
 #include "core/file_open.h"
 #include "core/null_ui.h"
@@ -43,11 +44,6 @@ double RunBatch(core::UiServices& services, core::RunState& state, platform::Fil
     const auto start = std::chrono::steady_clock::now();
     core::FileOpen(ctx, selection);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -82,10 +78,11 @@ int main(int argc, char** argv) {
         MakeFile(file, mib);
         headless.push_back(RunBatch(null, nullState, program.Fs(), program.Error(), file));
     }
-    const double w = Median(window), h = Median(headless);
+    const double w = bench::Median(window), h = bench::Median(headless);
     std::printf("WRD fix, %ld MiB with %ld commands, median of %d rounds in turn\n", mib, commands,
                 rounds);
     std::printf("  with the progress window %.3f s, without a window %.3f s\n", w, h);
-    std::printf("  window / headless                           %5.2f x   (goal <= 2)\n", w / h);
+    std::printf("  window / headless                           %5.2f x   (goal <= 2)\n",
+                bench::MedianRatio(window, headless));
     return 0;
 }

@@ -130,8 +130,8 @@ TEST_F(TextModesTest, FilterConvertsOrPassesTheTextThroughWhole) {
     EXPECT_TRUE(fs::is_empty(tree_.Root())) << "no backup, no file of any kind";
 }
 
-// Past 64 MiB the input is spooled to a temporary file: the LF at its very end still decides,
-// and every byte comes out.
+// Past the 16 MiB held in memory the input is spooled to a temporary file: the LF at its very
+// end still decides, and every byte comes out.
 TEST_F(TextModesTest, FilterSeesAWholeLargeInputBeforeItWrites) {
     std::string input(std::size_t{64} << 20, 'x');
     for (std::size_t i = 1000; i < input.size(); i += 1000) input[i] = '\r';

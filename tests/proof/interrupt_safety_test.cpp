@@ -56,6 +56,9 @@ struct Round {
     bool ranToEnd;
     bool withReport;
     std::vector<std::string> report;
+    // devezar-batch works on a group of files at once and reports each once its group is on disk:
+    // its lines, not the order of the files, tell which it finished.
+    bool grouped = false;
 };
 
 // Checks what one file holds against the rules of an interrupted batch; empty when it holds.
@@ -107,8 +110,12 @@ std::string Check(const fs::path& dir, const std::vector<Fixture>& files, const 
     }
     if (round.ranToEnd) reached = files.size() + 1;
     for (std::size_t i = 0; i < files.size(); ++i) {
+        // In a grouped batch a file without a line was not begun, or begun and left again.
+        const std::string line = LineOf(round.report, dir / files[i].name);
+        const bool finished = round.grouped ? round.ranToEnd || !line.empty() : i + 1 < reached;
+        const bool current = round.grouped ? false : i + 1 == reached;
         const std::string fault =
-            CheckFile(dir, files[i], ref.converted[i], round, i + 1 < reached, i + 1 == reached);
+            CheckFile(dir, files[i], ref.converted[i], round, finished, current);
         if (!fault.empty()) return fault;
     }
     // A signal that comes before the program has set up its handlers ends it at once, before it
@@ -140,7 +147,8 @@ void InterruptAtRandom(int mode, int wanted, Runner runner) {
     int stopped = 0;
     int rounds = 0;
     for (; stopped < wanted && std::chrono::steady_clock::now() < deadline; ++rounds) {
-        Round round{mode, (rounds & 1) != 0, false, runner == Runner::DevezarBatch, {}};
+        const bool grouped = runner == Runner::DevezarBatch;
+        Round round{mode, (rounds & 1) != 0, false, grouped, {}, grouped};
         const int signal = signals[rounds % 3];
         proof::WriteFiles(drive / "work", files);
         const proof::Started batch =
@@ -192,14 +200,14 @@ TEST(InterruptSafety, WrdFixThroughDevezarBatchStoppedBySignalsAtRandomMoments) 
     InterruptAtRandom(1, 30, Runner::DevezarBatch);
 }
 
-// A small file, then one that takes a while: the small file's line is in the pipe, alone, while
-// the large one is still being converted; a reader that then goes away stops the batch, which ends
-// by SIGPIPE with the large file whole.
-TEST(ReportPipe, EachLineArrivesWhenItsFileEndsAndAClosedPipeStopsTheBatch) {
+// A file large enough to fill a group of its own, then one that takes a while: the first file's
+// line is in the pipe, alone, while the second is still being converted; a reader that then goes
+// away stops the batch, which ends by SIGPIPE with the second file whole.
+TEST(ReportPipe, EachLineArrivesWhenItsGroupEndsAndAClosedPipeStopsTheBatch) {
     const fs::path root = fs::temp_directory_path() / ("devezar-pipe-" + std::to_string(getpid()));
     const std::string large(std::size_t{64} << 20, '\r');
     const std::vector<Fixture> files = {
-        {"small.txt", "small.bak", "one\rtwo\r"},
+        {"small.txt", "small.bak", large},
         {"large.txt", "large.bak", large},
         {"last.txt", "last.bak", "three\r"},
     };
@@ -214,7 +222,8 @@ TEST(ReportPipe, EachLineArrivesWhenItsFileEndsAndAClosedPipeStopsTheBatch) {
 
     ASSERT_GT(got, 0);
     EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)),
-              "changed\t" + (root / "work" / "small.txt").string() + "\t2\n");
+              "changed\t" + (root / "work" / "small.txt").string() + "\t" +
+                  std::to_string(large.size()) + "\n");
     EXPECT_TRUE(stillRunning) << "the first line came only when the batch ended";
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGPIPE) << "wait status " << raw;
     const std::string now = ReadHostFile(root / "work" / "large.txt");

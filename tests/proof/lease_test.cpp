@@ -193,8 +193,8 @@ TEST(Lease, AnOpenDuringTheRewriteBreaksTheLeaseAndTheFileIsPutBack) {
 }
 
 // Another program appends to the log while devezar-batch converts it; its open waits for the file
-// to be put back (or finished, when it comes too late for that) and its record follows whatever
-// content the file then has.
+// to be put back, given over untouched, or finished (when it comes too late for anything else),
+// and its record follows whatever content the file then has.
 TEST(Lease, AnAppendingProgramWaitsForTheFileAndLosesNothing) {
     testing_support::TempDrives drives;
     const std::string original = Lines(3000000, "\r");
@@ -220,7 +220,11 @@ TEST(Lease, AnAppendingProgramWaitsForTheFileAndLosesNothing) {
     EXPECT_LT(waited, 15.0) << "the lease was not given back well within the lease-break time";
     const std::string now = drives.Read(u"c:\\log.txt");
     if (now == original + "appended\r") {
-        EXPECT_EQ(drives.Read(u"c:\\log.bak"), original);
+        // Put back from its backup, which stays; or given over while it waited for its group's
+        // sync, before anything of it was written, and its copy gone again.
+        if (drives.Exists(u"c:\\log.bak")) {
+            EXPECT_EQ(drives.Read(u"c:\\log.bak"), original);
+        }
         EXPECT_EQ(report.rfind("failed\t", 0), 0U) << report;
     } else {
         EXPECT_EQ(now, Crlf(original) + "appended\r") << "neither content with the record";

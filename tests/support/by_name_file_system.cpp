@@ -34,6 +34,10 @@ class ByNameOpenedFile : public platform::OpenedFile {
         path_ = original.Path();
     }
     void Delete() override { fs_.DeleteFile(path_); }
+    // Such a view's copies and rewrites are as durable as its by-name operations make them.
+    void Sync() override {}
+    void SyncFileSystem() override {}
+    std::uint64_t FileSystemId() const override { return 0; }
 
   private:
     ByNameFileSystem& fs_;

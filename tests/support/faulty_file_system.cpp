@@ -211,6 +211,8 @@ constexpr std::array kOpNames{
     OpName{Op::OpenFile, "OpenFile"},
     OpName{Op::FileSize, "FileSize"},
     OpName{Op::CopyFile, "CopyFile"},
+    OpName{Op::SyncFile, "SyncFile"},
+    OpName{Op::SyncFileSystem, "SyncFileSystem"},
     OpName{Op::DeleteFile, "DeleteFile"},
     OpName{Op::RenameFile, "RenameFile"},
     OpName{Op::ReplaceFile, "ReplaceFile"},
@@ -375,6 +377,20 @@ class FaultyOpenedFile : public platform::OpenedFile {
         owner_.Enter(Op::CopyFile, Path(), to);
         return std::make_unique<FaultyOpenedFile>(inner_->CopyTo(to), owner_);
     }
+    std::unique_ptr<platform::OpenedFile> CopyToUnsynced(const std::u16string& to) override {
+        owner_.Enter(Op::CopyFile, Path(), to);
+        return std::make_unique<FaultyOpenedFile>(inner_->CopyToUnsynced(to), owner_);
+    }
+    void Sync() override {
+        owner_.Enter(Op::SyncFile, Path());
+        inner_->Sync();
+    }
+    void SyncFileSystem() override {
+        owner_.Enter(Op::SyncFileSystem, Path());
+        inner_->SyncFileSystem();
+    }
+    std::uint64_t FileSystemId() const override { return inner_->FileSystemId(); }
+    bool ClaimedByAnother() const override { return inner_->ClaimedByAnother(); }
     platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         const std::u16string path = Path();

@@ -44,6 +44,8 @@ class FaultyFileSystem : public platform::FileSystem {
         OpenFile,
         FileSize,
         CopyFile,
+        SyncFile,
+        SyncFileSystem,
         DeleteFile,
         RenameFile,
         ReplaceFile,

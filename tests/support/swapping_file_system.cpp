@@ -48,6 +48,14 @@ class HookedFile : public platform::OpenedFile {
         Before("CopyTo");
         return std::make_unique<HookedFile>(inner_->CopyTo(to), owner_);
     }
+    std::unique_ptr<platform::OpenedFile> CopyToUnsynced(const std::u16string& to) override {
+        Before("CopyTo");
+        return std::make_unique<HookedFile>(inner_->CopyToUnsynced(to), owner_);
+    }
+    void Sync() override { inner_->Sync(); }
+    void SyncFileSystem() override { inner_->SyncFileSystem(); }
+    std::uint64_t FileSystemId() const override { return inner_->FileSystemId(); }
+    bool ClaimedByAnother() const override { return inner_->ClaimedByAnother(); }
     platform::AccessShortfall AccessNotCopied() const override { return inner_->AccessNotCopied(); }
     std::unique_ptr<platform::OutputFile> RewriteInPlace(bool keepTimes) override {
         Before("RewriteInPlace");
