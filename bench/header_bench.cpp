@@ -2,19 +2,24 @@
 // Times the header file extraction on a large generated log against the newline conversion of the
 // same log, and prints the times and their ratios. The extraction makes one file per block
 // (created, closed without a sync of its own, renamed; one sync of the directory's file system at
-// the end of the log), so its time is split into what the files cost by themselves and what the
-// scan of the log costs.
+// the end of the log), so its time is split into what the files cost by themselves (through the
+// view, and as the floor of host calls that any program making them as safely must make) and
+// what the scan of the log costs. The goal is the extraction's ratio to the floor.
 //
 //   header_bench [blocks] [directory]
 //
 // The log holds `blocks` download screens (default 30000), each with a list, paging prompts, the
 // description and the processing menu, with other screens (messages, menus) in between. The files
 // go to a fresh directory under `directory` (default: the system's temporary directory), which is
-// removed afterwards. Each figure is the median of three rounds that take the four runs in turn.
+// removed afterwards. Each figure is the median of three rounds that take the five runs in turn.
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +63,36 @@ void FilesAlone(platform::FileSystem& files, const std::u16string& dir, long blo
     sync->Sync();
 }
 
+std::size_t MeanFileSize(const fs::path& dir) {
+    std::uintmax_t bytes = 0, files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        bytes += entry.file_size();
+        ++files;
+    }
+    return files == 0 ? 0 : static_cast<std::size_t>(bytes / files);
+}
+
+// The floor: what any program that makes the same files with the same safety must do, in host
+// calls alone. Per block the temporary file is created exclusively relative to the held directory,
+// written in one call, closed and renamed without replacing; then one sync of the file system.
+void Floor(const fs::path& dir, long blocks, std::size_t blockSize) {
+    const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string block(blockSize, 'x');
+    bool ok = held >= 0;
+    for (long i = 0; ok && i < blocks; ++i) {
+        const int fd = ::openat(held, "wp_hed.tmp",
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ok = fd >= 0 &&
+             ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        const std::string target = "GM" + Number(i) + ".doc";
+        ok = ok && ::renameat2(held, "wp_hed.tmp", held, target.c_str(), RENAME_NOREPLACE) == 0;
+    }
+    ok = ok && ::syncfs(held) == 0;
+    if (held >= 0) ::close(held);
+    if (!ok) std::perror("floor");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +120,8 @@ int main(int argc, char** argv) {
     // Each run gets a directory of its own (a directory emptied between runs would make the file
     // system hunt for recently freed inodes and time that instead).
     long created = 0;
-    int headerRun = 0, aloneRun = 0, rewriteRun = 0;
+    std::size_t blockBytes = 0;
+    int headerRun = 0, aloneRun = 0, floorRun = 0, rewriteRun = 0;
     const auto converted = [](int run) { return "convert" + Number(run) + ".log"; };
     const auto times = bench::AlternatingRounds(
         3, {{{},
@@ -98,7 +134,9 @@ int main(int argc, char** argv) {
                  std::u16string path = u"c:\\nifty.log";
                  core::FileOpen3(ctx, path);
                  created = state.FileCount;
-             }},
+             },
+             // The floor writes as many bytes per file as the extraction's files hold.
+             [&] { blockBytes = MeanFileSize(root / "out0"); }},
             {{},
              [&] {
                  state.OutDir = u"c:\\out0\\";
@@ -110,6 +148,12 @@ int main(int argc, char** argv) {
                  const std::string out = "alone" + Number(aloneRun++);
                  fs::create_directory(root / out);
                  FilesAlone(files, u"c:\\" + Text(out) + u"\\", blocks);
+             }},
+            {{},
+             [&] {
+                 const fs::path out = root / ("floor" + Number(floorRun++));
+                 fs::create_directory(out);
+                 Floor(out, blocks, blockBytes);
              }},
             // The reference: the newline conversion of the same log (mode 2), its backup made and
             // deleted.
@@ -123,7 +167,8 @@ int main(int argc, char** argv) {
     const double header = bench::Median(times[0]);
     const double scan = bench::Median(times[1]);
     const double alone = bench::Median(times[2]);
-    const double rewrite = bench::Median(times[3]);
+    const double floor = bench::Median(times[3]);
+    const double rewrite = bench::Median(times[4]);
 
     std::printf("log: %.1f MB, %ld lines, %ld blocks; header files created: %ld%s\n",
                 static_cast<double>(log.size()) / 1e6, lines, blocks, created,
@@ -132,14 +177,18 @@ int main(int argc, char** argv) {
                 header / static_cast<double>(blocks) * 1e6);
     std::printf("the header files alone:               %8.3f s  %7.1f us per block\n", alone,
                 alone / static_cast<double>(blocks) * 1e6);
+    std::printf("the floor (host calls alone):         %8.3f s  %7.1f us per block\n", floor,
+                floor / static_cast<double>(blocks) * 1e6);
     std::printf("the scan alone (no start lines):      %8.3f s\n", scan);
     std::printf("newline conversion (FileOpen2):       %8.3f s\n", rewrite);
     std::printf("ratio extraction / conversion:        %8.2f\n",
-                bench::MedianRatio(times[0], times[3]));
+                bench::MedianRatio(times[0], times[4]));
     std::printf("ratio scan alone / conversion:        %8.2f\n",
-                bench::MedianRatio(times[1], times[3]));
-    std::printf("ratio extraction / files alone:       %8.2f  (goal: at most 1.3)\n",
+                bench::MedianRatio(times[1], times[4]));
+    std::printf("ratio extraction / files alone:       %8.2f\n",
                 bench::MedianRatio(times[0], times[2]));
+    std::printf("ratio extraction / floor:             %8.2f  (goal: at most 1.3)\n",
+                bench::MedianRatio(times[0], times[3]));
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -130,6 +130,22 @@ std::optional<core::FileFailure> HeaderTextRefusal(platform::FirstBytesInput& fi
                              {{target.drive, target.host}}};
 }
 
+// The run's failure for a block whose header file gets a name the view refuses: the log, and the
+// header file as the host would have spelt it.
+core::FileFailure RefusedHeaderName(platform::FileSystem& fs, const Target& target,
+                                    const std::u16string& header) {
+    core::FilePath file{header, {}};
+    try {
+        file.host = fs.ToHost(header);
+    } catch (const PlatformError&) {
+        file.host.clear();
+    }
+    return {platform::ErrorNumber::BadFileName,
+            core::Reason::Failure,
+            PlatformError(platform::ErrorNumber::BadFileName, header).description(),
+            {{target.drive, target.host}, std::move(file)}};
+}
+
 // Works on the files through the engine (or, for a dry run, has it decide on each), and reports
 // each file from the result value the file step hands over.
 class ReportedBatch : public core::FileListObserver {
@@ -242,18 +258,14 @@ void PreviewHeaders(WatchedFileSystem& fs, const std::u16string& outDir, const T
     for (const std::u16string& name : blocks) {
         const std::u16string header = core::ChooseHeaderTarget(fs, outDir, name);
         if (platform::IsForbiddenName(header.substr(header.rfind(u'\\') + 1))) {
-            refused.push_back(
-                PlatformError(platform::ErrorNumber::BadFileName, header).description());
+            refused.push_back(header);
             continue;
         }
         fs.Plan(header);
         report.Line(Status::Created, target.host, HostNameOf(header));
     }
-    for (const std::u16string& failure : refused) {
-        const core::FileFailure worded{platform::ErrorNumber::BadFileName,
-                                       core::Reason::Failure,
-                                       failure,
-                                       {{target.drive, target.host}}};
+    for (const std::u16string& header : refused) {
+        const core::FileFailure worded = RefusedHeaderName(fs, target, header);
         report.Line(FileLine{Status::Failed,
                              target.host,
                              FailureDetail(worded, language),

@@ -354,7 +354,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         })) {
         return result;
     }
-    ctx.Backups.Made(ctx.Fs, backup, FName);
+    ctx.Backups.Made(ctx.Fs, *result.copy, FName);
     if (grouped) {
         RewriteResult held{RewriteOutcome::Held, backup, nullptr, nullptr, result.scan, mark};
         result.mark = mark;

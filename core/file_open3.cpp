@@ -17,6 +17,7 @@
 #include "core/file_count.h"
 #include "core/file_open.h"
 #include "core/file_record.h"
+#include "core/header_failure.h"
 #include "core/header_lines.h"
 #include "core/header_name.h"
 #include "core/header_output.h"
@@ -50,19 +51,30 @@ void EndBlock(BatchContext& ctx, HeaderTempFile& temp, const std::u16string& hea
     RaiseFileCount(ctx);
     ContinuingUi(ctx).SetCountLine(CountLine(ctx.State.FileCount));
     if (incomplete) {
-        // The rename fails with the reason the block's file is incomplete.
-        ctx.Error.Set(*incomplete);
+        // The rename fails with the reason the block's file is incomplete, which concerns the
+        // same file as when it first came.
+        FailConcerning(ctx, *incomplete, temp.FailureConcerns());
         return;
     }
-    platform::ContinueOnError(ctx.Error, [&] {
+    // The failure names the header file it was about (the last name looked up or renamed to),
+    // so that the user learns where the block would have gone, not only why it did not.
+    std::u16string concerned;
+    try {
         platform::OutputDirectory& out = temp.Directory();
-        ctx.HeaderNames.Place([&](const std::u16string& path) { return out.IsPlainFile(path); },
-                              ctx.State.OutDir, headerName,
-                              [&](const std::u16string& target) {
-                                  temp.RenameTo(target);
-                                  NoteHeaderFile(ctx, target);
-                              });
-    });
+        ctx.HeaderNames.Place(
+            [&](const std::u16string& path) {
+                concerned = path;
+                return out.IsPlainFile(path);
+            },
+            ctx.State.OutDir, headerName,
+            [&](const std::u16string& target) {
+                concerned = target;
+                temp.RenameTo(target);
+                NoteHeaderFile(ctx, target);
+            });
+    } catch (const platform::PlatformError& error) {
+        FailConcerning(ctx, error, concerned);
+    }
 }
 
 // A UTF-16 or UTF-32 log holds none of the lines that the scan looks for, and its bytes cut apart
@@ -153,7 +165,16 @@ bool ReadLine(platform::LineReader& reader, std::string& bytes, bool inBlock, He
     if (endsLine) {
         line.whole = piece;
         metric.AddLine(piece.size());
-        line.text = platform::cp932::Decode(piece);
+        if (!inBlock && !MayBeStartLine(piece)) {
+            // Outside a block only a start line has a meaning, and this one cannot be it.
+            line.kind = HeaderLineKind::Text;
+            return true;
+        }
+        // The line's text takes the place of the last one's, in the same storage.
+        line.text.clear();
+        platform::cp932::PieceDecoder decoder;
+        decoder.Decode(piece, line.text);
+        decoder.Finish(line.text);
         line.kind = ClassifyHeaderLine(line.text);
     } else {
         line.kind = StreamLongLine(reader, piece, inBlock, temp, metric, line.streamedName);
@@ -170,8 +191,10 @@ class LogScan {
     // stopped (the failure is pending either way).
     bool Run(platform::LineReader& reader, ProgressMetric& metric) {
         std::string bytes;
+        ScannedLine line;
         for (;;) {
-            ScannedLine line;
+            line.whole = {};
+            line.streamedName.reset();
             try {
                 if (!ReadLine(reader, bytes, state_ == ScanState::InBlock, temp_, metric, line)) {
                     return true;

@@ -123,12 +123,16 @@ void BatchBackups::Begin() {
     beganNs_ = platform::HostClockNs();
 }
 
-void BatchBackups::Made(platform::FileSystem& fs, const std::u16string& backup,
+// The copy's own descriptor tells which file it is; its name is looked up only where the view
+// cannot say.
+void BatchBackups::Made(platform::FileSystem& fs, const platform::OpenedFile& copy,
                         const std::u16string& owner) {
-    if (const std::optional<platform::FileFacts> facts = FactsOf(fs, backup)) {
+    std::optional<platform::FileFacts> facts = copy.Identity();
+    if (!facts) facts = FactsOf(fs, copy.Path());
+    if (facts) {
         made_[{facts->device, facts->inode}] = owner;
     } else {
-        planned_[AsciiLower(backup)] = owner;  // a view without host files keeps the name
+        planned_[AsciiLower(copy.Path())] = owner;  // a view without host files keeps the name
     }
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/byte_order_mark.h"
@@ -43,8 +44,9 @@ struct FileRuleOptions {
 class BatchBackups {
   public:
     void Begin();
-    // `backup` was made as the backup of `owner`.
-    void Made(platform::FileSystem& fs, const std::u16string& backup, const std::u16string& owner);
+    // `copy` was made as the backup of `owner`, under the name it was opened by.
+    void Made(platform::FileSystem& fs, const platform::OpenedFile& copy,
+              const std::u16string& owner);
     // In a dry run: `backup` would be kept as the backup of `owner`.
     void Planned(const std::u16string& backup, const std::u16string& owner);
     // The file whose backup this batch made (or planned) under the name `backup`; `facts` are
@@ -56,7 +58,9 @@ class BatchBackups {
 
   private:
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::u16string> made_;  // device, inode
-    std::map<std::u16string, std::u16string> planned_;  // by the name in lower case
+    // By the name in lower case; a dry run asks it for every file, over names that share their
+    // directory's long prefix.
+    std::unordered_map<std::u16string, std::u16string> planned_;
     std::optional<std::int64_t> beganNs_;
 };
 

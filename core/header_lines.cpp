@@ -2,6 +2,7 @@
 #include "core/header_lines.h"
 
 #include <array>
+#include <string>
 
 #include "platform/cp932.h"
 
@@ -49,6 +50,11 @@ std::u16string_view TrimBlanks(std::u16string_view line) {
     if (first == std::u16string_view::npos) return {};
     const auto last = line.find_last_not_of(u' ');
     return line.substr(first, last - first + 1);
+}
+
+bool MayBeStartLine(std::string_view bytes) {
+    static const std::string kStartBytes = platform::cp932::Encode(kStartLine);
+    return bytes.find(kStartBytes) != std::string_view::npos;
 }
 
 HeaderLineKind ClassifyHeaderLine(std::u16string_view line) {

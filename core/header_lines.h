@@ -29,6 +29,12 @@ std::u16string_view TrimBlanks(std::u16string_view line);
 // the scan state, which the caller keeps.
 HeaderLineKind ClassifyHeaderLine(std::u16string_view line);
 
+// False only for the bytes of a line that cannot be the start line, so that a scan outside a block
+// need not decode the lines that cannot open one. Each of the start line's five characters has one
+// encoding in code page 932, and only blanks may stand around it, so any line that decodes to it
+// holds its bytes as they are.
+bool MayBeStartLine(std::string_view bytes);
+
 // The class of a line that is read in pieces, because it is too long to be held whole.
 //
 // No start, end or skip line is long once trimmed, so the head of a line decides: it is taken

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/header_failure.h"
+
 namespace core {
 
 namespace {
@@ -26,11 +28,16 @@ bool HeaderTempFile::Begin() {
     file_.reset();
     written_ = false;
     if (const auto& stopped = ctx_.HeaderDir.Stopped()) {
-        ctx_.Error.Set(*stopped);
+        FailConcerning(ctx_, *stopped, path_);
         return false;
     }
     try {
         out_ = &ctx_.HeaderDir.Directory(ctx_.Fs, dir_);
+    } catch (const platform::PlatformError& error) {
+        Fail(error, dir_);
+        return true;
+    }
+    try {
         // The log being read is never the entry that the new file takes the name of. Once this
         // file's own block went to its header file, the name was left free by that rename.
         if (nameMayBeTaken_ && log_.IsSameFileAs(path_)) {
@@ -117,7 +124,12 @@ void HeaderTempFile::FinishFile() {
 }
 
 void HeaderTempFile::Fail(const platform::PlatformError& error) {
-    ctx_.Error.Set(error);
+    Fail(error, path_);
+}
+
+void HeaderTempFile::Fail(const platform::PlatformError& error, const std::u16string& concerned) {
+    FailConcerning(ctx_, error, concerned);
+    failureConcerns_ = concerned;
     failure_ = error;
     written_ = false;
     Drop();

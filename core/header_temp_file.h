@@ -57,6 +57,9 @@ class HeaderTempFile {
     // At an end line: closes the file. Returns the failure that kept the block from being written
     // completely (the close included), if there was one.
     std::optional<platform::PlatformError> End();
+    // The file that the block's last failure concerns (the temporary file, or the output
+    // directory when it could not be had).
+    const std::u16string& FailureConcerns() const { return failureConcerns_; }
     // After End() without a failure: gives the file written the name `target` (which the rename
     // never replaces). Throws PlatformError, also when the temporary name leads elsewhere by now.
     void RenameTo(const std::u16string& target);
@@ -67,7 +70,10 @@ class HeaderTempFile {
   private:
     void CloseFile();
     void FinishFile();
+    // Makes `error` the block's failure; it concerns the temporary file unless `concerned` names
+    // another path (the output directory).
     void Fail(const platform::PlatformError& error);
+    void Fail(const platform::PlatformError& error, const std::u16string& concerned);
     void Drop();
 
     BatchContext& ctx_;
@@ -84,6 +90,7 @@ class HeaderTempFile {
     bool nameMayBeTaken_ = true;               // not freed by this file's own rename since
     std::unique_ptr<platform::LineWriter> writer_;
     std::optional<platform::PlatformError> failure_;
+    std::u16string failureConcerns_;
 };
 
 }  // namespace core

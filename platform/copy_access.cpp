@@ -41,6 +41,8 @@ std::optional<std::vector<std::string>> AttributeNames(int fd) {
             if (errno == ENOTSUP) return std::vector<std::string>{};
             return std::nullopt;
         }
+        // Most files have none, and an empty list needs no second call to fetch it.
+        if (size == 0) return std::vector<std::string>{};
         list.resize(static_cast<std::size_t>(size));
         const ssize_t got = ::flistxattr(fd, list.data(), list.size());
         if (got >= 0) {
@@ -89,23 +91,24 @@ struct stat StatOf(int fd) {
 
 // The group decides who besides the owner may read the copy, so it must be the original's. A
 // process may give its file any group it is a member of: the owner is set on its own, where only
-// root may hand a file over, so that a refused owner leaves the group in place.
-bool CopyGroupAndOwner(int out, const struct stat& source) {
-    const struct stat now = StatOf(out);
-    if (now.st_gid != source.st_gid && ::fchown(out, static_cast<uid_t>(-1), source.st_gid) != 0) {
-        return false;
+// root may hand a file over, so that a refused owner leaves the group in place. `now` is the
+// copy's status, kept up to date with the owner and group it gets.
+bool CopyGroupAndOwner(int out, const struct stat& source, struct stat& now) {
+    if (now.st_gid != source.st_gid) {
+        if (::fchown(out, static_cast<uid_t>(-1), source.st_gid) != 0) return false;
+        now.st_gid = source.st_gid;
     }
-    if (now.st_uid != source.st_uid && ::fchown(out, source.st_uid, static_cast<gid_t>(-1)) != 0) {
+    if (now.st_uid != source.st_uid) {
         // Not root, or a file system without owners: the copy stays this user's own, which
         // widens nothing.
+        if (::fchown(out, source.st_uid, static_cast<gid_t>(-1)) == 0) now.st_uid = source.st_uid;
     }
     return true;
 }
 
 // The original's mode, for a copy without an access control list; a set-id bit stays only with
 // the owner or group it belongs to.
-void CopyMode(int out, const struct stat& source) {
-    const struct stat now = StatOf(out);
+void CopyMode(int out, const struct stat& source, const struct stat& now) {
     mode_t mode = source.st_mode & 07777;
     if (now.st_uid != source.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
     if (now.st_gid != source.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
@@ -116,7 +119,8 @@ void CopyMode(int out, const struct stat& source) {
 
 AccessShortfall CopyAccess(int in, int out, const struct stat& source) {
     AccessShortfall missing;
-    missing.group = !CopyGroupAndOwner(out, source);
+    struct stat now = StatOf(out);
+    missing.group = !CopyGroupAndOwner(out, source, now);
 
     const std::optional<std::vector<std::string>> names = AttributeNames(in);
     if (!names) missing.attributes = true;
@@ -146,7 +150,7 @@ AccessShortfall CopyAccess(int in, int out, const struct stat& source) {
     }
     const Copied acl = hasAcl ? CopyAttribute(in, out, std::string(kAccessAcl)) : Copied::Gone;
     missing.acl = acl == Copied::Failed;
-    if (acl == Copied::Gone) CopyMode(out, source);
+    if (acl == Copied::Gone) CopyMode(out, source, now);
     return missing;
 }
 

@@ -44,6 +44,8 @@ class DirectoryIndex {
     std::vector<std::string> Listed(const std::string& dir, const std::string& name) {
         return Lookup(dir, name, false);
     }
+    // Whether a listing of `dir` is kept (KeptMatches then answers from it).
+    bool Keeps(const std::string& dir) const { return listings_.count(dir) != 0; }
     // Drops the kept listing of `dir`, which a failure of the view's own change showed stale.
     void Forget(const std::string& dir) { listings_.erase(dir); }
 

@@ -165,6 +165,7 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
     const std::string& root = Root(resolved.drive, path);
     try {
+        ++resolutions_;
         if (lookUpLast && ResolveAsSpelled(parsed, root, resolved)) return resolved;
         Walk walk = StartWalk(parsed, resolved.drive, root);
         // A kept directory that is still there shows that its drive is ready.
@@ -180,6 +181,44 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
             resolved.shown);
     }
     return resolved;
+}
+
+void DriveTable::Keep(const ResolvedPath& looked, const void* by) {
+    kept_ = looked;
+    keptAt_ = resolutions_;
+    keptBy_ = by;
+}
+
+void DriveTable::KeepCreated(const ResolvedPath& created) {
+    created_ = created;
+    created_->exists = true;
+    created_->parentExists = true;
+    created_->entry.reset();
+}
+
+ResolvedPath DriveTable::Recall(std::u16string_view path, Recalled want, bool* recalled) {
+    if (recalled != nullptr) *recalled = true;
+    if (want == Recalled::Named) {
+        if (created_ && created_->shown == path) return *created_;
+    } else if (kept_ && keptAt_ == resolutions_ && kept_->shown == path) {
+        bool fits = false;
+        switch (want) {
+            case Recalled::Found:
+                fits = kept_->exists && kept_->entry.has_value();
+                break;
+            case Recalled::Absent:
+                fits = !kept_->exists && kept_->parentExists;
+                break;
+            case Recalled::Looked:
+                fits = keptBy_ != nullptr;
+                break;
+            case Recalled::Named:
+                break;
+        }
+        if (fits) return *kept_;
+    }
+    if (recalled != nullptr) *recalled = false;
+    return Resolve(path);
 }
 
 // A rooted path whose directories are spelled as the host spells them is what a batch hands the
@@ -298,6 +337,7 @@ void DriveTable::Conclude(Walk& walk, const std::string& root, ResolvedPath& res
 void DriveTable::SetCurrentDrive(char16_t drive, std::u16string_view shown) {
     ReadyRoot(drive, shown);
     current_ = FoldAscii(drive);
+    ForgetRecent();  // a relative path names another file now
 }
 
 std::u16string DriveTable::CurrentDirectory(char16_t drive, std::u16string_view shown) {
@@ -310,6 +350,7 @@ std::u16string DriveTable::CurrentDirectory(char16_t drive, std::u16string_view 
 
 void DriveTable::SetCurrentDirectory(const ResolvedPath& directory) {
     currentDirs_[directory.drive] = directory.names;
+    ForgetRecent();
 }
 
 std::optional<std::pair<char16_t, std::vector<std::string>>> DriveTable::Locate(

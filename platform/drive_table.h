@@ -8,6 +8,7 @@
 // so no path ever leaves its drive's directory.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,30 @@ class DriveTable {
     // With `lookUpLast` false the last name is taken as written (a search pattern).
     ResolvedPath Resolve(std::u16string_view path, bool lookUpLast = true);
 
+    // The lookup just made, for the step that follows it at once and checks its answer anyway:
+    // an open compares the file it opened with the entry found (Found), an exclusive create fails
+    // on any entry that appeared (Absent). A lookup of whether a plain file is there is kept for
+    // it (Keep), and so is the lookup of whether a name leads to an opened file (`by`), which the
+    // lookup of whether a plain file is there takes in turn (Looked) while that file is open: a
+    // file's rules look at its backup name both ways, one after the other. Each is kept only
+    // until the next resolution of any path, change of the view or opening of a file. The host
+    // path of a name the view has just created (Named) is kept until the next change, lookup of a
+    // plain file or opening. Whatever is not kept, or does not give what the step needs, is
+    // resolved afresh; `recalled` tells which it was.
+    enum class Recalled { Found, Absent, Looked, Named };
+    ResolvedPath Recall(std::u16string_view path, Recalled want, bool* recalled = nullptr);
+    void Keep(const ResolvedPath& looked, const void* by = nullptr);
+    void KeepCreated(const ResolvedPath& created);
+    // At the end of the opened file `by`.
+    void ForgetKeptBy(const void* by) {
+        if (kept_ && keptBy_ == by) kept_.reset();
+    }
+    void ForgetCreated() { created_.reset(); }
+    void ForgetRecent() {
+        kept_.reset();
+        created_.reset();
+    }
+
     std::vector<char16_t> Letters() const;
     char16_t CurrentDrive() const { return current_; }
     // Throws as Resolve does for an unknown or missing drive.
@@ -77,6 +102,11 @@ class DriveTable {
     char16_t current_ = u'c';
     DirectoryIndex index_;
     ResolvedDirectories directories_;
+    std::uint64_t resolutions_ = 0;  // how many Resolve has made
+    std::optional<ResolvedPath> kept_;
+    std::uint64_t keptAt_ = 0;      // resolutions_ when kept_ was made
+    const void* keptBy_ = nullptr;  // the opened file it was made for
+    std::optional<ResolvedPath> created_;
 };
 
 // Lexically normalised absolute host path split into names ("/a/./b/../c" → {a, c}); none for a

@@ -58,13 +58,13 @@ PlatformError InUse(const std::u16string& shown) {
 }  // namespace
 
 UniqueFd OpenLeased(const ResolvedPath& path, const std::u16string& shown,
-                    const struct stat& expected) {
+                    const struct stat& expected, struct stat* opened) {
     MakeSureLeaseBreaksAreRecorded();
     // A break recorded for an earlier file says nothing about this one.
     ForgetLeaseBreak();
     UniqueFd file;
     try {
-        file = OpenChecked(path, O_RDWR, expected);
+        file = OpenChecked(path, O_RDWR, expected, opened);
     } catch (const HostErrno& e) {
         // Another program holds a lease on it: it is rewriting the file itself.
         if (e.err == EWOULDBLOCK) throw InUse(shown);
@@ -76,7 +76,7 @@ UniqueFd OpenLeased(const ResolvedPath& path, const std::u16string& shown,
         throw InUse(shown);
     }
     // Only readers: the rewrite goes on without a lease, under the change check.
-    return OpenChecked(path, O_RDWR, expected);
+    return OpenChecked(path, O_RDWR, expected, opened);
 }
 
 ChangeMark MarkOf(const struct stat& st) {

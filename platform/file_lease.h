@@ -21,8 +21,9 @@ namespace platform {
 // Opens the plain file `path`, whose status `expected` was just taken, for reading and writing,
 // and takes a write lease on it where it can. Throws FileAlreadyOpen when another program has the
 // file open for writing (it would write under the rewrite), before anything else is done to it.
+// `opened` receives the status of the file as it was opened.
 UniqueFd OpenLeased(const ResolvedPath& path, const std::u16string& shown,
-                    const struct stat& expected);
+                    const struct stat& expected, struct stat* opened);
 
 // What the change check compares.
 struct ChangeMark {

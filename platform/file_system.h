@@ -20,8 +20,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_facts.h"
 
 namespace platform {
 
@@ -134,6 +137,9 @@ class OpenedFile {
     // True when another program opened the file since it was opened here, and waits for it (its
     // lease was broken; platform/file_lease.h). A view without leases says false.
     virtual bool ClaimedByAnother() const { return false; }
+    // Which host file it is (its device and inode, with its change time as it was opened); none
+    // from a view that cannot tell.
+    virtual std::optional<FileFacts> Identity() const { return std::nullopt; }
 };
 
 class FileSystem {

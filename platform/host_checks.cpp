@@ -39,7 +39,8 @@ void RequireCreatableName(const ResolvedPath& path) {
     if (IsForbiddenName(path.lastText)) Fail(ErrorNumber::BadFileName, path);
 }
 
-UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected) {
+UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected,
+                     struct stat* opened) {
     UniqueFd fd(::open(path.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
         if (errno == ENOENT) FailMissing(path);
@@ -50,6 +51,7 @@ UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& exp
     if (!S_ISREG(st.st_mode) || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
         Fail(ErrorNumber::PathFileAccess, path);
     }
+    if (opened != nullptr) *opened = st;
     // Of the flags F_SETFL can change, the opening set none but O_NONBLOCK, so they are known
     // without asking for them.
     if (::fcntl(fd.Get(), F_SETFL, flags & (O_APPEND | O_DIRECT | O_NOATIME)) != 0)

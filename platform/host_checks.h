@@ -37,8 +37,10 @@ bool StatOfTarget(const ResolvedPath& path, struct stat& st);
 void RequireCreatableName(const ResolvedPath& path);
 
 // Opens a plain file whose status `expected` was taken just before; O_NONBLOCK keeps a FIFO that
-// replaced it meanwhile from blocking the open, and the second status check refuses it.
-UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected);
+// replaced it meanwhile from blocking the open, and the second status check refuses it. `opened`,
+// when given, receives that check's status of the opened file.
+UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected,
+                     struct stat* opened = nullptr);
 
 // True when both are the same file: one device, one inode.
 inline bool SameFile(const struct stat& a, const struct stat& b) {

@@ -22,31 +22,34 @@ struct stat StatOf(int fd) {
 }
 
 // Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
-AccessShortfall FillCopy(int source, int out, CopySync sync) {
-    const struct stat original = StatOf(source);
+// Reading the source changes neither its size nor its change time, so its status from before the
+// copy is what the copy leaves of it.
+void FillCopy(int source, HostCopy& copy, CopySync sync) {
+    const int out = copy.fd.Get();
+    copy.original = StatOf(source);
     CopyFromStart(source, out);
-    const AccessShortfall notCopied = CopyAccess(source, out, original);
+    copy.notCopied = CopyAccess(source, out, copy.original);
     // The original platform's copy kept the modification time; here it is data too.
-    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+    const struct timespec times[2] = {copy.original.st_atim, copy.original.st_mtim};
     if (::futimens(out, times) != 0) ThrowHostErrno(errno);
+    copy.copy = StatOf(out);
     if (sync == CopySync::Now) FsyncOrThrow(out);
-    return notCopied;
 }
 
 }  // namespace
 
-HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
-                       CopySync sync) {
+HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index, CopySync sync,
+                       bool listingChecked) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
-    index.BeforeChange(target.parent);
+    if (!listingChecked) index.BeforeChange(target.parent);
     // Readable by nobody else until CopyAccess has decided who may read it.
-    HostCopy copy{UniqueFd(::open(target.host.c_str(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)),
-                  {}};
+    HostCopy copy;
+    copy.fd = UniqueFd(
+        ::open(target.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!copy.fd.IsOpen()) ThrowHostErrno(errno);
     try {
-        copy.notCopied = FillCopy(source, copy.fd.Get(), sync);
+        FillCopy(source, copy, sync);
         // A name that a crash could take away again would be a backup in name only.
         if (sync == CopySync::Now) FsyncDirectory(target.parent);
     } catch (...) {

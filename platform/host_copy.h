@@ -12,6 +12,8 @@ namespace platform {
 struct HostCopy {
     UniqueFd fd;  // the copy, open for reading and writing
     AccessShortfall notCopied;
+    struct stat original {};  // the source as it was copied from
+    struct stat copy {};      // the copy as it was left complete
 };
 
 enum class CopySync {
@@ -23,8 +25,9 @@ enum class CopySync {
 // access (see CopyAccess) and modification time, then puts the copy and its name on stable
 // storage (unless `sync` leaves that to later). Any entry at `target`, a dangling link too, makes
 // it fail with FileExists; on any failure the partial copy is removed. Throws PlatformError or
-// HostErrno.
+// HostErrno. `listingChecked`: the lookup of `target` has just checked the directory's kept
+// listing (DirectoryIndex::BeforeChange).
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
-                       CopySync sync = CopySync::Now);
+                       CopySync sync = CopySync::Now, bool listingChecked = false);
 
 }  // namespace platform

@@ -81,8 +81,15 @@ HostFileSystem::HostFileSystem(const std::map<char16_t, std::string>& drives)
 
 HostFileSystem::~HostFileSystem() = default;
 
+// The step after this lookup is most often the opening of the file, or the exclusive create of a
+// name found free: the lookup is kept for it (DriveTable::Recall). It is itself the second look at
+// a backup name whose first look, for the opened file, was made just before.
 bool HostFileSystem::IsPlainFile(const std::u16string& path) {
-    const ResolvedPath resolved = impl_->table.Resolve(path);
+    DriveTable& table = impl_->table;
+    table.ForgetCreated();
+    bool recalled = false;
+    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Looked, &recalled);
+    if (!recalled) table.Keep(resolved);
     if (!resolved.exists || resolved.IsRoot()) return false;
     if (resolved.entry && !S_ISLNK(resolved.entry->st_mode))
         return S_ISREG(resolved.entry->st_mode);
@@ -95,6 +102,7 @@ bool HostFileSystem::IsPlainFile(const std::u16string& path) {
 }
 
 std::vector<std::u16string> HostFileSystem::FindPlainFiles(const std::u16string& pattern) {
+    impl_->table.ForgetRecent();
     const ResolvedPath resolved = impl_->table.Resolve(pattern, false);
     std::vector<std::u16string> names;
     if (resolved.IsRoot() || !resolved.parentExists) return names;
@@ -123,23 +131,31 @@ std::unique_ptr<OpenedFile> HostFileSystem::OpenForRewrite(const std::u16string&
     return OpenHostFileForRewrite(*this, impl_->table, path);
 }
 
+// The lookup's own lstat tells what the entry is; one resolved without it is asked now.
+void DeleteEntry(DriveTable& table, const ResolvedPath& resolved) {
+    struct stat st {};
+    if (resolved.IsRoot()) Fail(ErrorNumber::PathFileAccess, resolved);
+    if (resolved.exists && resolved.entry) {
+        st = *resolved.entry;
+    } else if (!resolved.exists || !LstatIfExists(resolved.host, st)) {
+        FailMissing(resolved);
+    }
+    // A link goes, whatever it points to; of the other kinds only a regular file.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) Fail(ErrorNumber::PathFileAccess, resolved);
+    DirectoryIndex& index = table.Index();
+    index.BeforeChange(resolved.parent);
+    if (::unlink(resolved.host.c_str()) != 0) ThrowHostErrno(errno);
+    index.AfterChange(resolved.parent, {}, resolved.name);
+}
+
 void HostFileSystem::DeleteFile(const std::u16string& path) {
+    impl_->table.ForgetRecent();
     const ResolvedPath resolved = impl_->table.Resolve(path);
-    Guarded(path, [&] {
-        struct stat st {};
-        if (resolved.IsRoot()) Fail(ErrorNumber::PathFileAccess, resolved);
-        if (!resolved.exists || !LstatIfExists(resolved.host, st)) FailMissing(resolved);
-        // A link goes, whatever it points to; of the other kinds only a regular file.
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-            Fail(ErrorNumber::PathFileAccess, resolved);
-        DirectoryIndex& index = impl_->table.Index();
-        index.BeforeChange(resolved.parent);
-        if (::unlink(resolved.host.c_str()) != 0) ThrowHostErrno(errno);
-        index.AfterChange(resolved.parent, {}, resolved.name);
-    });
+    Guarded(path, [&] { DeleteEntry(impl_->table, resolved); });
 }
 
 void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
+    impl_->table.ForgetRecent();
     const ResolvedPath source = impl_->table.Resolve(from);
     const ResolvedPath target = impl_->table.Resolve(to);
     if (source.IsRoot()) Fail(ErrorNumber::PathFileAccess, source);
@@ -168,6 +184,7 @@ void HostFileSystem::RenameFile(const std::u16string& from, const std::u16string
 }
 
 void HostFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
+    impl_->table.ForgetRecent();
     const ResolvedPath source = impl_->table.Resolve(from);
     const ResolvedPath target = impl_->table.Resolve(to);
     DirectoryIndex& index = impl_->table.Index();
@@ -195,6 +212,7 @@ void HostFileSystem::ReplaceFile(const std::u16string& from, const std::u16strin
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::CreateOrEmpty(const std::u16string& path) {
+    impl_->table.ForgetRecent();
     const ResolvedPath resolved = impl_->table.Resolve(path);
     RequireCreatableName(resolved);
     DirectoryIndex& index = impl_->table.Index();
@@ -268,6 +286,8 @@ std::unique_ptr<DirectorySync> HostFileSystem::OpenDirectorySync(const std::u16s
 }
 
 std::unique_ptr<OutputDirectory> HostFileSystem::OpenOutputDirectory(const std::u16string& dir) {
+    // Its new files are made through a descriptor of its own, past the view's kept lookups.
+    impl_->table.ForgetRecent();
     return OpenHostOutputDirectory(*this, impl_->table, dir);
 }
 
@@ -329,8 +349,9 @@ std::vector<std::u16string> HostFileSystem::Subdirectories(const std::u16string&
     });
 }
 
+// A name the view has just made is where it was made.
 std::string HostFileSystem::ToHost(const std::u16string& path) {
-    return impl_->table.Resolve(path).host;
+    return impl_->table.Recall(path, DriveTable::Recalled::Named).host;
 }
 
 std::u16string HostFileSystem::FromHost(const std::string& hostPath) {

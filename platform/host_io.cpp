@@ -82,6 +82,20 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     }
 }
 
+void PwriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ThrowHostErrno(errno);
+        }
+        if (written == 0) ThrowHostErrno(ENOSPC);  // as for WriteAll
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+}
+
 std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(fd, buffer, size);

@@ -50,6 +50,8 @@ void MakeBlocking(int fd);
 
 // Writes all of it, through partial writes and interruptions.
 void WriteAll(int fd, const char* data, std::size_t size);
+// The same at `offset`, leaving the descriptor's position as it is.
+void PwriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset);
 // One read, retried when interrupted; 0 at the end of the file.
 std::size_t ReadSome(int fd, char* buffer, std::size_t size);
 // The same at `offset`, leaving the descriptor's position as it is.

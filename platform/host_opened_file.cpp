@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_lease.h"
 #include "platform/host_checks.h"
 #include "platform/host_copy.h"
@@ -34,24 +36,23 @@ struct stat StatOf(int fd) {
     return st;
 }
 
-UniqueFd Duplicate(int fd) {
-    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (!copy.IsOpen()) ThrowHostErrno(errno);
-    return copy;
-}
-
 // Writes a file in place from its start. As long as what comes equals what the file holds there,
 // nothing is written; from the first byte that differs on, everything is. So a rewrite that
 // changes nothing leaves the file untouched (bytes, modification time, blocks), and one that does
-// overwrites its old content without ever emptying it first.
+// overwrites its old content without ever emptying it first. Reads and writes are positioned, so
+// the file's own descriptor serves them without a duplicate.
 class InPlaceOutput : public OutputFile {
   public:
-    // `before` is the file as it was opened, whose modification time `keepTimes` gives back.
-    // `mark` is the file's change mark, kept up to date with each write of this output.
-    InPlaceOutput(UniqueFd reader, UniqueFd writer, std::u16string shownPath,
-                  const struct stat& before, bool keepTimes, std::shared_ptr<ChangeWatch> watch)
-        : reader_(std::move(reader)),
-          writer_(std::move(writer)),
+    // `file` is the opened file's descriptor, which compares; `writer` the one that writes: that
+    // same descriptor when it may write, else `ownWriter`'s. `before` is the file as it was
+    // opened, whose modification time `keepTimes` gives back. `watch` holds the file's change
+    // mark, kept up to date with each step of this output.
+    InPlaceOutput(std::shared_ptr<const UniqueFd> file, UniqueFd ownWriter,
+                  std::u16string shownPath, const struct stat& before, bool keepTimes,
+                  std::shared_ptr<ChangeWatch> watch)
+        : file_(std::move(file)),
+          ownWriter_(std::move(ownWriter)),
+          writer_(ownWriter_.IsOpen() ? ownWriter_.Get() : file_->Get()),
           shownPath_(std::move(shownPath)),
           before_(before),
           keepTimes_(keepTimes),
@@ -68,14 +69,12 @@ class InPlaceOutput : public OutputFile {
                 size -= same;
                 if (size == 0) return;
                 differs_ = true;
-                if (::lseek(writer_.Get(), static_cast<off_t>(offset_), SEEK_SET) < 0) {
-                    ThrowHostErrno(errno);
-                }
             }
             RequireNoOtherWriter();
-            WriteAll(writer_.Get(), data, size);
+            PwriteAll(writer_, data, size, offset_);
             offset_ += size;
-            watch_->mark = MarkOf(StatOf(writer_.Get()));
+            written_ = StatOf(writer_);
+            watch_->mark = MarkOf(written_);
         });
     }
 
@@ -86,21 +85,25 @@ class InPlaceOutput : public OutputFile {
     void FinishUnsynced() override { Close(false); }
 
   private:
+    // The file's length as this output's last write left it decides whether it is cut; a file
+    // another program lengthened since then is not cut back, and the change check finds it.
     void Close(bool sync) {
         Guard([&] {
-            if (!writer_.IsOpen()) ThrowHostErrno(EBADF);
-            const struct stat now = StatOf(writer_.Get());
+            if (writer_ < 0) ThrowHostErrno(EBADF);
+            const struct stat now = differs_ ? written_ : StatOf(writer_);
             const bool lengthDiffers = static_cast<std::uint64_t>(now.st_size) != offset_;
             if (differs_ || lengthDiffers) {
-                if (lengthDiffers && ::ftruncate(writer_.Get(), static_cast<off_t>(offset_)) != 0) {
+                if (lengthDiffers && ::ftruncate(writer_, static_cast<off_t>(offset_)) != 0) {
                     ThrowHostErrno(errno);
                 }
                 if (keepTimes_) KeepTimes();
-                if (sync) FsyncOrThrow(writer_.Get());
-                watch_->mark = MarkOf(StatOf(writer_.Get()));
+                // A sync changes neither size nor change time: only a cut or a date moves the mark.
+                if (lengthDiffers || keepTimes_) watch_->mark = MarkOf(StatOf(writer_));
+                if (sync) FsyncOrThrow(writer_);
             }
-            writer_.Close();
-            reader_ = UniqueFd();
+            writer_ = -1;
+            ownWriter_.Close();
+            file_.reset();
         });
     }
 
@@ -113,8 +116,9 @@ class InPlaceOutput : public OutputFile {
             failedErr_ = e.err != 0 ? e.err : EIO;
             // A write that failed part way changed the file too, and it is this program's change.
             struct stat now {};
-            if (writer_.IsOpen() && ::fstat(writer_.Get(), &now) == 0) watch_->mark = MarkOf(now);
-            writer_ = UniqueFd();
+            if (writer_ >= 0 && ::fstat(writer_, &now) == 0) watch_->mark = MarkOf(now);
+            writer_ = -1;
+            ownWriter_ = UniqueFd();
             throw FromErrno(failedErr_, shownPath_);
         }
     }
@@ -125,7 +129,7 @@ class InPlaceOutput : public OutputFile {
         compare_.resize(std::min(size, kChunk));
         while (same < size) {
             const std::size_t want = std::min(size - same, compare_.size());
-            const std::size_t got = PreadSome(reader_.Get(), compare_.data(), want, offset_ + same);
+            const std::size_t got = PreadSome(file_->Get(), compare_.data(), want, offset_ + same);
             const auto mismatch =
                 std::mismatch(compare_.data(), compare_.data() + got, data + same);
             same += static_cast<std::size_t>(mismatch.first - compare_.data());
@@ -138,7 +142,7 @@ class InPlaceOutput : public OutputFile {
     // program's which the next write could overwrite: the rewrite stops before it, and the file
     // stays as it is.
     void RequireNoOtherWriter() {
-        if (MarkOf(StatOf(writer_.Get())) == watch_->mark) return;
+        if (MarkOf(StatOf(writer_)) == watch_->mark) return;
         watch_->changed = true;
         throw PlatformError(ErrorNumber::PathFileAccess, std::u16string(kWrittenMeanwhile),
                             shownPath_);
@@ -146,11 +150,12 @@ class InPlaceOutput : public OutputFile {
 
     void KeepTimes() {
         const struct timespec times[2] = {{0, UTIME_OMIT}, before_.st_mtim};
-        if (::futimens(writer_.Get(), times) != 0) ThrowHostErrno(errno);
+        if (::futimens(writer_, times) != 0) ThrowHostErrno(errno);
     }
 
-    UniqueFd reader_;
-    UniqueFd writer_;
+    std::shared_ptr<const UniqueFd> file_;
+    UniqueFd ownWriter_;
+    int writer_;  // -1 once finished or failed
     std::u16string shownPath_;
     struct stat before_;
     bool keepTimes_;
@@ -159,46 +164,40 @@ class InPlaceOutput : public OutputFile {
     std::vector<char> compare_;
     std::uint64_t offset_ = 0;
     bool differs_ = false;
-    int failedErr_ = 0;  // the errno of the first failure
+    struct stat written_ {};  // the file as the last write left it
+    int failedErr_ = 0;       // the errno of the first failure
 };
 
 class HostOpenedFile : public OpenedFile {
   public:
-    // `notCopied` is what a copy made by CopyTo lacks of its original. `writable`: `fd` may write,
-    // and the rewrite writes through it; no other descriptor of the file is opened then (a second
-    // open would break the file's own lease).
+    // `opened` is the status of `fd` as it was opened. `notCopied` is what a copy made by CopyTo
+    // lacks of its original. `writable`: `fd` may write, and the rewrite writes through it; no
+    // other descriptor of the file is opened then (a second open would break the file's own
+    // lease).
     HostOpenedFile(FileSystem& fs, DriveTable& table, std::u16string path, UniqueFd fd,
-                   AccessShortfall notCopied = {}, bool writable = false)
+                   const struct stat& opened, AccessShortfall notCopied = {}, bool writable = false)
         : fs_(fs),
           table_(table),
           path_(std::move(path)),
           fd_(std::make_shared<const UniqueFd>(std::move(fd))),
           writable_(writable),
-          opened_(Guarded(path_, [&] { return StatOf(fd_->Get()); })),
+          opened_(opened),
           watch_(std::make_shared<ChangeWatch>(ChangeWatch{MarkOf(opened_), false})),
           notCopied_(notCopied) {}
 
+    ~HostOpenedFile() override { table_.ForgetKeptBy(this); }
+    HostOpenedFile(const HostOpenedFile&) = delete;
+    HostOpenedFile& operator=(const HostOpenedFile&) = delete;
+
     const std::u16string& Path() const override { return path_; }
 
-    std::uint64_t Size() override {
-        return Guarded(path_,
-                       [&] { return static_cast<std::uint64_t>(StatOf(fd_->Get()).st_size); });
-    }
+    // As it was opened: the steps that follow read the file as it is then.
+    std::uint64_t Size() override { return static_cast<std::uint64_t>(opened_.st_size); }
 
     bool IsSameFileAs(const std::u16string& path) override {
         const ResolvedPath resolved = table_.Resolve(path);
-        if (!resolved.exists || resolved.IsRoot()) return false;
-        return Guarded(path, [&] {
-            struct stat there {};
-            if (resolved.entry && !S_ISLNK(resolved.entry->st_mode)) {
-                there = *resolved.entry;
-            } else if (::stat(resolved.host.c_str(), &there) != 0) {
-                // A dangling link or a loop of links leads to no file at all.
-                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
-                ThrowHostErrno(errno);
-            }
-            return SameFile(there, StatOf(fd_->Get()));
-        });
+        table_.Keep(resolved, this);
+        return LeadsHere(resolved);
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
@@ -231,26 +230,31 @@ class HostOpenedFile : public OpenedFile {
 
     AccessShortfall AccessNotCopied() const override { return notCopied_; }
 
+    std::optional<FileFacts> Identity() const override {
+        return FileFacts{static_cast<std::uint64_t>(opened_.st_dev),
+                         static_cast<std::uint64_t>(opened_.st_ino),
+                         static_cast<std::int64_t>(opened_.st_ctim.tv_sec) * 1'000'000'000 +
+                             static_cast<std::int64_t>(opened_.st_ctim.tv_nsec)};
+    }
+
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
         const ResolvedPath resolved = table_.Resolve(path_);
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
-            const struct stat held = StatOf(fd_->Get());
-            UniqueFd writer;
+            UniqueFd ownWriter;
             if (writable_) {
                 // The name must still lead here, as for a descriptor opened by it.
                 struct stat there {};
-                if (!StatOfTarget(resolved, there) || !SameFile(there, held)) {
+                if (!StatOfTarget(resolved, there) || !SameFile(there, opened_)) {
                     Fail(ErrorNumber::PathFileAccess, resolved);
                 }
-                writer = Duplicate(fd_->Get());
             } else {
                 // Opened by name, since writing needs a descriptor that may write; OpenChecked
                 // refuses it unless it is this very file, so whatever the name leads to by now is
                 // not written.
-                writer = OpenChecked(resolved, O_WRONLY, held);
+                ownWriter = OpenChecked(resolved, O_WRONLY, opened_);
             }
-            return std::make_unique<InPlaceOutput>(Duplicate(fd_->Get()), std::move(writer), path_,
-                                                   opened_, keepTimes, watch_);
+            return std::make_unique<InPlaceOutput>(fd_, std::move(ownWriter), path_, opened_,
+                                                   keepTimes, watch_);
         });
     }
 
@@ -263,9 +267,12 @@ class HostOpenedFile : public OpenedFile {
         path_ = original.Path();
     }
 
+    // One lookup serves both the check that the name still leads here and the deletion.
     void Delete() override {
-        RequireStillHere();
-        fs_.DeleteFile(path_);
+        table_.ForgetRecent();
+        const ResolvedPath resolved = table_.Resolve(path_);
+        if (!LeadsHere(resolved)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
+        Guarded(path_, [&] { DeleteEntry(table_, resolved); });
     }
 
     bool ChangedMeanwhile() override {
@@ -280,13 +287,38 @@ class HostOpenedFile : public OpenedFile {
     }
 
   private:
+    // The lookup of `to` just made (the rules' own, of whether an older backup is there) serves
+    // when it found nothing there: the exclusive create fails on anything that appeared since.
     std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {
-        const ResolvedPath target = table_.Resolve(to);
+        bool recalled = false;
+        const ResolvedPath target = table_.Recall(to, DriveTable::Recalled::Absent, &recalled);
+        table_.ForgetRecent();
+        // A name with a letter that was not found as spelled was matched ignoring case in the
+        // directory's kept listing, which that lookup checked against the directory just now.
+        const bool listingChecked = recalled && HasAsciiLetter(target.name);
         return Guarded(to, [&] {
-            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync);
-            watch_->mark = MarkOf(StatOf(fd_->Get()));
-            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
+            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked);
+            table_.KeepCreated(target);
+            watch_->mark = MarkOf(copy.original);
+            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd), copy.copy,
                                                     copy.notCopied);
+        });
+    }
+
+    // Whether `resolved` leads to this file. A descriptor's device and inode never change, so the
+    // file's own are those of its opening.
+    bool LeadsHere(const ResolvedPath& resolved) {
+        if (!resolved.exists || resolved.IsRoot()) return false;
+        return Guarded(resolved.shown, [&] {
+            struct stat there {};
+            if (resolved.entry && !S_ISLNK(resolved.entry->st_mode)) {
+                there = *resolved.entry;
+            } else if (::stat(resolved.host.c_str(), &there) != 0) {
+                // A dangling link or a loop of links leads to no file at all.
+                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
+                ThrowHostErrno(errno);
+            }
+            return SameFile(there, opened_);
         });
     }
 
@@ -297,32 +329,41 @@ class HostOpenedFile : public OpenedFile {
     FileSystem& fs_;
     DriveTable& table_;
     std::u16string path_;
-    // Shared with the inputs of ReadFromStart, which read it by position.
+    // Shared with the inputs of ReadFromStart and the output of RewriteInPlace, which read and
+    // write it by position.
     std::shared_ptr<const UniqueFd> fd_;
     bool writable_;
-    struct stat opened_;  // as the file was when it was opened: its old modification time
+    struct stat opened_;  // as the file was when it was opened: its identity, old modification time
     std::shared_ptr<ChangeWatch> watch_;  // the file as this program's last step left it
     AccessShortfall notCopied_;
 };
 
 }  // namespace
 
+// A file is opened right after the lookup that found it (the batch's own, of whether it is there):
+// that lookup serves, since the open refuses any file but the one it found. The work on the file
+// begins there, and what was kept from before it is forgotten.
 std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
                                          const std::u16string& path) {
-    const ResolvedPath resolved = table.Resolve(path);
+    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Found);
+    table.ForgetRecent();
     return Guarded(path, [&] {
         const struct stat st = RequirePlainFile(resolved);
-        return std::make_unique<HostOpenedFile>(fs, table, path,
-                                                OpenChecked(resolved, O_RDONLY, st));
+        struct stat opened {};
+        UniqueFd fd = OpenChecked(resolved, O_RDONLY, st, &opened);
+        return std::make_unique<HostOpenedFile>(fs, table, path, std::move(fd), opened);
     });
 }
 
 std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& table,
                                                    const std::u16string& path) {
-    const ResolvedPath resolved = table.Resolve(path);
+    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Found);
+    table.ForgetRecent();
     return Guarded(path, [&] {
         const struct stat st = RequirePlainFile(resolved);
-        return std::make_unique<HostOpenedFile>(fs, table, path, OpenLeased(resolved, path, st),
+        struct stat opened {};
+        UniqueFd fd = OpenLeased(resolved, path, st, &opened);
+        return std::make_unique<HostOpenedFile>(fs, table, path, std::move(fd), opened,
                                                 AccessShortfall{}, true);
     });
 }

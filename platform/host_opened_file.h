@@ -20,4 +20,8 @@ std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
 std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& table,
                                                    const std::u16string& path);
 
+// Deletes the entry `resolved` names, as FileSystem::DeleteFile does, for the view and for an
+// opened file that has just looked its own name up. Throws PlatformError or HostErrno.
+void DeleteEntry(DriveTable& table, const ResolvedPath& resolved);
+
 }  // namespace platform

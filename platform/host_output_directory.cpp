@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/directory_index.h"
 #include "platform/host_checks.h"
@@ -69,14 +70,22 @@ class HostOutputDirectory : public OutputDirectory {
     // file's name is nearly always new, and on ext4 the search for a missing name in a large
     // directory costs as much as making the file. The exclusive rename decides; when it finds an
     // entry the listing missed, the listing is dropped and the next lookup reads the directory.
+    //
+    // Once dated, the listing is taken as it is until the next Sync(), without a stat of the
+    // directory per lookup. That stat would tell nothing here: each lookup follows the batch's own
+    // create of the temporary file, whose change the index applies and whose new times it then
+    // takes for that change's (DirectoryIndex::Applied). So what another program does in the
+    // directory meanwhile is found, as before, at once by the exclusive rename when it took the
+    // very name, else not; the worst case stays the index's own (a name that differs only in
+    // letter case taken as free, and the file made beside it).
     bool IsPlainFile(const std::u16string& path) override {
         const std::optional<std::u16string> name = NameIn(path);
         if (!name) return fs_.IsPlainFile(path);
         try {
             return Guarded(path, [&] {
                 const std::string host = TextToHostName(*name);
+                if (Listed(host).empty()) return false;
                 DirectoryIndex& index = table_.Index();
-                if (index.Listed(host_, host).empty()) return false;
                 struct stat entry {};
                 const std::optional<std::string> found = index.Find(host_, host, &entry);
                 if (!found) return false;
@@ -113,6 +122,7 @@ class HostOutputDirectory : public OutputDirectory {
     }
 
     void Sync() override {
+        listingDated_ = false;
         Guarded(shown_, [&] { SyncFileSystemOf(fd_.Get()); });
     }
 
@@ -158,6 +168,15 @@ class HostOutputDirectory : public OutputDirectory {
     }
 
   private:
+    // The names of the directory's listing that match `host` ignoring case (see IsPlainFile).
+    std::vector<std::string> Listed(const std::string& host) {
+        DirectoryIndex& index = table_.Index();
+        if (listingDated_ && index.Keeps(host_)) return index.KeptMatches(host_, host);
+        std::vector<std::string> listed = index.Listed(host_, host);
+        listingDated_ = index.Keeps(host_);
+        return listed;
+    }
+
     UniqueFd CreateExclusively(const std::string& host, const std::u16string& shown) {
         constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
         // Another program may make the name again between the removal and the create; the create
@@ -180,6 +199,7 @@ class HostOutputDirectory : public OutputDirectory {
     std::u16string shown_;  // the drive path, ending with a backslash
     std::string host_;
     UniqueFd fd_;
+    bool listingDated_ = false;  // the kept listing was dated since the last Sync()
 };
 
 void HostNewFile::RenameTo(const std::u16string& target) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cli/batch_command.h"
+#include "support/binary_files.h"
+#include "support/header_logs.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ using cli_testing::TempTree;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
+using testing_support::kGzipStream;
+using testing_support::kOle2Document;
+using testing_support::kPngImage;
 
 class FileRulesCommandTest : public ::testing::Test {
   protected:
@@ -31,17 +36,14 @@ class FileRulesCommandTest : public ::testing::Test {
     TempTree tree_;
 };
 
-const std::string kOle2 = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\r\x3E\0\x03\0"s;
-const std::string kPng = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
-const std::string kGzip = "\x1F\x8B\x08\0\0\0\0\0\0\x03\xCB\r\x48"s;
 const std::string kNotText = "a NUL byte in the content: no text; --force takes it";
 
 // The README's first example over an archive that holds binary files beside text: they are
 // ignored (not a failure, hidden by -q) and keep every byte; --force takes them as text.
 TEST_F(FileRulesCommandTest, BinaryFilesAreIgnoredAndKeepEveryByte) {
-    tree_.Write("archive/wp.doc", kOle2);
-    tree_.Write("archive/pic.txt", kPng);
-    tree_.Write("archive/sub/old.txt", kGzip);
+    tree_.Write("archive/wp.doc", kOle2Document);
+    tree_.Write("archive/pic.txt", kPngImage);
+    tree_.Write("archive/sub/old.txt", kGzipStream);
     tree_.Write("archive/sub/text.txt", "esc \x1b[0m\x0c\rpadded\r\n\x1a\0\0"s);
     const std::vector<std::string> args = {"crlf", "-r", "--no-backup", "archive"};
 
@@ -52,9 +54,9 @@ TEST_F(FileRulesCommandTest, BinaryFilesAreIgnoredAndKeepEveryByte) {
                 testing::Contains("ignored\t" + At("archive/wp.doc") + "\t" + kNotText));
     EXPECT_THAT(LinesOf(run.out, "changed"),
                 ElementsAre("changed\t" + At("archive/sub/text.txt") + "\t1"));
-    EXPECT_EQ(tree_.Read("archive/wp.doc"), kOle2);
-    EXPECT_EQ(tree_.Read("archive/pic.txt"), kPng);
-    EXPECT_EQ(tree_.Read("archive/sub/old.txt"), kGzip);
+    EXPECT_EQ(tree_.Read("archive/wp.doc"), kOle2Document);
+    EXPECT_EQ(tree_.Read("archive/pic.txt"), kPngImage);
+    EXPECT_EQ(tree_.Read("archive/sub/old.txt"), kGzipStream);
     EXPECT_EQ(tree_.Read("archive/sub/text.txt"), "esc \x1b[0m\x0c\r\npadded\r\n\x1a\0\0"s);
     EXPECT_NE(run.out.find(", ignored 3, "), std::string::npos) << run.out;
 
@@ -66,7 +68,7 @@ TEST_F(FileRulesCommandTest, BinaryFilesAreIgnoredAndKeepEveryByte) {
     run = Run({"crlf", "--force", "--lf", "--no-backup", "archive"});
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(LinesOf(run.out, "changed"), SizeIs(2)) << run.out;
-    EXPECT_EQ(tree_.Read("archive/pic.txt"), "\x89PNG\r\n\x1A\r\n\0\0\0\r\nIHDR\r\n"s);
+    EXPECT_EQ(tree_.Read("archive/pic.txt"), "\x89PNG\r\n\x1A\r\n\0\0\0\r\nIHDR\0\0\0\x10\r\n"s);
 }
 
 // The dry run takes the run's rules: backup names that the run itself collides on, device names
@@ -80,7 +82,7 @@ TEST_F(FileRulesCommandTest, TheDryRunForetellsEveryStatusOfTheRun) {
     tree_.Write("t/aux.txt", "aux\r");
     tree_.Write("t/con.txt", "con\r");
     tree_.Write("t/a|b.txt", "bar\r");
-    tree_.Write("t/bin.txt", kPng);
+    tree_.Write("t/bin.txt", kPngImage);
     tree_.Write("t/done.txt", "done\r\n");
     tree_.Write("t/w/song.wrd", "@LOCATE(1,2)\r");
     tree_.Write("t/w/song.txt", "song\r");
@@ -130,15 +132,7 @@ TEST_F(FileRulesCommandTest, TheSameCommandRunTwiceIsClean) {
 // Every failure of a file gets its line, and the dry run foretells each: a log whose three blocks
 // are named as no file can be.
 TEST_F(FileRulesCommandTest, EveryFailureOfALogIsListed) {
-    // 補足説明： and an end line, in code page 932.
-    const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";
-    const std::string end =
-        "\x81\x7c\x83\x5f\x83\x45\x83\x93\x83\x8d\x81\x5b\x83\x68\x8a\x4a"
-        "\x8e\x6e\x81\x7c";
-    std::string log;
-    for (const char* name : {"CON.LZH", "NUL.LZH", "A\"B.LZH"}) {
-        log += start + "\r\n" + name + "  912 bytes\r\n" + end + "\r\n";
-    }
+    const std::string log = testing_support::LogOfBlocksNaming({"CON.LZH", "NUL.LZH", "A\"B.LZH"});
     tree_.Write("logs/talk.log", log);
     fs::create_directories(tree_.Root() / "out");
     const Outcome dry = Run({"headers", "--dry-run", "-o", "out", "logs"});

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_ui.h"
+#include "core/batch_fixture.h"
 
 namespace {
 
@@ -53,15 +53,13 @@ const CallCase kCalls[] = {
     {Call::ChooseOutDir, [](core::ContinuingUi& ui) { return ui.ChooseOutDir(); }, "ChooseOutDir"},
 };
 
-struct Services {
-    core::RunState state;
-    testing_support::ScriptedUi scripted{state};
-    platform::PendingError error;
-    core::ContinuingUi ui{scripted, error};
+// The scripted services (`ui`) and the continuing ones over them (`continuing`).
+struct Services : testing_support::UiParts {
+    core::ContinuingUi continuing{ui, error};
 
     Services() {
-        scripted.progressShown = true;
-        scripted.yesNoAnswers = {core::kAnswerYes};
+        ui.progressShown = true;
+        ui.yesNoAnswers = {core::kAnswerYes};
     }
 };
 
@@ -69,9 +67,9 @@ TEST(ContinuingUi, EachCallReachesTheServicesWithItsArguments) {
     for (const CallCase& c : kCalls) {
         SCOPED_TRACE(c.recorded);
         Services s;
-        EXPECT_TRUE(c.make(s.ui));
+        EXPECT_TRUE(c.make(s.continuing));
         EXPECT_FALSE(s.error.IsPending());
-        EXPECT_EQ(s.scripted.calls, std::vector<std::string>{c.recorded});
+        EXPECT_EQ(s.ui.calls, std::vector<std::string>{c.recorded});
     }
 }
 
@@ -79,40 +77,40 @@ TEST(ContinuingUi, AFailedCallIsPendingAndTheNextOneIsMade) {
     for (const CallCase& c : kCalls) {
         SCOPED_TRACE(c.recorded);
         Services s;
-        s.scripted.failing = {c.call};
-        EXPECT_FALSE(c.make(s.ui));
+        s.ui.failing = {c.call};
+        EXPECT_FALSE(c.make(s.continuing));
         ASSERT_TRUE(s.error.IsPending());
         EXPECT_EQ(s.error.Number(), platform::ErrorNumber::DeviceIo);
         s.error.Clear();
         if (c.call != Call::Beep) {
-            EXPECT_TRUE(s.ui.Beep());
-            EXPECT_EQ(s.scripted.calls, (std::vector<std::string>{c.recorded, "Beep"}));
+            EXPECT_TRUE(s.continuing.Beep());
+            EXPECT_EQ(s.ui.calls, (std::vector<std::string>{c.recorded, "Beep"}));
         }
     }
 }
 
 TEST(ContinuingUi, AnswersAreHandedBackAsTheServicesGaveThem) {
     Services s;
-    s.scripted.yesNoAnswers = {core::kAnswerNo};
-    s.scripted.keepBackup = false;
-    s.scripted.barText = u"12%";
-    EXPECT_EQ(s.ui.AskYesNo(u"?"), std::optional<std::int16_t>(core::kAnswerNo));
-    EXPECT_EQ(s.ui.KeepBackup(), std::optional<bool>(false)) << "a No is an answer, not a failure";
-    EXPECT_EQ(s.ui.BarText(), std::optional<std::u16string>(u"12%"));
-    EXPECT_TRUE(s.ui.ShowReport(u"b", {u"a", u"b"}));
-    EXPECT_EQ(s.scripted.reportedFailures,
-              (std::vector<std::vector<std::u16string>>{{u"a", u"b"}}));
+    s.ui.yesNoAnswers = {core::kAnswerNo};
+    s.ui.keepBackup = false;
+    s.ui.barText = u"12%";
+    EXPECT_EQ(s.continuing.AskYesNo(u"?"), std::optional<std::int16_t>(core::kAnswerNo));
+    EXPECT_EQ(s.continuing.KeepBackup(), std::optional<bool>(false))
+        << "a No is an answer, not a failure";
+    EXPECT_EQ(s.continuing.BarText(), std::optional<std::u16string>(u"12%"));
+    EXPECT_TRUE(s.continuing.ShowReport(u"b", {u"a", u"b"}));
+    EXPECT_EQ(s.ui.reportedFailures, (std::vector<std::vector<std::u16string>>{{u"a", u"b"}}));
     EXPECT_FALSE(s.error.IsPending());
 }
 
 TEST(ContinuingUi, AFailedCallReplacesAnEarlierPendingFailure) {
     Services s;
     s.error.Set(platform::PlatformError(platform::ErrorNumber::PathNotFound));
-    EXPECT_TRUE(s.ui.Beep());
+    EXPECT_TRUE(s.continuing.Beep());
     EXPECT_EQ(s.error.Number(), platform::ErrorNumber::PathNotFound)
         << "a call that is made clears nothing";
-    s.scripted.failing = {Call::RefreshMain};
-    EXPECT_FALSE(s.ui.RefreshMain());
+    s.ui.failing = {Call::RefreshMain};
+    EXPECT_FALSE(s.continuing.RefreshMain());
     EXPECT_EQ(s.error.Number(), platform::ErrorNumber::DeviceIo);
 }
 

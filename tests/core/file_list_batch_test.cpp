@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scripted_ui.h"
-#include "support/temp_drives.h"
+#include "core/batch_fixture.h"
 
 namespace {
 
@@ -32,48 +31,42 @@ class Recorder : public core::FileListObserver {
     testing_support::ScriptedUi& ui_;
 };
 
-class FileListBatchTest : public ::testing::Test {
+class FileListBatchTest : public testing_support::BatchTest {
   protected:
-    testing_support::TempDrives drives_;
-    core::RunState state_;
-    testing_support::ScriptedUi ui_{state_};
-    platform::PendingError error_;
-    core::BatchContext ctx_{state_, ui_, drives_.Fs(), error_};
-    Recorder recorder_{ui_};
+    Recorder recorder{ui};
 };
 
 TEST_F(FileListBatchTest, RunsEachPathAsItStandsBetweenTheBatchFrame) {
-    drives_.Write(u"c:\\w\\Case.txt", "upper\r");
-    drives_.Write(u"c:\\w\\case.txt", "lower\r");
-    ui_.keepBackup = false;
-    state_.Mode = 2;
+    drives.Write(u"c:\\w\\Case.txt", "upper\r");
+    drives.Write(u"c:\\w\\case.txt", "lower\r");
+    ui.keepBackup = false;
+    state.Mode = 2;
 
     EXPECT_TRUE(core::FileListBatch(
-        ctx_, {u"c:\\w\\Case.txt", u"c:\\w\\gone.txt", u"c:\\w\\case.txt"}, recorder_));
+        ctx, {u"c:\\w\\Case.txt", u"c:\\w\\gone.txt", u"c:\\w\\case.txt"}, recorder));
     EXPECT_THAT(
-        ui_.Only(
-            {"ShowProgress", "SetFileLine", "Beep", "ShowMessage", "CloseProgress", "SetBusy"}),
+        ui.Only({"ShowProgress", "SetFileLine", "Beep", "ShowMessage", "CloseProgress", "SetBusy"}),
         ElementsAre("SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更",
                     "SetFileLine:変更中のﾌｧｲﾙ: c:\\w\\case.txt", "Beep",
                     "ShowMessage:「c:\\w\\gone.txt」\nファイルが見つかりません。|16|",
                     "SetFileLine:変更中のﾌｧｲﾙ: c:\\w\\case.txt", "CloseProgress", "SetBusy:false"));
     std::vector<std::string> observed;
-    for (const std::string& call : ui_.calls) {
+    for (const std::string& call : ui.calls) {
         if (call.rfind("before", 0) == 0 || call.rfind("after", 0) == 0) observed.push_back(call);
     }
     EXPECT_THAT(observed,
                 ElementsAre("before 0", "after 0", "before 1", "after 1", "before 2", "after 2"));
-    EXPECT_EQ(drives_.Read(u"c:\\w\\Case.txt"), "upper\r\n");
-    EXPECT_EQ(drives_.Read(u"c:\\w\\case.txt"), "lower\r\n");
-    EXPECT_EQ(state_.FileCount, 2);
-    EXPECT_FALSE(error_.IsPending());
+    EXPECT_EQ(drives.Read(u"c:\\w\\Case.txt"), "upper\r\n");
+    EXPECT_EQ(drives.Read(u"c:\\w\\case.txt"), "lower\r\n");
+    EXPECT_EQ(state.FileCount, 2);
+    EXPECT_FALSE(error.IsPending());
 }
 
 TEST_F(FileListBatchTest, WithoutAnOutputDirectoryNothingRuns) {
-    drives_.Write(u"c:\\logs\\a.log", "x\r\n");
-    state_.Mode = 3;
-    EXPECT_FALSE(core::FileListBatch(ctx_, {u"c:\\logs\\a.log"}, recorder_));
-    EXPECT_THAT(ui_.calls, ElementsAre("ChooseOutDir"));
+    drives.Write(u"c:\\logs\\a.log", "x\r\n");
+    state.Mode = 3;
+    EXPECT_FALSE(core::FileListBatch(ctx, {u"c:\\logs\\a.log"}, recorder));
+    EXPECT_THAT(ui.calls, ElementsAre("ChooseOutDir"));
 }
 
 }  // namespace

@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/batch_fixture.h"
 #include "core/file_open.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
 #include "platform/output_directory.h"
-#include "support/faulty_file_system.h"
 #include "support/host_files.h"
-#include "support/scripted_ui.h"
-#include "support/temp_drives.h"
 
 namespace {
 
@@ -50,43 +48,41 @@ const std::string kStart = Sj(u"補足説明：");
 const std::string kEnd = Sj(u"処理 (1:ダウンロード  S:次データ  E:終了)");
 const std::string kMore = "more>";
 
-class FileOpen3Test : public ::testing::Test {
+class FileOpen3Test : public testing_support::BatchTest {
   protected:
     void SetUp() override {
-        drives_.MakeDir(u"c:\\logs");
-        drives_.MakeDir(u"c:\\out");
-        state_.Mode = 3;
-        state_.OutDir = u"c:\\out\\";
-        ui_.ShowProgress(u"ﾍｯﾀﾞﾌｧｲﾙ作成");
-        ui_.calls.clear();
+        drives.MakeDir(u"c:\\logs");
+        drives.MakeDir(u"c:\\out");
+        state.Mode = 3;
+        state.OutDir = u"c:\\out\\";
+        ui.ShowProgress(u"ﾍｯﾀﾞﾌｧｲﾙ作成");
+        ui.calls.clear();
     }
 
-    fs::path Out(const std::string& name = {}) const {
-        return drives_.DriveDir('c') / "out" / name;
-    }
+    fs::path Out(const std::string& name = {}) const { return drives.DriveDir('c') / "out" / name; }
 
     // Writes the log c:\logs\<name> and runs the operation on it.
     void Run(const std::string& name, const std::string& bytes) {
-        WriteHostFile(drives_.DriveDir('c') / "logs" / name, bytes);
+        WriteHostFile(drives.DriveDir('c') / "logs" / name, bytes);
         RunOnly(name);
     }
     void RunOnly(const std::string& name) {
         std::u16string path = u"c:\\logs\\" + std::u16string(name.begin(), name.end());
-        core::BatchContext ctx{state_, ui_, faulty_, error_};
-        core::FileOpen3(ctx, path);
+        core::BatchContext context{state, ui, faulty, error};
+        core::FileOpen3(context, path);
         EXPECT_EQ(path, u"c:\\logs\\" + std::u16string(name.begin(), name.end()));
     }
 
     // The logs, written first, as one batch: one context for all of them, ended as the driver ends
     // a batch.
     void RunBatch(const std::vector<std::pair<std::string, std::string>>& logs) {
-        core::BatchContext ctx{state_, ui_, faulty_, error_};
+        core::BatchContext context{state, ui, faulty, error};
         for (const auto& [name, bytes] : logs) {
-            WriteHostFile(drives_.DriveDir('c') / "logs" / name, bytes);
+            WriteHostFile(drives.DriveDir('c') / "logs" / name, bytes);
             std::u16string path = u"c:\\logs\\" + std::u16string(name.begin(), name.end());
-            core::FileOpen3(ctx, path);
+            core::FileOpen3(context, path);
         }
-        ctx.HeaderDir.Release();
+        context.HeaderDir.Release();
     }
 
     void EmptyOut() {
@@ -111,17 +107,11 @@ class FileOpen3Test : public ::testing::Test {
         return files;
     }
 
-    std::vector<std::string> CountLines() const { return ui_.Only({"SetCountLine"}); }
+    std::vector<std::string> CountLines() const { return ui.Only({"SetCountLine"}); }
     std::string LastBar() const {
-        const auto bars = ui_.Only({"SetBar"});
+        const auto bars = ui.Only({"SetBar"});
         return bars.empty() ? "" : bars.back();
     }
-
-    testing_support::TempDrives drives_;
-    testing_support::FaultyFileSystem faulty_{drives_.Fs()};
-    core::RunState state_;
-    testing_support::ScriptedUi ui_{state_};
-    platform::PendingError error_;
 };
 
 // A download screen of the service: a list with paging prompts, the command, the description with
@@ -153,29 +143,29 @@ TEST_F(FileOpen3Test, ExtractsTheDescriptionOfADownloadScreen) {
     Run("nifty.log", Log(log));
 
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"GAME.doc", Header(description)}}));
-    EXPECT_EQ(state_.FileCount, 1);
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_EQ(state.FileCount, 1);
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
     EXPECT_EQ(
-        ui_.Only({"SetFileLine", "SetCountLine", "ResetBar"}),
+        ui.Only({"SetFileLine", "SetCountLine", "ResetBar"}),
         (std::vector<std::string>{"SetFileLine:作成中のﾌｧｲﾙ: c:\\logs\\nifty.log",
                                   "SetCountLine:作成数: 0", "ResetBar", "SetCountLine:作成数: 1"}));
     EXPECT_EQ(LastBar(), "SetBar:100");
-    EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "logs" / "nifty.log"), Log(log))
+    EXPECT_EQ(ReadHostFile(drives.DriveDir('c') / "logs" / "nifty.log"), Log(log))
         << "the log is only read";
 }
 
 // Window updates that fail are skipped: the header files are made all the same, and the last
 // failure is pending for the batch's report.
 TEST_F(FileOpen3Test, GoesOnWhenTheProgressWindowFails) {
-    ui_.failing = {UiCall::SetFileLine, UiCall::SetCountLine, UiCall::ResetBar, UiCall::SetBar,
-                   UiCall::BarText};
+    ui.failing = {UiCall::SetFileLine, UiCall::SetCountLine, UiCall::ResetBar, UiCall::SetBar,
+                  UiCall::BarText};
     Run("a.log", Log({kStart, "A.LZH", kEnd, "x", kStart, "B.LZH", kEnd}));
 
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
                                                               {"B.doc", Header({"B.LZH"})}}));
-    EXPECT_EQ(state_.FileCount, 2);
-    ASSERT_TRUE(error_.IsPending());
-    EXPECT_EQ(error_.Number(), platform::ErrorNumber::DeviceIo);
+    EXPECT_EQ(state.FileCount, 2);
+    ASSERT_TRUE(error.IsPending());
+    EXPECT_EQ(error.Number(), platform::ErrorNumber::DeviceIo);
 }
 
 // What each kind of line does inside and outside a block: one small log per case, the header
@@ -244,11 +234,11 @@ TEST_F(FileOpen3Test, LinesInsideAndOutsideABlock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EmptyOut();
-        state_.FileCount = 0;
+        state.FileCount = 0;
         Run("case.log", Log(c.log));
         EXPECT_EQ(OutFiles(), c.files);
-        EXPECT_EQ(state_.FileCount, c.count);
-        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+        EXPECT_EQ(state.FileCount, c.count);
+        EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
     }
 }
 
@@ -300,7 +290,7 @@ TEST_F(FileOpen3Test, NumbersNamesThatAreTaken) {
             expected[name] = files.at(name);
         }
         EXPECT_EQ(files, expected);
-        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+        EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
     }
 }
 
@@ -308,7 +298,7 @@ TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
     Run("a.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
     Run("b.log", Log({kStart, "C.LZH", kEnd}));
 
-    EXPECT_EQ(state_.FileCount, 3);
+    EXPECT_EQ(state.FileCount, 3);
     EXPECT_EQ(CountLines(),
               (std::vector<std::string>{"SetCountLine:作成数: 0", "SetCountLine:作成数: 1",
                                         "SetCountLine:作成数: 2", "SetCountLine:作成数: 2",
@@ -320,14 +310,13 @@ TEST_F(FileOpen3Test, TwoLogsInOneBatchContinueTheCount) {
 // batch, even one through the same context, searches afresh, so a number whose file was removed
 // between the batches is given again.
 TEST_F(FileOpen3Test, TheNumberingIsForgottenBetweenBatches) {
-    core::BatchContext ctx{state_, ui_, faulty_, error_};
     const auto batch = [&](const std::u16string& selection) {
-        ui_.outDirAnswer = u"c:\\out";
+        ui.outDirAnswer = u"c:\\out";
         std::u16string chosen = selection;
         core::FileOpen(ctx, chosen);
     };
-    WriteHostFile(drives_.DriveDir('c') / "logs" / "a.log", Log({kStart, kEnd, kStart, kEnd}));
-    WriteHostFile(drives_.DriveDir('c') / "logs" / "b.log", Log({kStart, kEnd}));
+    WriteHostFile(drives.DriveDir('c') / "logs" / "a.log", Log({kStart, kEnd, kStart, kEnd}));
+    WriteHostFile(drives.DriveDir('c') / "logs" / "b.log", Log({kStart, kEnd}));
     batch(u"c:\\logs\0a.log\0b.log"s);
     EXPECT_EQ(OutFiles().size(), 3U);
     EXPECT_TRUE(fs::exists(Out("3.doc"))) << "carried from log to log";
@@ -337,7 +326,7 @@ TEST_F(FileOpen3Test, TheNumberingIsForgottenBetweenBatches) {
     EXPECT_EQ(OutFiles(),
               (std::map<std::string, std::string>{
                   {"1.doc", Header({})}, {"2.doc", Header({})}, {"3.doc", Header({})}}));
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
 }
 
 // A block that the log leaves open is neither counted nor named; the next log starts outside a
@@ -346,28 +335,28 @@ TEST_F(FileOpen3Test, ABlockLeftOpenStaysInTheTemporaryFile) {
     Run("a.log", Log({kStart, "GAME.LZH", "open"}));
     EXPECT_EQ(OutFiles(),
               (std::map<std::string, std::string>{{"wp_hed.tmp", Header({"GAME.LZH", "open"})}}));
-    EXPECT_EQ(state_.FileCount, 0);
+    EXPECT_EQ(state.FileCount, 0);
     EXPECT_EQ(LastBar(), "SetBar:100");
 
     Run("b.log", Log({"more", kEnd, "x"}));
-    EXPECT_EQ(state_.FileCount, 0);
+    EXPECT_EQ(state.FileCount, 0);
     EXPECT_EQ(OutFiles().size(), 1u);
 
     Run("c.log", Log({kStart, "new", kEnd}));
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"1.doc", Header({"new"})}}));
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
 }
 
 TEST_F(FileOpen3Test, ALogWithoutAStartLineCreatesNothing) {
     for (const std::string& bytes :
          {std::string(), Log({"a", kEnd, "GAME.LZH"}), std::string("x")}) {
-        ui_.calls.clear();
+        ui.calls.clear();
         Run("plain.log", bytes);
         EXPECT_TRUE(OutFiles().empty());
-        EXPECT_EQ(state_.FileCount, 0);
+        EXPECT_EQ(state.FileCount, 0);
         EXPECT_EQ(LastBar(), "SetBar:100");
     }
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
 }
 
 // Content lines go out as the bytes they came in: bytes that are no code page 932 text, a lone lead
@@ -400,12 +389,12 @@ TEST_F(FileOpen3Test, CopiesContentLinesByteForByte) {
 // FileCount is a 16-bit count: the block that would pass 32,767 leaves it there with an overflow
 // pending, and its header file is made all the same.
 TEST_F(FileOpen3Test, TheCountStopsAt32767WithAnOverflow) {
-    state_.FileCount = 32766;
+    state.FileCount = 32766;
     Run("many.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
 
-    EXPECT_EQ(state_.FileCount, 32767);
-    ASSERT_TRUE(error_.IsPending());
-    EXPECT_EQ(error_.Number(), platform::ErrorNumber::Overflow);
+    EXPECT_EQ(state.FileCount, 32767);
+    ASSERT_TRUE(error.IsPending());
+    EXPECT_EQ(error.Number(), platform::ErrorNumber::Overflow);
     EXPECT_EQ(CountLines(),
               (std::vector<std::string>{"SetCountLine:作成数: 32766", "SetCountLine:作成数: 32767",
                                         "SetCountLine:作成数: 32767"}));
@@ -425,7 +414,7 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
         std::map<std::string, std::string> files;
         ErrorNumber error;
     };
-    const fs::path victim = drives_.DriveDir('c') / "victim.txt";
+    const fs::path victim = drives.DriveDir('c') / "victim.txt";
     const std::string precious = "the user's own text\r\n";
     const std::vector<Case> cases = {
         {"a directory named like the derived name",
@@ -463,8 +452,8 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
         SCOPED_TRACE(c.what);
         EmptyOut();
         WriteHostFile(victim, precious);
-        error_.Clear();
-        state_.FileCount = 0;
+        error.Clear();
+        state.FileCount = 0;
         c.plant();
 
         std::vector<std::string> log = {kStart};
@@ -473,12 +462,12 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
         Run("case.log", Log(log));
 
         EXPECT_EQ(OutFiles(), c.files);
-        EXPECT_EQ(state_.FileCount, 1) << "the block counts whether or not its file is made";
-        ASSERT_TRUE(error_.IsPending());
-        EXPECT_EQ(error_.Number(), c.error) << Utf8(error_.Description());
+        EXPECT_EQ(state.FileCount, 1) << "the block counts whether or not its file is made";
+        ASSERT_TRUE(error.IsPending());
+        EXPECT_EQ(error.Number(), c.error) << Utf8(error.Description());
         EXPECT_EQ(ReadHostFile(victim), precious);
-        EXPECT_FALSE(fs::exists(drives_.DriveDir('c') / "created.txt"));
-        EXPECT_EQ(drives_.List(u"c:\\"), (std::vector<std::string>{"logs", "out", "victim.txt"}));
+        EXPECT_FALSE(fs::exists(drives.DriveDir('c') / "created.txt"));
+        EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"logs", "out", "victim.txt"}));
     }
 }
 
@@ -486,7 +475,7 @@ TEST_F(FileOpen3Test, NeverReplacesOrWritesThroughWhatIsInTheWay) {
 // is removed and the block gets a file of its own, created exclusively; the precious file behind a
 // link or a second hard link and another user's file keep every byte.
 TEST_F(FileOpen3Test, TheTemporaryFileIsAlwaysTheBatchsOwn) {
-    const fs::path precious = drives_.DriveDir('c') / "precious.txt";
+    const fs::path precious = drives.DriveDir('c') / "precious.txt";
     const std::string bytes = "the user's own text\r\n";
     struct Case {
         const char* what;
@@ -498,12 +487,12 @@ TEST_F(FileOpen3Test, TheTemporaryFileIsAlwaysTheBatchsOwn) {
         {"a symbolic link to a precious file",
          [&] { fs::create_symlink(precious, Out("wp_hed.tmp")); }},
         {"a dangling symbolic link",
-         [&] { fs::create_symlink(drives_.DriveDir('c') / "created.txt", Out("wp_hed.tmp")); }},
+         [&] { fs::create_symlink(drives.DriveDir('c') / "created.txt", Out("wp_hed.tmp")); }},
         {"another user's file that anyone may write",
          [&] {
              // Kept under a second name, so that its bytes can be read once its own name is gone.
              WriteHostFile(Out("wp_hed.tmp"), bytes);
-             fs::create_hard_link(Out("wp_hed.tmp"), drives_.DriveDir('c') / "others.tmp");
+             fs::create_hard_link(Out("wp_hed.tmp"), drives.DriveDir('c') / "others.tmp");
              ASSERT_EQ(::chmod(Out("wp_hed.tmp").c_str(), 0666), 0);
              if (::geteuid() == 0) {
                  ASSERT_EQ(::chown(Out("wp_hed.tmp").c_str(), 65534, 65534), 0);
@@ -513,10 +502,10 @@ TEST_F(FileOpen3Test, TheTemporaryFileIsAlwaysTheBatchsOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EmptyOut();
-        fs::remove(drives_.DriveDir('c') / "others.tmp");
+        fs::remove(drives.DriveDir('c') / "others.tmp");
         WriteHostFile(precious, bytes);
-        error_.Clear();
-        state_.FileCount = 0;
+        error.Clear();
+        state.FileCount = 0;
         c.plant();
 
         Run("case.log", Log({kStart, "GAME.LZH", kEnd, kStart, "open"}));
@@ -524,15 +513,15 @@ TEST_F(FileOpen3Test, TheTemporaryFileIsAlwaysTheBatchsOwn) {
         EXPECT_EQ(OutFiles(),
                   (std::map<std::string, std::string>{{"GAME.doc", Header({"GAME.LZH"})},
                                                       {"wp_hed.tmp", Header({"open"})}}));
-        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+        EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
         EXPECT_EQ(ReadHostFile(precious), bytes);
         EXPECT_EQ(fs::hard_link_count(precious), 1U);
-        EXPECT_FALSE(fs::exists(drives_.DriveDir('c') / "created.txt"));
+        EXPECT_FALSE(fs::exists(drives.DriveDir('c') / "created.txt"));
         struct stat made {};
         ASSERT_EQ(::stat(Out("wp_hed.tmp").c_str(), &made), 0);
         EXPECT_EQ(made.st_uid, ::geteuid());
-        if (fs::exists(drives_.DriveDir('c') / "others.tmp")) {
-            EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "others.tmp"), bytes);
+        if (fs::exists(drives.DriveDir('c') / "others.tmp")) {
+            EXPECT_EQ(ReadHostFile(drives.DriveDir('c') / "others.tmp"), bytes);
         }
     }
 }
@@ -541,40 +530,40 @@ TEST_F(FileOpen3Test, TheTemporaryFileIsAlwaysTheBatchsOwn) {
 // files with its own error: nothing is written, into it or elsewhere, for this log or the next.
 TEST_F(FileOpen3Test, ATemporaryNameThatStaysTakenStopsTheBatch) {
     fs::create_directory(Out("wp_hed.tmp"));
-    faulty_.calls.clear();
+    faulty.calls.clear();
     RunBatch({{"a.log", Log({kStart, "GAME.LZH", kEnd})}, {"b.log", Log({kStart, "B.LZH", kEnd})}});
 
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"wp_hed.tmp", "<dir>"}}));
     EXPECT_TRUE(fs::is_empty(Out("wp_hed.tmp")));
-    EXPECT_EQ(state_.FileCount, 0);
-    ASSERT_TRUE(error_.IsPending());
-    EXPECT_NE(error_.Description().find(platform::kOldEntryStays), std::u16string::npos)
-        << Utf8(error_.Description());
-    EXPECT_EQ(faulty_.CountOf(Op::CreateNew), 1) << "the second log tries no more";
+    EXPECT_EQ(state.FileCount, 0);
+    ASSERT_TRUE(error.IsPending());
+    EXPECT_NE(error.Description().find(platform::kOldEntryStays), std::u16string::npos)
+        << Utf8(error.Description());
+    EXPECT_EQ(faulty.CountOf(Op::CreateNew), 1) << "the second log tries no more";
 }
 
 // One batch at a time makes header files in a directory: a second is refused at once, writes
 // nothing and leaves the first one's temporary file alone; once the first has ended, it may.
 TEST_F(FileOpen3Test, ASecondBatchIntoTheSameDirectoryIsRefused) {
     platform::HostFileSystem other(
-        std::map<char16_t, std::string>{{u'c', drives_.DriveDir('c').string()}});
+        std::map<char16_t, std::string>{{u'c', drives.DriveDir('c').string()}});
     auto first = other.OpenOutputDirectory(u"c:\\out\\");
     auto file = first->CreateNew(u"wp_hed.tmp");
     file->Output().Write("first", 5);
 
     RunBatch({{"a.log", Log({kStart, "GAME.LZH", kEnd})}});
-    ASSERT_TRUE(error_.IsPending());
-    EXPECT_EQ(error_.Number(), platform::ErrorNumber::PermissionDenied);
-    EXPECT_NE(error_.Description().find(platform::kOutputDirectoryInUse), std::u16string::npos)
-        << Utf8(error_.Description());
+    ASSERT_TRUE(error.IsPending());
+    EXPECT_EQ(error.Number(), platform::ErrorNumber::PermissionDenied);
+    EXPECT_NE(error.Description().find(platform::kOutputDirectoryInUse), std::u16string::npos)
+        << Utf8(error.Description());
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"wp_hed.tmp", "first"}}));
 
     file->Output().FinishUnsynced();
     file->RenameTo(u"c:\\out\\FIRST.doc");
     first.reset();
-    error_.Clear();
+    error.Clear();
     RunBatch({{"a.log", Log({kStart, "GAME.LZH", kEnd})}});
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"FIRST.doc", "first"},
                                                               {"GAME.doc", Header({"GAME.LZH"})}}));
 }
@@ -630,54 +619,54 @@ TEST_F(FileOpen3Test, SyncsTheOutputDirectoryOnceAtTheEndOfEachLog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EmptyOut();
-        faulty_.ClearFaults();
-        faulty_.calls.clear();
-        error_.Clear();
-        c.arm(faulty_);
+        faulty.ClearFaults();
+        faulty.calls.clear();
+        error.Clear();
+        c.arm(faulty);
         Run("case.log", c.log);
-        EXPECT_EQ(faulty_.Only({"OpenOutputDirectory", "CreateNew", "Finish", "FinishUnsynced",
-                                "RenameFile", "SyncDirectory", "Failed"}),
+        EXPECT_EQ(faulty.Only({"OpenOutputDirectory", "CreateNew", "Finish", "FinishUnsynced",
+                               "RenameFile", "SyncDirectory", "Failed"}),
                   c.calls);
         EXPECT_EQ(OutFiles(), c.files);
-        EXPECT_EQ(error_.IsPending(), c.fails) << Utf8(error_.Description());
+        EXPECT_EQ(error.IsPending(), c.fails) << Utf8(error.Description());
     }
 
     // The directory is opened once for the batch, and each log of it has its own sync.
-    faulty_.ClearFaults();
-    faulty_.calls.clear();
-    error_.Clear();
+    faulty.ClearFaults();
+    faulty.calls.clear();
+    error.Clear();
     EmptyOut();
     RunBatch({{"a.log", twoBlocks}, {"b.log", Log({kStart, "C.LZH", kEnd})}});
-    EXPECT_EQ(faulty_.Only({"OpenOutputDirectory", "SyncDirectory", "RenameFile"}),
+    EXPECT_EQ(faulty.Only({"OpenOutputDirectory", "SyncDirectory", "RenameFile"}),
               (std::vector<std::string>{open, "RenameFile:" + temp + "|c:\\out\\GAME.doc",
                                         "RenameFile:" + temp + "|c:\\out\\B.doc", sync,
                                         "RenameFile:" + temp + "|c:\\out\\C.doc", sync}));
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
 }
 
 // A sync that fails at the end of a log is the pending error, whatever failed before it in that
 // log; the header files it was to cover stand as they were written and renamed.
 TEST_F(FileOpen3Test, AFailingSyncIsPending) {
-    ui_.failing = {UiCall::SetCountLine};
-    faulty_.FailCall(Op::SyncDirectory, 1, platform::ErrorNumber::DiskFull);
+    ui.failing = {UiCall::SetCountLine};
+    faulty.FailCall(Op::SyncDirectory, 1, platform::ErrorNumber::DiskFull);
     Run("a.log", Log({kStart, "A.LZH", kEnd, kStart, "B.LZH", kEnd}));
 
-    EXPECT_EQ(state_.FileCount, 2);
-    ASSERT_TRUE(error_.IsPending());
-    EXPECT_EQ(error_.Number(), platform::ErrorNumber::DiskFull);
+    EXPECT_EQ(state.FileCount, 2);
+    ASSERT_TRUE(error.IsPending());
+    EXPECT_EQ(error.Number(), platform::ErrorNumber::DiskFull);
     EXPECT_EQ(OutFiles(), (std::map<std::string, std::string>{{"A.doc", Header({"A.LZH"})},
                                                               {"B.doc", Header({"B.LZH"})}}));
-    EXPECT_EQ(faulty_.calls.back(), "Failed:SyncDirectory:c:\\out\\");
+    EXPECT_EQ(faulty.calls.back(), "Failed:SyncDirectory:c:\\out\\");
 }
 
 TEST_F(FileOpen3Test, AnOutputDirectoryThatIsMissingMakesNothing) {
-    state_.OutDir = u"c:\\missing\\";
+    state.OutDir = u"c:\\missing\\";
     Run("a.log", Log({kStart, "GAME.LZH", kEnd, kStart, kEnd}));
 
-    EXPECT_EQ(state_.FileCount, 2);
-    ASSERT_TRUE(error_.IsPending());
-    EXPECT_EQ(error_.Number(), platform::ErrorNumber::PathNotFound);
-    EXPECT_EQ(drives_.List(u"c:\\"), (std::vector<std::string>{"logs", "out"}));
+    EXPECT_EQ(state.FileCount, 2);
+    ASSERT_TRUE(error.IsPending());
+    EXPECT_EQ(error.Number(), platform::ErrorNumber::PathNotFound);
+    EXPECT_EQ(drives.List(u"c:\\"), (std::vector<std::string>{"logs", "out"}));
     EXPECT_EQ(LastBar(), "SetBar:100");
 }
 
@@ -761,29 +750,29 @@ TEST_F(FileOpen3Test, FailuresPartWayEndCleanly) {
         SCOPED_TRACE(c.what);
         EmptyOut();
         WriteHostFile(Out("wp_hed.tmp"), "stale");
-        faulty_.ClearFaults();
-        c.arm(faulty_);
-        error_.Clear();
-        ui_.calls.clear();
-        state_.FileCount = 0;
+        faulty.ClearFaults();
+        c.arm(faulty);
+        error.Clear();
+        ui.calls.clear();
+        state.FileCount = 0;
         Run("case.log", log);
 
         auto expected = c.files;
         if (!c.readToEnd && !expected.count("wp_hed.tmp")) expected["wp_hed.tmp"] = "stale";
         EXPECT_EQ(OutFiles(), expected);
-        EXPECT_EQ(state_.FileCount, c.count);
-        ASSERT_TRUE(error_.IsPending());
-        EXPECT_EQ(error_.Number(), c.error) << Utf8(error_.Description());
+        EXPECT_EQ(state.FileCount, c.count);
+        ASSERT_TRUE(error.IsPending());
+        EXPECT_EQ(error.Number(), c.error) << Utf8(error.Description());
         EXPECT_EQ(LastBar() == "SetBar:100", c.readToEnd);
-        EXPECT_EQ(ReadHostFile(drives_.DriveDir('c') / "logs" / "case.log"), log);
+        EXPECT_EQ(ReadHostFile(drives.DriveDir('c') / "logs" / "case.log"), log);
 
         // The next log of the batch is scanned as usual.
-        faulty_.ClearFaults();
+        faulty.ClearFaults();
         EmptyOut();
         Run("next.log", Log({kStart, "NEXT.LZH", kEnd}));
         EXPECT_EQ(OutFiles(),
                   (std::map<std::string, std::string>{{"NEXT.doc", Header({"NEXT.LZH"})}}));
-        EXPECT_EQ(state_.FileCount, c.count + 1);
+        EXPECT_EQ(state.FileCount, c.count + 1);
     }
 }
 

@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/batch_fixture.h"
 #include "core/selection.h"
 #include "core/text_rules.h"
 #include "platform/cp932.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
-#include "support/faulty_file_system.h"
-#include "support/scripted_ui.h"
-#include "support/temp_drives.h"
 
 namespace {
 
@@ -45,53 +43,46 @@ const std::string kScriptedFailure = Report(platform::ErrorNumber::DeviceIo, "sc
 
 // The driver over temporary drives c: and d: and the not-ready z:, through a file system that
 // records every call, so that a test sees which paths were looked up.
-class FileOpenTest : public ::testing::Test {
+class FileOpenTest : public testing_support::BatchTest {
   protected:
     // `path` is a drive path written with the host's letter case, e.g. u"c:\\Work\\a.txt".
     void Put(const std::u16string& path, const std::string& bytes = "line\n") {
-        drives_.Write(path, bytes);
+        drives.Write(path, bytes);
     }
     // Empty drives holding only `files`, and fresh records of the calls.
     void Reset(const std::vector<std::u16string>& files) {
         for (const char drive : {'c', 'd'}) {
-            fs::remove_all(drives_.DriveDir(drive));
-            fs::create_directories(drives_.DriveDir(drive));
+            fs::remove_all(drives.DriveDir(drive));
+            fs::create_directories(drives.DriveDir(drive));
         }
         for (const auto& f : files) Put(f);
-        ui_.calls.clear();
-        fs_.calls.clear();
+        ui.calls.clear();
+        faulty.calls.clear();
     }
 
     std::u16string Run(std::int16_t mode, std::u16string selection) {
-        state_.Mode = mode;
-        core::FileOpen(ctx_, selection);
+        state.Mode = mode;
+        core::FileOpen(ctx, selection);
         return selection;
     }
 
     // The paths the operation worked on, as the newline conversion shows them.
     std::vector<std::string> Handed() const {
         std::vector<std::string> paths;
-        for (const auto& call : ui_.calls) {
+        for (const auto& call : ui.calls) {
             if (call.rfind(kFilePrefix, 0) == 0) paths.push_back(call.substr(kFilePrefix.size()));
         }
         return paths;
     }
     // The files worked on and the messages, in the order in which they came.
     std::vector<std::string> Events() const {
-        return ui_.Only({"SetFileLine", "Beep", "ShowMessage"});
+        return ui.Only({"SetFileLine", "Beep", "ShowMessage"});
     }
     // The calls of the driver and its preparation alone.
     std::vector<std::string> Frame() const {
-        return ui_.Only({"ChooseOutDir", "SetBusy", "ShowProgress", "RefreshMain", "Beep",
-                         "ShowMessage", "CloseProgress"});
+        return ui.Only({"ChooseOutDir", "SetBusy", "ShowProgress", "RefreshMain", "Beep",
+                        "ShowMessage", "CloseProgress"});
     }
-
-    testing_support::TempDrives drives_;
-    testing_support::FaultyFileSystem fs_{drives_.Fs()};
-    core::RunState state_;
-    testing_support::ScriptedUi ui_{state_};
-    platform::PendingError error_;
-    core::BatchContext ctx_{state_, ui_, fs_, error_};
 };
 
 const std::vector<std::string> kOpen = {"SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更",
@@ -163,11 +154,11 @@ TEST_F(FileOpenTest, HandsEachSelectedFileOnAsALowerCasedFullPath) {
         const std::u16string after = Run(2, c.selection);
 
         EXPECT_EQ(after, core::AsciiLower(c.selection)) << "the caller's string, lower-cased";
-        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Utf8(state.LastDir), Utf8(c.lastDir));
         EXPECT_EQ(Handed(), c.handed);
         EXPECT_EQ(Frame(), Framed({}));
-        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
-        EXPECT_FALSE(error_.IsPending());
+        EXPECT_EQ(state.FileCount, static_cast<std::int16_t>(c.handed.size()));
+        EXPECT_FALSE(error.IsPending());
     }
 }
 
@@ -210,15 +201,15 @@ TEST_F(FileOpenTest, ReportsWhatCannotBeWorkedOnAndGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset(c.files);
-        state_.LastDir = u"c:\\before";
+        state.LastDir = u"c:\\before";
 
         Run(2, c.selection);
 
-        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Utf8(state.LastDir), Utf8(c.lastDir));
         EXPECT_EQ(Events(), c.events);
-        EXPECT_EQ(ui_.calls.front(), "SetBusy:true");
-        EXPECT_EQ(ui_.Only({"CloseProgress", "SetBusy"}).back(), "SetBusy:false");
-        EXPECT_FALSE(error_.IsPending()) << "reported once and cleared";
+        EXPECT_EQ(ui.calls.front(), "SetBusy:true");
+        EXPECT_EQ(ui.Only({"CloseProgress", "SetBusy"}).back(), "SetBusy:false");
+        EXPECT_FALSE(error.IsPending()) << "reported once and cleared";
     }
 }
 
@@ -305,24 +296,24 @@ TEST_F(FileOpenTest, DoesNotLookUpWhatWouldLeaveTheSelectedDirectory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset(c.files);
-        state_.LastDir = u"c:\\before";
+        state.LastDir = u"c:\\before";
 
         Run(2, c.selection);
 
-        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
-        EXPECT_EQ(ui_.calls, Framed(c.messages, c.report));
-        EXPECT_EQ(fs_.calls, std::vector<std::string>{});
-        EXPECT_FALSE(error_.IsPending());
+        EXPECT_EQ(Utf8(state.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(ui.calls, Framed(c.messages, c.report));
+        EXPECT_EQ(faulty.calls, std::vector<std::string>{});
+        EXPECT_FALSE(error.IsPending());
     }
 }
 
 // The frame, from the preparation to the end of the batch, with the failure reported after it.
 TEST_F(FileOpenTest, ReportsANotReadyDriveAfterTheProgressWindowHasClosed) {
     Run(2, u"z:\\a.txt");
-    EXPECT_EQ(ui_.calls, (std::vector<std::string>{
-                             "SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更", "RefreshMain", "Beep",
-                             NotFound("z:\\a.txt"), "CloseProgress", "SetBusy:false",
-                             Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{
+                            "SetBusy:true", "ShowProgress:改行ｺｰﾄﾞの変更", "RefreshMain", "Beep",
+                            NotFound("z:\\a.txt"), "CloseProgress", "SetBusy:false",
+                            Report(platform::ErrorNumber::DiskNotReady, "z:\\a.txt")}));
 }
 
 struct FaultCase {
@@ -349,15 +340,15 @@ TEST_F(FileOpenTest, ReportsAFailedFileSystemCallOnceAtTheEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset({u"c:\\work\\a.txt", u"c:\\work\\b.txt"});
-        fs_.ClearFaults();
-        fs_.FailCallOn(c.operation, c.path);
+        faulty.ClearFaults();
+        faulty.FailCallOn(c.operation, c.path);
 
         Run(2, u"c:\\work\0a.txt\0b.txt"s);
 
         EXPECT_EQ(Events(), c.events);
-        EXPECT_EQ(ui_.calls.back(), c.events.back()) << "after the progress window has closed";
-        EXPECT_EQ(drives_.Read(u"c:\\work\\a.txt"), "line\n") << "a's content is kept";
-        EXPECT_FALSE(error_.IsPending());
+        EXPECT_EQ(ui.calls.back(), c.events.back()) << "after the progress window has closed";
+        EXPECT_EQ(drives.Read(u"c:\\work\\a.txt"), "line\n") << "a's content is kept";
+        EXPECT_FALSE(error.IsPending());
     }
 }
 
@@ -408,10 +399,10 @@ TEST_F(FileOpenTest, WorksOnEveryPlainFileThatMatchesAPatternOnce) {
 
         Run(2, c.pattern);
 
-        EXPECT_EQ(Utf8(state_.LastDir), Utf8(c.lastDir));
+        EXPECT_EQ(Utf8(state.LastDir), Utf8(c.lastDir));
         EXPECT_EQ(Sorted(Handed()), Sorted(c.handed));
         EXPECT_EQ(Frame(), Framed({})) << "no lookups, no not-found message";
-        EXPECT_EQ(state_.FileCount, static_cast<std::int16_t>(c.handed.size()));
+        EXPECT_EQ(state.FileCount, static_cast<std::int16_t>(c.handed.size()));
     }
 }
 
@@ -422,41 +413,41 @@ TEST_F(FileOpenTest, DoesNotTakeTheHeaderFilesOfTheBatchForLogs) {
     Reset({});
     Put(u"c:\\work\\a.log", log);
     Put(u"c:\\work\\b.log", log);
-    ui_.outDirAnswer = u"c:\\work";
+    ui.outDirAnswer = u"c:\\work";
 
     Run(3, u"c:\\work\\*");
 
     const std::string line = "SetFileLine:作成中のﾌｧｲﾙ: ";
-    EXPECT_EQ(Sorted(ui_.Only({"SetFileLine"})),
+    EXPECT_EQ(Sorted(ui.Only({"SetFileLine"})),
               (std::vector<std::string>{line + "c:\\work\\a.log", line + "c:\\work\\b.log"}));
-    EXPECT_EQ(state_.FileCount, 2);
-    EXPECT_EQ(drives_.List(u"c:\\work"),
+    EXPECT_EQ(state.FileCount, 2);
+    EXPECT_EQ(drives.List(u"c:\\work"),
               (std::vector<std::string>{"GAME.1", "GAME.doc", "a.log", "b.log"}));
 }
 
 TEST_F(FileOpenTest, ReportsAPatternSearchOnADriveThatIsNotReadyAtTheEnd) {
     Run(2, u"z:\\*.txt");
     EXPECT_EQ(Frame(), Framed({}, Report(platform::ErrorNumber::DiskNotReady, "z:\\*.txt")));
-    EXPECT_FALSE(error_.IsPending());
+    EXPECT_FALSE(error.IsPending());
 }
 
 // --- preparation --------------------------------------------------------------------------------
 
 TEST_F(FileOpenTest, CancelledOutputDirectoryEndsTheBatchSilently) {
     Put(u"c:\\work\\a.log", "x\r\n");
-    state_.FileCount = 5;
-    state_.OutDir = u"d:\\old\\";
-    state_.DirChoice = u"G";  // left by an earlier batch
-    ui_.outDirAnswer.reset();
+    state.FileCount = 5;
+    state.OutDir = u"d:\\old\\";
+    state.DirChoice = u"G";  // left by an earlier batch
+    ui.outDirAnswer.reset();
 
     Run(3, u"C:\\Work\\A.LOG");
 
-    EXPECT_EQ(ui_.calls, std::vector<std::string>{"ChooseOutDir"});
-    EXPECT_EQ(state_.FileCount, 0);
-    EXPECT_EQ(Utf8(state_.LastDir), "c:\\work");
-    EXPECT_EQ(Utf8(state_.OutDir), "d:\\old\\");
-    EXPECT_EQ(drives_.Read(u"c:\\work\\a.log"), "x\r\n");
-    EXPECT_FALSE(error_.IsPending());
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"ChooseOutDir"});
+    EXPECT_EQ(state.FileCount, 0);
+    EXPECT_EQ(Utf8(state.LastDir), "c:\\work");
+    EXPECT_EQ(Utf8(state.OutDir), "d:\\old\\");
+    EXPECT_EQ(drives.Read(u"c:\\work\\a.log"), "x\r\n");
+    EXPECT_FALSE(error.IsPending());
 }
 
 TEST_F(FileOpenTest, OutputDirectoryEndsWithOneBackslash) {
@@ -464,15 +455,15 @@ TEST_F(FileOpenTest, OutputDirectoryEndsWithOneBackslash) {
         {u"c:\\", "c:\\"}, {u"c:\\out", "c:\\out\\"}, {u"c:\\out\\sub", "c:\\out\\sub\\"}};
     for (const auto& [choice, outDir] : cases) {
         SCOPED_TRACE(Utf8(choice));
-        ui_.calls.clear();
-        ui_.outDirAnswer = choice;
+        ui.calls.clear();
+        ui.outDirAnswer = choice;
 
         Run(3, u"c:\\work\\*.none");
 
-        EXPECT_EQ(Utf8(state_.OutDir), outDir);
-        EXPECT_EQ(ui_.calls, (std::vector<std::string>{"ChooseOutDir", "SetBusy:true",
-                                                       "ShowProgress:ﾍｯﾀﾞﾌｧｲﾙ作成", "RefreshMain",
-                                                       "CloseProgress", "SetBusy:false"}));
+        EXPECT_EQ(Utf8(state.OutDir), outDir);
+        EXPECT_EQ(ui.calls, (std::vector<std::string>{"ChooseOutDir", "SetBusy:true",
+                                                      "ShowProgress:ﾍｯﾀﾞﾌｧｲﾙ作成", "RefreshMain",
+                                                      "CloseProgress", "SetBusy:false"}));
     }
 }
 
@@ -481,15 +472,15 @@ TEST_F(FileOpenTest, PreparesModesOneAndTwoWithoutTheDialog) {
                                                           {2, "改行ｺｰﾄﾞの変更"}};
     for (const auto& [mode, caption] : cases) {
         SCOPED_TRACE(mode);
-        ui_.calls.clear();
-        state_.DirChoice.clear();
-        state_.Mode = mode;
+        ui.calls.clear();
+        state.DirChoice.clear();
+        state.Mode = mode;
 
-        core::xyz(ctx_);
+        core::xyz(ctx);
 
-        EXPECT_EQ(Utf8(state_.DirChoice), "G");
-        EXPECT_EQ(ui_.calls, (std::vector<std::string>{"SetBusy:true", "ShowProgress:" + caption,
-                                                       "RefreshMain"}));
+        EXPECT_EQ(Utf8(state.DirChoice), "G");
+        EXPECT_EQ(ui.calls, (std::vector<std::string>{"SetBusy:true", "ShowProgress:" + caption,
+                                                      "RefreshMain"}));
     }
 }
 
@@ -497,15 +488,15 @@ TEST_F(FileOpenTest, ProcessesNothingInAModeWithoutAnOperation) {
     Put(u"c:\\work\\a.txt");
     for (const std::int16_t mode : {0, 4, -1}) {
         SCOPED_TRACE(mode);
-        ui_.calls.clear();
-        state_.LastDir.clear();
+        ui.calls.clear();
+        state.LastDir.clear();
 
         Run(mode, u"c:\\work\\a.txt");
 
-        EXPECT_TRUE(ui_.calls.empty());
-        EXPECT_EQ(Utf8(state_.LastDir), "c:\\work");
-        EXPECT_EQ(drives_.List(u"c:\\work"), std::vector<std::string>{"a.txt"});
-        EXPECT_TRUE(fs_.calls.empty());
+        EXPECT_TRUE(ui.calls.empty());
+        EXPECT_EQ(Utf8(state.LastDir), "c:\\work");
+        EXPECT_EQ(drives.List(u"c:\\work"), std::vector<std::string>{"a.txt"});
+        EXPECT_TRUE(faulty.calls.empty());
     }
 }
 
@@ -554,16 +545,16 @@ TEST_F(FileOpenTest, ReportsAFailedWindowServiceOnceAtTheEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ui_.calls.clear();
-        ui_.failing = c.failing;
-        ui_.outDirAnswer = u"c:\\out";
-        state_.DirChoice = u"G";
-        error_.Clear();
+        ui.calls.clear();
+        ui.failing = c.failing;
+        ui.outDirAnswer = u"c:\\out";
+        state.DirChoice = u"G";
+        error.Clear();
 
         Run(c.mode, u"c:\\work\\x.txt");
 
-        EXPECT_EQ(ui_.calls, c.calls);
-        EXPECT_EQ(error_.IsPending(), c.stillPending);
+        EXPECT_EQ(ui.calls, c.calls);
+        EXPECT_EQ(error.IsPending(), c.stillPending);
     }
 }
 
@@ -576,10 +567,10 @@ TEST_F(FileOpenTest, LowerCasingLeavesTheTrailBytesOfAShiftJisNameAlone) {
         u"A\xDC83"
         u"a.TXT";  // 0x83 0x41 0x83 0x61 ".TXT"
     Reset({u"c:\\" + name});
-    ui_.keepBackup = true;
+    ui.keepBackup = true;
     Run(2, u"c:\\" + name);
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(drives_.DriveDir('c'))) {
+    for (const auto& entry : fs::directory_iterator(drives.DriveDir('c'))) {
         names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::set<std::string>{"\x83"
@@ -596,7 +587,7 @@ TEST_F(FileOpenTest, LowerCasingLeavesTheTrailBytesOfAShiftJisNameAlone) {
               u"C:\\\xDC83"
               u"A\xDC83"
               u"a.TXT");
-    EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+    EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
 }
 
 // ア (83 41) and ヂ (83 61) differ only in a trail byte that looks like a letter of another case:
@@ -633,18 +624,18 @@ TEST_F(FileOpenTest, ShiftJisNamesThatDifferInATrailByteKeepTheirOwnBackups) {
         SCOPED_TRACE(c.what);
         Reset({});
         for (const auto& [path, bytes] : c.files) Put(path, bytes);
-        ui_.keepBackup = true;
-        error_.Clear();
+        ui.keepBackup = true;
+        error.Clear();
         Run(2, c.selection);
 
-        EXPECT_TRUE(ui_.Only({"AskYesNo"}).empty()) << "no question about another file's backup";
+        EXPECT_TRUE(ui.Only({"AskYesNo"}).empty()) << "no question about another file's backup";
         for (const auto& [path, bytes] : c.after) {
-            EXPECT_EQ(drives_.Read(path), bytes) << Utf8(path);
+            EXPECT_EQ(drives.Read(path), bytes) << Utf8(path);
         }
         const auto entries =
-            std::distance(fs::directory_iterator(drives_.DriveDir('c')), fs::directory_iterator());
+            std::distance(fs::directory_iterator(drives.DriveDir('c')), fs::directory_iterator());
         EXPECT_EQ(static_cast<std::size_t>(entries), c.after.size());
-        EXPECT_FALSE(error_.IsPending()) << Utf8(error_.Description());
+        EXPECT_FALSE(error.IsPending()) << Utf8(error.Description());
     }
 }
 

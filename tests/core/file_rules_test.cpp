@@ -18,6 +18,8 @@
 #include "core/operations.h"
 #include "core/text_scan.h"
 #include "rewrite_fixture.h"
+#include "support/binary_files.h"
+#include "support/header_logs.h"
 #include "support/host_files.h"
 #include "support/memory_files.h"
 
@@ -29,26 +31,8 @@ using core::FileStatus;
 using core::Reason;
 using Strings = std::vector<std::string>;
 
-// The first bytes of files that old archives hold beside text, each with CRs that a newline
-// conversion would have followed by LFs.
-struct BinaryCase {
-    const char* what;
-    std::string bytes;
-};
-
-const BinaryCase kBinaryFiles[] = {
-    {"OLE2 word-processor document",
-     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0\0\0\0\0\x3E\0\x03\0\xFE\xFF\r\x09\0"s},
-    {"PNG image named .txt", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\r"s},
-    {"gzip stream", "\x1F\x8B\x08\0\0\0\0\0\0\x03\xCB\x48\xCD\r\xC9\xC9\x07\0"s},
-    {"ZIP archive", "PK\x03\x04\x14\0\0\0\x08\0\x21\x5A\r\x5B\0\0\0\0readme.txt"s},
-    {"LZH archive", "\x2A\x1F-lh5-\x10\0\0\0\x20\0\0\0\0\0\r\x20\x01\x07readme.txt"s},
-    {"UTF-16 without a mark", "a\0\r\0b\0\r\0"s},
-    {"a NUL between lines of text", "line\r\n\0line\r\n"s},
-    {"UTF-16 with a NUL unit",
-     "\xFF\xFE"
-     "a\0\0\0\r\0b\0"s},
-};
+using testing_support::BinaryFile;
+using testing_support::kBinaryFiles;
 
 // A file that is no text is refused before the question: it is asked nothing even though its
 // backup name is taken, nothing is copied or written, it does not count, and 75 is pending.
@@ -119,7 +103,7 @@ class FileRulesTest : public testing_support::RewriteTest {};
 
 TEST_F(FileRulesTest, AFileThatIsNoTextIsRefusedBeforeAnythingIsAsked) {
     for (auto operation : {core::FileOpen1, core::FileOpen2}) {
-        for (const BinaryCase& c : kBinaryFiles) {
+        for (const BinaryFile& c : kBinaryFiles) {
             Put("song.txt", c.bytes);
             Put("song.bak", "older backup");
             error.Clear();
@@ -327,15 +311,7 @@ TEST_F(BatchRulesTest, WhatCannotBeBackedUpOrWrittenIsRefusedFirst) {
 // Every failure of one file is in its value, not only the last: a log whose three blocks are
 // named as no file can be.
 TEST_F(BatchRulesTest, EveryFailureOfAFileIsInItsValue) {
-    // 補足説明： and an end line, in code page 932.
-    const std::string start = "\x95\xe2\x91\xab\x90\xe0\x96\xbe\x81\x46";
-    const std::string end =
-        "\x81\x7c\x83\x5f\x83\x45\x83\x93\x83\x8d\x81\x5b\x83\x68\x8a\x4a"
-        "\x8e\x6e\x81\x7c";
-    std::string log;
-    for (const char* name : {"CON.LZH", "NUL.LZH", "A\"B.LZH"}) {
-        log += start + "\r\n" + name + "  912 bytes\r\n" + end + "\r\n";
-    }
+    const std::string log = testing_support::LogOfBlocksNaming({"CON.LZH", "NUL.LZH", "A\"B.LZH"});
     Put("talk.log", log);
     std::filesystem::create_directories(Host("out"));
     ui.outDirAnswer = u"c:\\out";

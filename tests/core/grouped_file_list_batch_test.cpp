@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/faulty_file_system.h"
-#include "support/scripted_ui.h"
-#include "support/temp_drives.h"
+#include "core/batch_fixture.h"
 
 namespace {
 
@@ -34,54 +32,48 @@ class Results : public core::FileListObserver {
     std::vector<core::FileResult> results;
 };
 
-class GroupedBatchTest : public ::testing::Test {
+class GroupedBatchTest : public testing_support::BatchTest {
   protected:
     GroupedBatchTest() {
-        state_.Mode = 2;
-        ctx_.Rules.unchangedFirst = true;
+        state.Mode = 2;
+        ctx.Rules.unchangedFirst = true;
     }
 
     // The names of the copies, the rewrites, the syncs and the deletes, in order.
     std::vector<std::string> DurabilitySteps() const {
         std::vector<std::string> steps;
         for (const std::string& call :
-             faulty_.Only({"CopyFile", "OpenRewrite", "SyncFileSystem", "DeleteFile"})) {
+             faulty.Only({"CopyFile", "OpenRewrite", "SyncFileSystem", "DeleteFile"})) {
             steps.push_back(call.substr(0, call.find(':')));
         }
         return steps;
     }
 
-    testing_support::TempDrives drives_;
-    FaultyFileSystem faulty_{drives_.Fs()};
-    core::RunState state_;
-    testing_support::ScriptedUi ui_{state_};
-    platform::PendingError error_;
-    core::BatchContext ctx_{state_, ui_, faulty_, error_};
     Results observer_;
 };
 
 TEST_F(GroupedBatchTest, CopiesAllThenSyncsThenRewritesAllThenSyncsThenDropsBackups) {
-    drives_.Write(u"c:\\w\\a.txt", "a\r");
-    drives_.Write(u"c:\\w\\b.txt", "b\r\n");
-    drives_.Write(u"c:\\w\\c.txt", "c\r");
-    ui_.keepBackup = false;
+    drives.Write(u"c:\\w\\a.txt", "a\r");
+    drives.Write(u"c:\\w\\b.txt", "b\r\n");
+    drives.Write(u"c:\\w\\c.txt", "c\r");
+    ui.keepBackup = false;
 
-    ASSERT_TRUE(core::GroupedFileListBatch(
-        ctx_, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"}, observer_, {}));
+    ASSERT_TRUE(core::GroupedFileListBatch(ctx, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"},
+                                           observer_, {}));
     EXPECT_THAT(DurabilitySteps(),
                 testing::ElementsAre("CopyFile", "CopyFile", "SyncFileSystem", "OpenRewrite",
                                      "OpenRewrite", "SyncFileSystem", "DeleteFile", "DeleteFile"));
     EXPECT_THAT(observer_.order, testing::ElementsAre("before 0", "before 1", "before 2", "after 0",
                                                       "after 1", "after 2"));
-    EXPECT_EQ(drives_.Read(u"c:\\w\\a.txt"), "a\r\n");
-    EXPECT_EQ(drives_.Read(u"c:\\w\\c.txt"), "c\r\n");
-    EXPECT_FALSE(drives_.Exists(u"c:\\w\\a.bak"));
+    EXPECT_EQ(drives.Read(u"c:\\w\\a.txt"), "a\r\n");
+    EXPECT_EQ(drives.Read(u"c:\\w\\c.txt"), "c\r\n");
+    EXPECT_FALSE(drives.Exists(u"c:\\w\\a.bak"));
     ASSERT_EQ(observer_.results.size(), 3U);
     EXPECT_EQ(observer_.results[0].status, core::FileStatus::Changed);
     EXPECT_FALSE(observer_.results[0].backup.has_value());
     EXPECT_EQ(observer_.results[1].status, core::FileStatus::Unchanged);
     EXPECT_EQ(observer_.results[2].changes, 1U);
-    EXPECT_FALSE(error_.IsPending());
+    EXPECT_FALSE(error.IsPending());
 }
 
 // n.1.txt and n.2.txt share n.bak: the second begins a group of its own, after the first's backup
@@ -101,19 +93,19 @@ TEST_F(GroupedBatchTest, FilesThatMeetAMembersBackupAndFullGroupsBeginTheNextGro
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing_support::TempDrives drives;
-        FaultyFileSystem faulty(drives.Fs());
-        core::BatchContext ctx{state_, ui_, faulty, error_};
-        ctx.Rules.unchangedFirst = true;
-        for (const std::u16string& file : c.files) drives.Write(file, "x\r");
-        ui_.keepBackup = false;
+        // A batch of its own over drives of its own.
+        testing_support::BatchParts batch;
+        batch.state.Mode = 2;
+        batch.ctx.Rules.unchangedFirst = true;
+        for (const std::u16string& file : c.files) batch.drives.Write(file, "x\r");
+        batch.ui.keepBackup = false;
         Results observer;
-        ASSERT_TRUE(core::GroupedFileListBatch(ctx, c.files, observer, c.limits));
-        EXPECT_EQ(faulty.CountOf(Op::SyncFileSystem), 2 * c.groups);
+        ASSERT_TRUE(core::GroupedFileListBatch(batch.ctx, c.files, observer, c.limits));
+        EXPECT_EQ(batch.faulty.CountOf(Op::SyncFileSystem), 2 * c.groups);
         for (const core::FileResult& result : observer.results) {
             EXPECT_EQ(result.status, core::FileStatus::Changed);
         }
-        for (const std::u16string& file : c.files) EXPECT_EQ(drives.Read(file), "x\r\n");
+        for (const std::u16string& file : c.files) EXPECT_EQ(batch.drives.Read(file), "x\r\n");
     }
 }
 
@@ -121,28 +113,28 @@ TEST_F(GroupedBatchTest, FilesThatMeetAMembersBackupAndFullGroupsBeginTheNextGro
 // rewritten and keeps no copy, the other goes on. The rewrites' sync fails: each file is synced by
 // itself; the one that cannot be fails with its backup, and every backup of the group stays.
 TEST_F(GroupedBatchTest, AFailedSyncIsNeverCountedOn) {
-    drives_.Write(u"c:\\w\\a.txt", "a\r");
-    drives_.Write(u"c:\\w\\b.txt", "b\r");
-    drives_.Write(u"c:\\w\\c.txt", "c\r");
-    ui_.keepBackup = false;
-    faulty_.FailCall(Op::SyncFileSystem, 0, ErrorNumber::DiskFull);  // both of the group's
-    faulty_.FailCallOn(Op::SyncFile, u"c:\\w\\a.bak", 1, ErrorNumber::DiskFull);
-    faulty_.FailCallOn(Op::SyncFile, u"c:\\w\\b.txt", 1, ErrorNumber::DiskFull);
+    drives.Write(u"c:\\w\\a.txt", "a\r");
+    drives.Write(u"c:\\w\\b.txt", "b\r");
+    drives.Write(u"c:\\w\\c.txt", "c\r");
+    ui.keepBackup = false;
+    faulty.FailCall(Op::SyncFileSystem, 0, ErrorNumber::DiskFull);  // both of the group's
+    faulty.FailCallOn(Op::SyncFile, u"c:\\w\\a.bak", 1, ErrorNumber::DiskFull);
+    faulty.FailCallOn(Op::SyncFile, u"c:\\w\\b.txt", 1, ErrorNumber::DiskFull);
 
-    ASSERT_TRUE(core::GroupedFileListBatch(
-        ctx_, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"}, observer_, {}));
+    ASSERT_TRUE(core::GroupedFileListBatch(ctx, {u"c:\\w\\a.txt", u"c:\\w\\b.txt", u"c:\\w\\c.txt"},
+                                           observer_, {}));
     ASSERT_EQ(observer_.results.size(), 3U);
     EXPECT_EQ(observer_.results[0].status, core::FileStatus::Failed);
-    EXPECT_EQ(drives_.Read(u"c:\\w\\a.txt"), "a\r");
-    EXPECT_FALSE(drives_.Exists(u"c:\\w\\a.bak"));
+    EXPECT_EQ(drives.Read(u"c:\\w\\a.txt"), "a\r");
+    EXPECT_FALSE(drives.Exists(u"c:\\w\\a.bak"));
 
     EXPECT_EQ(observer_.results[1].status, core::FileStatus::Failed);
-    EXPECT_EQ(drives_.Read(u"c:\\w\\b.bak"), "b\r");
+    EXPECT_EQ(drives.Read(u"c:\\w\\b.bak"), "b\r");
     ASSERT_TRUE(observer_.results[1].backup.has_value());
 
     EXPECT_EQ(observer_.results[2].status, core::FileStatus::Changed);
-    EXPECT_EQ(drives_.Read(u"c:\\w\\c.txt"), "c\r\n");
-    EXPECT_EQ(drives_.Read(u"c:\\w\\c.bak"), "c\r");
+    EXPECT_EQ(drives.Read(u"c:\\w\\c.txt"), "c\r\n");
+    EXPECT_EQ(drives.Read(u"c:\\w\\c.bak"), "c\r");
     EXPECT_TRUE(observer_.results[2].backup.has_value());
     ASSERT_EQ(observer_.results[2].notes.size(), 1U);
     EXPECT_EQ(observer_.results[2].notes[0].kind, core::NoteKind::BackupKeptAfterFailedSync);

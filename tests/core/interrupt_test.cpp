@@ -9,24 +9,15 @@
 #include "core/backed_up_rewrite.h"
 #include "core/rewrite_fixture.h"
 #include "platform/interrupts.h"
+#include "support/line_fixtures.h"
 
 namespace {
 
+using testing_support::Crlf;
 using testing_support::RewriteTest;
 
 std::string Lines(std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) out += "line " + std::to_string(i) + "\r";
-    return out;
-}
-
-std::string Crlf(const std::string& crOnly) {
-    std::string out;
-    for (const char c : crOnly) {
-        out += c;
-        if (c == '\r') out += '\n';
-    }
-    return out;
+    return testing_support::NumberedLines(count, "line ", "\r");
 }
 
 // The pass-through lines, with the signal arriving after line `at`.

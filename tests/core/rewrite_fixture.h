@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/batch_context.h"
+#include "core/batch_fixture.h"
 #include "core/file_open.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -19,7 +20,7 @@
 
 namespace testing_support {
 
-class RewriteTest : public ::testing::Test {
+class RewriteTest : public ::testing::Test, protected UiParts {
   protected:
     RewriteTest() {
         ui.ShowProgress(u"改行ｺｰﾄﾞの変更");
@@ -66,9 +67,6 @@ class RewriteTest : public ::testing::Test {
     }
 
     TempDrives drives;
-    core::RunState state;
-    ScriptedUi ui{state};
-    platform::PendingError error;
 };
 
 }  // namespace testing_support

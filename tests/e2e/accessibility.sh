@@ -54,40 +54,13 @@ registry=$!
 sleep 0.5
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
+# Writes what a screen reader reads of the program now to trees/$1.
 tree() { sleep 0.5; /usr/bin/python3 "$E2E_TREE" "$pid" >"$work/trees/$1"; }
+# The only text file of the working directory is the last entry of the dialog's list.
+last_file() { xdotool key --delay 100 shift+Tab End Return; }
 
 start_program
-tree main
-
-xdotool windowfocus --sync "$main"
-xdotool key --delay 50 alt+a
-about="$(wait_window 'バージョン情報')"
-tree about
-xdotool windowfocus --sync "$about"
-xdotool key Escape
-sleep 0.3
-
-# The only text file of the working directory is the last entry of the dialog's list.
-xdotool windowfocus --sync "$main"
-xdotool key --delay 50 alt+e space
-dialog="$(wait_window '改行ｺｰﾄﾞの変更')"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key --delay 100 shift+Tab End Return
-question="$(wait_window 'Devezar for Windows' 2)"
-tree question
-xdotool windowfocus --sync "$question"
-sleep 0.2
-xdotool key Escape
-answer_message
-
-pick_files h 'ﾍｯﾀﾞﾌｧｲﾙ作成' 'a.log'
-outdir="$(wait_window '出力先ﾃﾞｨﾚｸﾄﾘ')"
-tree outdir
-xdotool windowfocus --sync "$outdir"
-xdotool key Escape
-answer_message
-
+visit_windows tree last_file
 exit_program
 kill "$registry" "$launcher" 2>/dev/null || true
 INNER

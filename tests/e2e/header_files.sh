@@ -27,25 +27,21 @@ pick_files h 'ﾍｯﾀﾞﾌｧｲﾙ作成' "$work/logs/a.log"
 # The focus starts in the directory list, on the open directory: two steps down is "out",
 # Enter opens it and a second Enter chooses it.
 outdir="$(wait_window '出力先ﾃﾞｨﾚｸﾄﾘ')"
-xdotool windowfocus --sync "$outdir"
-sleep 0.3
+focus_window "$outdir"
 # E2E_SHOTS names a directory for screenshots of the two dialogs, to look at them by eye.
-if [ -n "${E2E_SHOTS:-}" ]; then import -window root "$E2E_SHOTS/frmDir.png"; fi
-xdotool key --delay 100 Down Down Return
-sleep 0.2
-xdotool key Return
+if [ -n "${E2E_SHOTS:-}" ]; then sleep 0.3; import -window root "$E2E_SHOTS/frmDir.png"; fi
+# The dialog opens "out" on the first Enter before it reads the next key.
+xdotool key --delay 100 Down Down Return Return
+wait_closed "$outdir"
 
 answer_message
 
 # The About box on the way out: it opens, and Esc closes it.
-xdotool windowfocus --sync "$main"
+focus_window "$main"
 xdotool key --delay 50 alt+a
 about="$(wait_window 'バージョン情報')"
-sleep 0.5
-if [ -n "${E2E_SHOTS:-}" ]; then import -window root "$E2E_SHOTS/frmAbout.png"; fi
-xdotool windowfocus --sync "$about"
-xdotool key Escape
-sleep 0.3
+if [ -n "${E2E_SHOTS:-}" ]; then sleep 0.5; import -window root "$E2E_SHOTS/frmAbout.png"; fi
+close_window "$about"
 
 exit_program
 INNER

@@ -30,7 +30,7 @@ e2e_run_on_display
 # Compares a file byte for byte with a printf format.
 check() {
     local file="$1" expected="$2"
-    if [ ! -f "$work/$file" ] || ! cmp -s "$work/$file" <(printf "$expected"); then
+    if [ ! -f "$work/$file" ] || ! cmp -s "$work/$file" <(printf '%b' "$expected"); then
         echo "FAIL: $file holds: $(od -An -c "$work/$file" 2>/dev/null | tr -s ' \n' ' ')"
         exit 1
     fi

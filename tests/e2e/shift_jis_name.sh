@@ -20,17 +20,14 @@ set -euo pipefail
 program="$1"; work="$2"
 source "$E2E_LIB"
 start_program
-xdotool windowfocus --sync "$main"
-xdotool key --delay 50 alt+e space
-dialog="$(wait_window '改行ｺｰﾄﾞの変更')"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
+open_dialog e '改行ｺｰﾄﾞの変更'
 # The focus starts in the name box; the file list comes just before it. Its last entry is the one
 # text file of the working directory (its folders come first); Enter opens it.
 xdotool key --delay 100 shift+Tab End
-sleep 0.2
-if [ -n "${E2E_SHOTS:-}" ]; then import -window root "$E2E_SHOTS/file-open-dialog.png"; fi
+# E2E_SHOTS names a directory for a screenshot of the dialog, to look at it by eye.
+if [ -n "${E2E_SHOTS:-}" ]; then sleep 0.2; import -window root "$E2E_SHOTS/file-open-dialog.png"; fi
 xdotool key Return
+wait_closed "$dialog"
 
 answer_message
 exit_program
@@ -40,9 +37,9 @@ e2e_run_on_display
 
 check() {
     local file="$1" expected="$2"
-    if [ ! -f "$work/$file" ] || ! cmp -s "$work/$file" <(printf "$expected"); then
+    if [ ! -f "$work/$file" ] || ! cmp -s "$work/$file" <(printf '%b' "$expected"); then
         echo "FAIL: $(printf '%q' "$file") holds: $(od -An -c "$work/$file" 2>/dev/null | tr -s ' \n' ' ')"
-        echo "the working directory holds: $(ls -A "$work" | od -An -c | tr -s ' \n' ' ')"
+        echo "the working directory holds: $(find "$work" -mindepth 1 -maxdepth 1 -printf '%f\n' | od -An -c | tr -s ' \n' ' ')"
         exit 1
     fi
 }

@@ -29,10 +29,7 @@ source "$E2E_LIB"
 # Waits for the program, which must end by signal $1 (the shell's 128 + n).
 ends_by() {
     local expected="$1" status=0
-    for _ in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_until "the program to end by signal $((expected - 128))" program_ended || exit 1
     wait "$pid" || status=$?
     if [ "$status" -ne "$expected" ]; then
         echo "the program ended with $status, not $expected" >&2
@@ -65,7 +62,7 @@ INNER
 e2e_run_on_display
 
 fail() {
-    echo "FAIL: $1; the working directory holds: $(ls -A "$work" | tr '\n' ' ')"
+    echo "FAIL: $1; the working directory holds: $(find "$work" -mindepth 1 -maxdepth 1 -printf '%f ')"
     exit 1
 }
 if cmp -s "$work/big.txt" "$work/big.converted"; then

@@ -70,10 +70,24 @@ check_fixed() {
         fi
     fi
 }
+# True once window $1 has come to rest: framed, under a window manager, and in the same place and
+# size at three looks in a row. The manager frames a window after mapping it, and the program
+# places it again inside the frame then.
+looks=0 last_look=""
+at_rest() {
+    local look
+    if [ -n "${E2E_WM:-}" ] && ! xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; then
+        return 1
+    fi
+    look="$(inner_size "$1") $(inner_corner "$1") $(frame_extents "$1")"
+    if [ "$look" = "$last_look" ]; then looks=$((looks + 1)); else looks=1 last_look="$look"; fi
+    [ "$looks" -ge 3 ]
+}
 # Appends one line per window: its name, inner size, lowest control, corner and frame extents.
 measure() {
     local name="$1" id="$2" skip="${3:-0}"
-    sleep 0.3
+    looks=0 last_look=""
+    wait_until "$name to come to rest" at_rest "$id"
     check_fixed "$name" "$id"
     echo "$name $(inner_size "$id") $(lowest_control "$id" "$skip") $(inner_corner "$id")" \
         "$(frame_extents "$id")" >>"$out"
@@ -83,35 +97,28 @@ measure() {
     fi
 }
 
+# Measures each window under its form's name.
+visit() {
+    case "$1" in
+        main) measure frmWP "$2" ;;
+        about) measure frmAbout "$2" "$((32 * ${QT_SCALE_FACTOR:-1}))" ;;
+        question)
+            # The question is centred over the progress window; it steps aside so that a screenshot
+            # shows both.
+            xdotool windowmove "$2" 0 0
+            progress="$(wait_window '改行ｺｰﾄﾞの変更')"
+            measure frmWPM "$progress"
+            ;;
+        outdir) measure frmDir "$2" ;;
+    esac
+}
+typed_name() {
+    xdotool type --delay 20 'one.txt'
+    xdotool key Return
+}
+
 start_program
-measure frmWP "$main"
-
-xdotool windowfocus --sync "$main"
-xdotool key --delay 50 alt+a
-about="$(wait_window 'バージョン情報')"
-measure frmAbout "$about" "$((32 * ${QT_SCALE_FACTOR:-1}))"
-xdotool windowfocus --sync "$about"
-xdotool key Escape
-sleep 0.3
-
-# The overwrite question comes up with the progress window behind it; No keeps the backup.
-pick_files e '改行ｺｰﾄﾞの変更' 'one.txt'
-question="$(wait_window 'Devezar for Windows' 2)"
-# The question is centred over the progress window; it steps aside so that a screenshot shows both.
-xdotool windowmove "$question" 0 0
-measure frmWPM "$(wait_window '改行ｺｰﾄﾞの変更')"
-xdotool windowfocus --sync "$question"
-sleep 0.2
-xdotool key Escape
-answer_message
-
-pick_files h 'ﾍｯﾀﾞﾌｧｲﾙ作成' 'a.log'
-outdir="$(wait_window '出力先ﾃﾞｨﾚｸﾄﾘ')"
-measure frmDir "$outdir"
-xdotool windowfocus --sync "$outdir"
-xdotool key Escape
-answer_message
-
+visit_windows visit typed_name
 exit_program
 INNER
 

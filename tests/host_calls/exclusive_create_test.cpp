@@ -118,6 +118,13 @@ TEST(ExclusiveCreate, LeavesAnEntryThatAppearedAfterTheLookupAsItIs) {
          }},
         {"the backup copy of an opened file",
          [](platform::FileSystem& fs) { fs.OpenFile(u"c:\\a.txt")->CopyTo(u"c:\\a.bak"); }},
+        // The copy takes the lookup that found the name free instead of making its own.
+        {"the backup copy right after the lookup of its name",
+         [](platform::FileSystem& fs) {
+             const auto file = fs.OpenForRewrite(u"c:\\a.txt");
+             EXPECT_FALSE(fs.IsPlainFile(u"c:\\a.bak"));
+             file->CopyTo(u"c:\\a.bak");
+         }},
         {"a new output file", [](platform::FileSystem& fs) { fs.CreateOrEmpty(u"c:\\a.bak"); }},
     };
     for (const CreateCase& create : creates) {

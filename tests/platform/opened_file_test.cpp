@@ -184,6 +184,91 @@ TEST(OpenedFile, NeverWritesWhatItsNameLeadsToByNow) {
     }
 }
 
+// The lookup of whether a plain file is there serves the opening that follows it at once; a file
+// saved over the name in between is refused, never opened in the place of the one found, and a
+// lookup of any name in between makes the opening look the name up afresh.
+TEST(OpenedFile, OpensOnlyTheFileItsLookupJustFound) {
+    enum class Between { Nothing, PlainFileLookup, HostPathLookup };
+    struct Case {
+        const char* what;
+        Between between;
+    };
+    const Case cases[] = {
+        {"right after the lookup", Between::Nothing},
+        {"after the lookup of another plain file", Between::PlainFileLookup},
+        {"after the lookup of another host path", Between::HostPathLookup},
+    };
+    for (const Case& c : cases) {
+        for (const bool forRewrite : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (forRewrite ? ", for its rewrite" : ", for reading"));
+            TempDrives drives;
+            drives.Write(u"c:\\a.txt", "old");
+            drives.Write(u"c:\\new.txt", "new save");
+            platform::FileSystem& view = drives.Fs();
+            ASSERT_TRUE(view.IsPlainFile(u"c:\\a.txt"));
+            fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
+            if (c.between == Between::PlainFileLookup) {
+                EXPECT_FALSE(view.IsPlainFile(u"c:\\new.txt"));
+            } else if (c.between == Between::HostPathLookup) {
+                EXPECT_EQ(view.ToHost(u"c:\\new.txt"), drives.Host(u"c:\\new.txt").string());
+            }
+            const auto open = [&] {
+                return forRewrite ? view.OpenForRewrite(u"c:\\a.txt") : view.OpenFile(u"c:\\a.txt");
+            };
+            if (c.between == Between::Nothing) {
+                EXPECT_EQ(ErrorOf([&] { open(); }), ErrorNumber::PathFileAccess);
+            } else {
+                const auto file = open();
+                EXPECT_EQ(ReadAll(*file->ReadFromStart()), "new save");
+            }
+            EXPECT_EQ(drives.Read(u"c:\\a.txt"), "new save");
+        }
+    }
+}
+
+// The rules look at a backup name twice in a row, whether it leads to the opened file and whether a
+// plain file is there: the second takes the first's lookup while that file is open and no other
+// lookup came between. A backup made meanwhile by another program is then found by the exclusive
+// create, which leaves it as it is.
+TEST(OpenedFile, LooksAtABackupNameOnceForItsRules) {
+    enum class Then { CopyToIt, CloseTheFile, LookUpAnotherName };
+    struct Case {
+        const char* what;
+        Then then;
+    };
+    const Case cases[] = {
+        {"the copy that follows", Then::CopyToIt},
+        {"once the file is closed", Then::CloseTheFile},
+        {"after a lookup of another name", Then::LookUpAnotherName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrives drives;
+        drives.Write(u"c:\\a.txt", "old");
+        platform::FileSystem& view = drives.Fs();
+        auto file = view.OpenForRewrite(u"c:\\a.txt");
+        EXPECT_FALSE(file->IsSameFileAs(u"c:\\a.bak"));
+        drives.Write(u"c:\\a.bak", "made meanwhile");
+        switch (c.then) {
+            case Then::CopyToIt:
+                EXPECT_FALSE(view.IsPlainFile(u"c:\\a.bak"));
+                EXPECT_EQ(ErrorOf([&] { file->CopyTo(u"c:\\a.bak"); }), ErrorNumber::FileExists);
+                break;
+            case Then::CloseTheFile:
+                file.reset();
+                EXPECT_TRUE(view.IsPlainFile(u"c:\\a.bak"));
+                break;
+            case Then::LookUpAnotherName:
+                EXPECT_FALSE(file->IsSameFileAs(u"c:\\other.txt"));
+                EXPECT_TRUE(view.IsPlainFile(u"c:\\a.bak"));
+                break;
+        }
+        EXPECT_EQ(drives.Read(u"c:\\a.bak"), "made meanwhile");
+        EXPECT_EQ(drives.Read(u"c:\\a.txt"), "old");
+    }
+}
+
 TEST(CaseTwinsInTheView, TheExactNameWinsAndAnyOtherIsRefused) {
     TempDrives drives;
     drives.Write(u"c:\\README.TXT", "upper");

@@ -24,26 +24,17 @@
 #include "core/file_open.h"
 #include "core/null_ui.h"
 #include "support/host_files.h"
+#include "support/line_fixtures.h"
 #include "support/temp_drives.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ErrorNumber;
+using testing_support::Crlf;
 
 std::string Lines(std::size_t count, const std::string& end) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) out += "record " + std::to_string(i) + end;
-    return out;
-}
-
-std::string Crlf(const std::string& crOnly) {
-    std::string out;
-    for (const char c : crOnly) {
-        out += c;
-        if (c == '\r') out += '\n';
-    }
-    return out;
+    return testing_support::NumberedLines(count, "record ", end);
 }
 
 // A descriptor of the file held by the test, as another program would hold it.

@@ -75,7 +75,25 @@ struct Folder {
         r.multiSelect = true;
         return r;
     }
+
+    // The dialog over the drives, opened on `directory`, not yet shown.
+    ui::FileOpenDialog Dialog(const std::u16string& directory = u"c:\\work") {
+        return ui::FileOpenDialog(drives.Fs(), boxes, Request(directory), nullptr);
+    }
 };
+
+// Shows the dialog and waits until it is on the screen.
+[[nodiscard]] bool Shown(QDialog& dialog) {
+    dialog.show();
+    return QTest::qWaitForWindowExposed(&dialog);
+}
+
+// Shows the dialog and waits until it is the active window, so that keys reach it.
+[[nodiscard]] bool ShownActive(QDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    return QTest::qWaitForWindowActive(&dialog);
+}
 
 std::u16string View(const std::string& hostName) {
     return platform::HostNameToText(hostName);
@@ -131,7 +149,7 @@ void TypeAndOpen(ui::FileOpenDialog& dialog, const std::u16string& text) {
 
 TEST(FileOpenDialogList, ShowsFoldersThenFilteredFilesWithShiftJisNamesDecoded) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("改行ｺｰﾄﾞの変更"));
     // Opened on the folder asked for, with the host's letters.
     EXPECT_EQ(dialog.Folder(), u"c:\\Work");
@@ -147,7 +165,7 @@ TEST(FileOpenDialogList, ShowsFoldersThenFilteredFilesWithShiftJisNamesDecoded) 
 
 TEST(FileOpenDialogList, HandsBackTheHostBytesOfAShiftJisNameSoTheFileOpens) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog();
     Highlight(dialog, QStringLiteral("ソフト.txt"));
     EXPECT_EQ(Child<QLineEdit>(dialog, "fileName")->text(), QStringLiteral("ソフト.txt"));
     dialog.OpenPressed();
@@ -160,7 +178,7 @@ TEST(FileOpenDialogList, HandsBackTheHostBytesOfAShiftJisNameSoTheFileOpens) {
 
 TEST(FileOpenDialogList, SeveralSelectedFilesComeBackInListOrder) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog();
     for (const QString& name : {QStringLiteral("ソフト.txt"), QStringLiteral("b.TXT")}) {
         Highlight(dialog, name, true);
     }
@@ -175,9 +193,8 @@ TEST(FileOpenDialogList, OpensFoldersAndTheDriveSelectorWithoutMovingTheCurrentD
     Folder f;
     platform::FileSystem& fs = f.drives.Fs();
     const std::u16string currentBefore = fs.CurrentDirectory(u"c:");
-    ui::FileOpenDialog dialog(fs, f.boxes, f.Request(), nullptr);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(Shown(dialog));
     auto* list = Child<QTreeView>(dialog, "files");
 
     // A Shift_JIS folder opens under its own bytes.
@@ -239,7 +256,7 @@ TEST(FileOpenDialogNames, ATypedNameOrPatternStandsForTheFilesItNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder f;
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        ui::FileOpenDialog dialog = f.Dialog();
         TypeAndOpen(dialog, c.typed);
         if (c.expected.empty()) {
             EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -260,9 +277,9 @@ TEST(FileOpenDialogNames, ATypedNameOrPatternStandsForTheFilesItNames) {
 TEST(FileOpenDialogNames, AMissingFolderOpensTheCurrentDirectoryInstead) {
     Folder f;
     f.drives.Fs().SetCurrentDirectory(u"c:\\Work\\Sub");
-    ui::FileOpenDialog gone(f.drives.Fs(), f.boxes, f.Request(u"c:\\gone"), nullptr);
+    ui::FileOpenDialog gone = f.Dialog(u"c:\\gone");
     EXPECT_EQ(gone.Folder(), u"c:\\Work\\Sub");
-    ui::FileOpenDialog none(f.drives.Fs(), f.boxes, f.Request(u""), nullptr);
+    ui::FileOpenDialog none = f.Dialog(u"");
     EXPECT_EQ(none.Folder(), u"c:\\Work\\Sub");
     EXPECT_TRUE(f.boxes.shown.empty());
 }
@@ -270,10 +287,8 @@ TEST(FileOpenDialogNames, AMissingFolderOpensTheCurrentDirectoryInstead) {
 TEST(FileOpenDialogKeys, NameBoxFirstEnterOpensEscCancels) {
     Folder f;
     {
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ui::FileOpenDialog dialog = f.Dialog();
+        ASSERT_TRUE(ShownActive(dialog));
         auto* name = Child<QLineEdit>(dialog, "fileName");
         EXPECT_EQ(QApplication::focusWidget(), name);
         // Enter on a folder of the list opens it; typing and Enter in the name box chooses.
@@ -289,9 +304,8 @@ TEST(FileOpenDialogKeys, NameBoxFirstEnterOpensEscCancels) {
         EXPECT_EQ(ui::SelectionString(dialog.Selection()), u"c:\\Work\\Sub\\deep.txt");
     }
     {
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ui::FileOpenDialog dialog = f.Dialog();
+        ASSERT_TRUE(Shown(dialog));
         QTest::keyClick(Child<QLineEdit>(dialog, "fileName"), Qt::Key_Escape);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(dialog.isVisible());
@@ -300,9 +314,8 @@ TEST(FileOpenDialogKeys, NameBoxFirstEnterOpensEscCancels) {
 
 TEST(FileOpenDialogLook, LabelsReadInJapaneseAndHoldTheirWholeText) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(Shown(dialog));
     QStringList texts;
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
         texts << label->text();
@@ -325,10 +338,8 @@ TEST(FileOpenDialogLook, LabelsReadInJapaneseAndHoldTheirWholeText) {
 
 TEST(FileOpenDialogList, DotEntriesAreListedOnlyWhenShownByTheCheckBoxOrCtrlH) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(ShownActive(dialog));
     auto hidden = [&] {
         const QStringList listed = ListedTexts(dialog);
         return listed.contains(QStringLiteral(".cache")) +
@@ -356,7 +367,7 @@ TEST(FileOpenDialogList, LinksAreListedAsWhatTheyLeadToAndOtherEntriesNotAtAll) 
     std::filesystem::create_directory_symlink(work / "Sub", work / "linked");
     std::filesystem::create_symlink(work / "gone.txt", work / "dangling.txt");
     ASSERT_EQ(::mkfifo((work / "fifo.txt").c_str(), 0600), 0);
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog();
     EXPECT_EQ(
         ListedTexts(dialog),
         (QStringList{QStringLiteral("linked"), QStringLiteral("Sub"), QStringLiteral("資料"),
@@ -383,7 +394,7 @@ TEST(FileOpenDialogColumns, SizeInKilobytesRoundedUpAndTheLocalModificationTime)
         f.drives.Host(u"c:\\Work\\b.TXT"),
         std::filesystem::file_time_type::clock::from_sys(
             std::chrono::sys_seconds(std::chrono::seconds(when.toSecsSinceEpoch()))));
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog();
     const int row = RowOf(dialog, QStringLiteral("b.TXT"));
     EXPECT_EQ(ListedTexts(dialog, ui::FolderModel::kSize)[row], QStringLiteral("2 KB"));
     EXPECT_EQ(ListedTexts(dialog, ui::FolderModel::kModified)[row],
@@ -421,7 +432,7 @@ TEST(FileOpenDialogColumns, EveryColumnSortsBothWaysWithFoldersFirstAndTheSelect
         {ui::FolderModel::kSize, Qt::DescendingOrder, {docs, sub, b, lyrics, c, soft}},
         {ui::FolderModel::kModified, Qt::DescendingOrder, {docs, sub, soft, b, c, lyrics}},
     };
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog();
     auto* list = Child<QTreeView>(dialog, "files");
     Highlight(dialog, c);
     for (const Case& k : cases) {
@@ -438,8 +449,7 @@ TEST(FileOpenDialogColumns, EveryColumnSortsBothWaysWithFoldersFirstAndTheSelect
         EXPECT_EQ(selected[0].data().toString(), c);
     }
     // A click on a column's header sorts by it.
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(Shown(dialog));
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(ui::FolderModel::kSize) + 4, 4));
@@ -456,9 +466,8 @@ TEST(FileOpenDialogColumns, ACutNameShowsItsWholeTextAsTooltipAndAWholeOneNone) 
     const std::u16string longName =
         u"ＮＩＦＴＹ－Ｓｅｒｖｅ会議室ログ１９９６年４月分＿その１＿完全版＿整理済み.txt";
     f.drives.Write(u"c:\\Work\\" + longName, "x");
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(Shown(dialog));
     auto* list = Child<QTreeView>(dialog, "files");
     auto tipOver = [&](const QString& text) {
         const QPoint at = list->visualRect(IndexOf(dialog, text)).center();
@@ -487,7 +496,7 @@ TEST(FileOpenDialogNames, HighlightingAFolderKeepsTheNameInTheBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Folder f;
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        ui::FileOpenDialog dialog = f.Dialog();
         auto* box = Child<QLineEdit>(dialog, "fileName");
         if (c.typed != nullptr) {
             box->setText(QString::fromStdU16String(c.typed));
@@ -505,10 +514,8 @@ TEST(FileOpenDialogNames, HighlightingAFolderKeepsTheNameInTheBox) {
 
 TEST(FileOpenDialogNames, TheNameBoxCompletesTheShownNamesLetterCaseIgnored) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(ShownActive(dialog));
     auto* box = Child<QLineEdit>(dialog, "fileName");
     QCompleter* completer = box->completer();
     ASSERT_NE(completer, nullptr);
@@ -544,10 +551,8 @@ TEST(FileOpenDialogNames, TheNameBoxCompletesTheShownNamesLetterCaseIgnored) {
 
 TEST(FileOpenDialogNames, OneEnterOpensAWholeNameTypedWhileNamesAreOffered) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(ShownActive(dialog));
     auto* box = Child<QLineEdit>(dialog, "fileName");
     QTest::keyClicks(box, QStringLiteral("c.doc"));
     ASSERT_TRUE(box->completer()->popup()->isVisible());
@@ -562,10 +567,9 @@ TEST(FileOpenDialogPlaces, HomeDesktopDrivesAndTheLastBatchOpenTheirFolders) {
     f.drives.MakeDir(u"c:\\Home\\Desktop");
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(QString::fromStdString(f.drives.Host(u"c:\\Home").string())));
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(u"c:\\work\\sub"), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog(u"c:\\work\\sub");
     qputenv("HOME", oldHome);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(Shown(dialog));
     auto* places = Child<QListWidget>(dialog, "places");
     struct Case {
         QString label;
@@ -629,7 +633,7 @@ TEST(FileOpenDialogPlaces, HomeAndDesktopAreTheFoldersTheEnvironmentAndTheUserFo
         if (c.userDirs != nullptr) std::ofstream(userDirs) << c.userDirs;
         const std::string hostHome = (f.drives.DriveDir('c') / c.home).string();
         qputenv("HOME", QByteArray(hostHome.data(), static_cast<qsizetype>(hostHome.size())));
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
+        ui::FileOpenDialog dialog = f.Dialog();
         qputenv("HOME", oldHome);
         std::filesystem::remove(userDirs);
         auto* places = Child<QListWidget>(dialog, "places");
@@ -648,10 +652,8 @@ TEST(FileOpenDialogPlaces, HomeAndDesktopAreTheFoldersTheEnvironmentAndTheUserFo
 
 TEST(FileOpenDialogPlaces, BackAndForwardRetraceTheFoldersShown) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(ShownActive(dialog));
     auto* back = Child<QToolButton>(dialog, "back");
     auto* forward = Child<QToolButton>(dialog, "forward");
     auto* up = Child<QToolButton>(dialog, "up");
@@ -702,9 +704,8 @@ TEST(FileOpenDialogMemory, SizeAndFolderAreKeptBetweenRunsTheFolderAsItsHostByte
     const std::u16string sjisFolder = u"c:\\Work\\" + View(kSjisFolder);
     f.drives.Write(sjisFolder + u"\\a.txt", "x");
     {
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ui::FileOpenDialog dialog = f.Dialog();
+        ASSERT_TRUE(Shown(dialog));
         EXPECT_GE(dialog.width(), 600);
         EXPECT_GE(dialog.height(), 400);
         dialog.resize(720, 530);
@@ -723,7 +724,7 @@ TEST(FileOpenDialogMemory, SizeAndFolderAreKeptBetweenRunsTheFolderAsItsHostByte
 
     // The next run, with no folder of a batch yet, opens there at that size.
     {
-        ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(u""), nullptr);
+        ui::FileOpenDialog dialog = f.Dialog(u"");
         EXPECT_EQ(dialog.Folder(), sjisFolder);
         EXPECT_EQ(dialog.size(), QSize(720, 530));
         auto* places = Child<QListWidget>(dialog, "places");
@@ -733,25 +734,23 @@ TEST(FileOpenDialogMemory, SizeAndFolderAreKeptBetweenRunsTheFolderAsItsHostByte
         ASSERT_TRUE(dialog.OpenFolder(u"c:\\Work\\Sub"));
         Child<QPushButton>(dialog, "cancel")->click();
     }
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(u""), nullptr);
+    ui::FileOpenDialog dialog = f.Dialog(u"");
     EXPECT_EQ(dialog.Folder(), sjisFolder);
     // A size kept from a larger screen leaves room for a window manager's frame on this one.
     QSettings().setValue(QStringLiteral("FileOpenDialog/size"), QSize(5000, 4000));
     const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-    const QSize large = ui::FileOpenDialog(f.drives.Fs(), f.boxes, f.Request(), nullptr).size();
+    const QSize large = f.Dialog().size();
     EXPECT_LT(large.width(), screen.width());
     EXPECT_LT(large.height(), screen.height());
     // A folder of a batch asked for wins over the one kept.
-    EXPECT_EQ(ui::FileOpenDialog(f.drives.Fs(), f.boxes, f.Request(), nullptr).Folder(),
-              u"c:\\Work");
+    EXPECT_EQ(f.Dialog().Folder(), u"c:\\Work");
     EXPECT_TRUE(f.boxes.shown.empty());
 }
 
 TEST(FileOpenDialogAccess, EveryControlHasANameAndARoleForAScreenReader) {
     Folder f;
-    ui::FileOpenDialog dialog(f.drives.Fs(), f.boxes, f.Request(), nullptr);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ui::FileOpenDialog dialog = f.Dialog();
+    ASSERT_TRUE(Shown(dialog));
     const std::map<QString, QAccessible::Role> roles = {
         {QStringLiteral("places"), QAccessible::List},
         {QStringLiteral("back"), QAccessible::PushButton},
