@@ -123,7 +123,7 @@ bool ChangedByAnother(BatchContext& ctx, platform::OpenedFile& file, const std::
     return changed;
 }
 
-// A handler that ends lines has its lines read from the content alone; the padding follows them.
+// A rewrite in a group leaves its sync to the group's (core/durability_group.h).
 template <typename Writer>
 void FinishWriter(Writer& writer, bool syncLater) {
     if (syncLater) {
@@ -133,6 +133,7 @@ void FinishWriter(Writer& writer, bool syncLater) {
     }
 }
 
+// A handler that ends lines has its lines read from the content alone; the padding follows them.
 void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
                     ProgressMetric& metric, std::uint64_t contentEnd, bool syncLater) {
     platform::LineWriter writer(output);
