@@ -12,24 +12,12 @@
 
 #include "core/grouped_file_list_batch.h"
 #include "core/null_ui.h"
+#include "support/line_fixtures.h"
 #include "support/temp_drives.h"
 
 namespace {
 
-std::string CrOnlyLines(std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) out += "record " + std::to_string(i) + "\r";
-    return out;
-}
-
-std::string Crlf(const std::string& crOnly) {
-    std::string out;
-    for (const char c : crOnly) {
-        out += c;
-        if (c == '\r') out += '\n';
-    }
-    return out;
-}
+using testing_support::Crlf;
 
 // Window services that call the test back each time a file's step begins.
 class HookedUi : public core::NullUi {
@@ -51,7 +39,7 @@ class Results : public core::FileListObserver {
 
 TEST(GroupedLease, AnOpenOfOneFileOfTheGroupLeavesThatFileAloneAndNoOther) {
     testing_support::TempDrives drives;
-    const std::string original = CrOnlyLines(2000);
+    const std::string original = testing_support::NumberedLines(2000, "record ", "\r");
     drives.Write(u"c:\\a.txt", original);
     drives.Write(u"c:\\b.txt", original);
     core::RunState state;
