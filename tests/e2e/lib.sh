@@ -66,9 +66,13 @@ e2e_run_on_display() {
     # xvfb-run -a takes the first display number that looks free, so two sessions started at once
     # (another test run on the same machine) can pick the same one; starting the search at a number
     # of this session's own makes that unlikely.
+    # -noreset: an X server resets itself each time its last client leaves, and the checks that
+    # poll the bare server (no window manager holds a connection) leave it that way between two
+    # looks; the program then starts against a server in the middle of its reset.
     # The command is the inner shell's, which expands it there.
     # shellcheck disable=SC2016
-    xvfb-run -a -n "$((100 + $$ % 4000))" -s "-screen 0 1024x768x24" -e "$work/runtime/xvfb.log" \
+    xvfb-run -a -n "$((100 + $$ % 4000))" -s "-screen 0 1024x768x24 -noreset" \
+        -e "$work/runtime/xvfb.log" \
         bash -c 'source "$E2E_LIB"; e2e_session "$@"' e2e_session "$program" "$work" || status=$?
     if [ -s "$work/program.log" ]; then
         sed 's/^/program: /' "$work/program.log"
