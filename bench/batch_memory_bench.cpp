@@ -37,6 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::Check;
+using bench::ParseSizes;
+using bench::WriteLong;
 
 constexpr int kFilesPerFolder = 100;
 constexpr double kFileGoalKib = 1;
@@ -165,21 +167,6 @@ void Files(const Options& o) {
 
 // ---- line ---------------------------------------------------------------------------------------
 
-// Writes `head`, then `text` repeated up to `size` bytes, then `tail`, in blocks of about 1 MiB.
-void WriteLong(const fs::path& path, const std::string& head, std::uint64_t size,
-               const std::string& text, const std::string& tail) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << head;
-    std::string block;
-    while (block.size() + text.size() <= (std::size_t{1} << 20)) block += text;
-    std::uint64_t written = 0;
-    for (; written + block.size() <= size; written += block.size())
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    out.write(block.data(), static_cast<std::streamsize>(size - written));
-    out << tail;
-    Check(out.good(), "write " + path.string());
-}
-
 void Expect(const fs::path& path, std::uint64_t size, const char* what) {
     std::error_code error;
     const std::uint64_t got = fs::file_size(path, error);
@@ -253,18 +240,6 @@ void Line(const Options& o) {
               PeakKib({b, "headers", "-o", out, "-"}, log));
     fs::remove_all(dir);
     fs::remove_all(out);
-}
-
-std::vector<int> ParseSizes(const std::string& list) {
-    std::vector<int> sizes;
-    std::size_t from = 0;
-    while (from < list.size()) {
-        const std::size_t comma = list.find(',', from);
-        sizes.push_back(std::atoi(list.substr(from, comma - from).c_str()));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    return sizes;
 }
 
 }  // namespace

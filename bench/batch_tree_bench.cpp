@@ -42,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench::Check;
+using bench::ParseSizes;
 
 constexpr int kFilesPerFolder = 100;
 constexpr long kTmpfsMagic = 0x01021994;
@@ -151,18 +152,6 @@ int Floor(const fs::path& root) {
         ::close(dirFd);
     }
     return 0;
-}
-
-std::vector<int> ParseSizes(const std::string& list) {
-    std::vector<int> sizes;
-    std::size_t from = 0;
-    while (from < list.size()) {
-        const std::size_t comma = list.find(',', from);
-        sizes.push_back(std::atoi(list.substr(from, comma - from).c_str()));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    return sizes;
 }
 
 bool IsTmpfs(const fs::path& dir) {

@@ -47,6 +47,7 @@ using Clock = std::chrono::steady_clock;
 using bench::Median;
 using bench::MedianRatio;
 using bench::PeakMib;
+using bench::WriteLong;
 
 // One batch through the driver, as the main window starts it, with every file of the selection;
 // the output directory (mode 3) is c:\<outDir>. Returns its wall time.
@@ -158,20 +159,6 @@ void Floor(const fs::path& root, int rounds) {
         "  header files %.3f s (%.1f us per block), plain floor %.3f s (%.1f us per block)\n", p,
         p / blocks * 1e6, f, f / blocks * 1e6);
     std::printf("  header files / plain floor                  %5.2f x   (goal <= 1.3)\n", ratio);
-}
-
-// Writes `size` bytes of `text` repeated, then `tail`, in blocks of about 1 MiB.
-void WriteLong(const fs::path& path, const std::string& head, std::uint64_t size,
-               const std::string& text, const std::string& tail) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << head;
-    std::string block;
-    while (block.size() + text.size() <= (std::size_t{1} << 20)) block += text;
-    std::uint64_t written = 0;
-    for (; written + block.size() <= size; written += block.size())
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    out.write(block.data(), static_cast<std::streamsize>(size - written));
-    out << tail;
 }
 
 // The WRD fix of one 256 MiB line with one command against perl -pi doing the same rewrite; both

@@ -126,4 +126,30 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     Check(out.good(), "write " + path.string());
 }
 
+void WriteLong(const std::filesystem::path& path, const std::string& head, std::uint64_t size,
+               const std::string& text, const std::string& tail) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << head;
+    std::string block;
+    while (block.size() + text.size() <= (std::size_t{1} << 20)) block += text;
+    std::uint64_t written = 0;
+    for (; written + block.size() <= size; written += block.size())
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.write(block.data(), static_cast<std::streamsize>(size - written));
+    out << tail;
+    Check(out.good(), "write " + path.string());
+}
+
+std::vector<int> ParseSizes(const std::string& list) {
+    std::vector<int> sizes;
+    std::size_t from = 0;
+    while (from < list.size()) {
+        const std::size_t comma = list.find(',', from);
+        sizes.push_back(std::atoi(list.substr(from, comma - from).c_str()));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return sizes;
+}
+
 }  // namespace bench

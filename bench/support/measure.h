@@ -5,6 +5,7 @@
 // and the file helpers their set-up needs. A benchmark reports medians of alternating rounds,
 // never the best run: the best of a few runs flatters whichever side had the luckier moment.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -55,5 +56,12 @@ std::string ReadBytes(const std::filesystem::path& path);
 // Whether two files hold the same bytes, read a block at a time.
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// Writes `head`, then `text` repeated up to `size` bytes, then `tail`, in blocks of about 1 MiB:
+// a file of one enormous line without holding it in memory.
+void WriteLong(const std::filesystem::path& path, const std::string& head, std::uint64_t size,
+               const std::string& text, const std::string& tail);
+
+// "1000,10000" as the numbers it lists.
+std::vector<int> ParseSizes(const std::string& list);
 
 }  // namespace bench
