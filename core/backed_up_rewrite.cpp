@@ -266,12 +266,10 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
 RewriteResult RewriteHeldFile(BatchContext& ctx, const std::u16string& FName, LineHandler& handler,
                               Utf16PassThroughLines* utf16Lines) {
     RewriteResult result = ctx.Group->Resume(FName);
-    // Another program that opened the file while it waited gets it as it was: nothing of it has
-    // been written, and its copy goes again.
+    // After a signal, or for another program that opened the file while it waited, the file
+    // stays as it was: nothing of it has been written, and its copy goes again.
     if (StoppedBeforeCopy(ctx, *result.file, FName)) {
-        if (!ContinueOnError(ctx.Error, [&] { result.copy->Delete(); })) {
-            NoteBackupKept(ctx, result.backup);
-        }
+        DropCopyOfUntouchedFile(ctx, *result.copy, result.backup);
         result.outcome = RewriteOutcome::LeftAlone;
         return result;
     }
@@ -364,6 +362,11 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     }
     result.mark = mark;
     return RewriteFromBackup(ctx, FName, handler, utf16Lines, metric, std::move(result));
+}
+
+void DropCopyOfUntouchedFile(BatchContext& ctx, platform::OpenedFile& copy,
+                             const std::u16string& backup) {
+    if (!ContinueOnError(ctx.Error, [&] { copy.Delete(); })) NoteBackupKept(ctx, backup);
 }
 
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {

@@ -105,6 +105,11 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
                                    LineHandler& handler,
                                    Utf16PassThroughLines* utf16Lines = nullptr);
 
+// Deletes `copy`, the copy of a file that was never overwritten; one that cannot be deleted stays
+// as the file's backup `backup`, and the failure is pending.
+void DropCopyOfUntouchedFile(BatchContext& ctx, platform::OpenedFile& copy,
+                             const std::u16string& backup);
+
 // After a successful rewrite: deletes the backup unless the keep-backup box says otherwise. A box
 // that cannot be asked keeps it. In a batch with a durability group the backup is handed to the
 // group instead, which deletes it once the rewrite is on stable storage.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/backed_up_rewrite.h"
 #include "core/batch_steps.h"
 #include "core/durability_group.h"
 #include "core/exception_error.h"
@@ -123,9 +124,7 @@ void SyncCopies(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFile
             FileResult left;
             Amend(ctx, member.path, left, [&] {
                 ctx.Error.Set(WithNote(error, u"ファイルは変更していません。"));
-                if (!platform::ContinueOnError(ctx.Error, [&] { member.held.copy->Delete(); })) {
-                    NoteBackupKept(ctx, member.backup);
-                }
+                DropCopyOfUntouchedFile(ctx, *member.held.copy, member.backup);
             });
             file.result = std::move(left);
             member.held = RewriteResult{};
@@ -134,32 +133,13 @@ void SyncCopies(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFile
     }
 }
 
-// After a signal a held file is rewritten no further: nothing of it has been overwritten, so its
-// copy goes again, and the file is one the batch did not begin.
-void LeaveUnbegun(BatchContext& ctx, GroupFile& file) {
-    Member& member = *file.member;
-    FileResult left;
-    left.interrupted = true;
-    Amend(ctx, member.path, left, [&] {
-        if (!platform::ContinueOnError(ctx.Error, [&] { member.held.copy->Delete(); })) {
-            NoteBackupKept(ctx, member.backup);
-        }
-    });
-    file.result = std::move(left);
-    member.held = RewriteResult{};
-    file.member = nullptr;
-}
-
 // The second step: each held file rewritten from its backup, by the operation's own steps.
 void RewriteGroup(BatchContext& ctx, DurabilityGroup& group,
                   const std::vector<std::u16string>& paths, std::vector<GroupFile>& files) {
     group.BeginRewrites();
     for (GroupFile& file : files) {
         if (file.member == nullptr) continue;
-        if (platform::InterruptSignal() != 0) {
-            LeaveUnbegun(ctx, file);
-            continue;
-        }
+        // After a signal the operation's own step leaves a held file as it was, its copy gone.
         const std::u16string& path = paths[file.index];
         FileRecord record(ctx, path);
         platform::ContinueOnError(ctx.Error, [&] { RunOperation(ctx, path); });
