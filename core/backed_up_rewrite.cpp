@@ -67,24 +67,30 @@ void MovePadding(platform::InputFile& input, Writer& writer) {
     }
 }
 
-// The file is opened for reading and writing at once, so a file this process may not write fails
-// here, and is refused as the rule for such files refuses it.
+// Whether the open for writing failed because this process may not write the file.
+bool FailedForWriteAccess(BatchContext& ctx, const std::u16string& FName,
+                          const PlatformError& error) {
+    if (error.number() != ErrorNumber::PermissionDenied) return false;
+    try {
+        return platform::WriteAccessOfHostFile(ctx.Fs.ToHost(FName)) != 0;
+    } catch (const PlatformError&) {
+        return false;  // a view without host paths reports the failure as it is
+    }
+}
+
+// The file is opened for reading and writing at once. One this process may not write is opened to
+// be read instead: the rules still read it, and the write rules refuse it only when it needs a
+// change, so that a file converted already is unchanged rather than failed, as the dry run
+// foretells. A dry run writes nothing and holds no lease: it opens every file to read.
 bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteResult& result) {
     try {
-        result.file = ctx.Fs.OpenForRewrite(FName);
+        result.file = ctx.Rules.dryRun ? ctx.Fs.OpenFile(FName) : ctx.Fs.OpenForRewrite(FName);
         return true;
     } catch (const PlatformError& error) {
-        bool notWritable = false;
-        if (error.number() == ErrorNumber::PermissionDenied) {
-            try {
-                notWritable = platform::WriteAccessOfHostFile(ctx.Fs.ToHost(FName)) != 0;
-            } catch (const PlatformError&) {
-                // A view without host paths reports the failure as it is.
-            }
+        if (FailedForWriteAccess(ctx, FName, error)) {
+            return ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenFile(FName); });
         }
-        if (notWritable) {
-            Refuse(ctx, Reason::NotWritable, error);
-        } else if (error.number() == ErrorNumber::FileAlreadyOpen) {
+        if (error.number() == ErrorNumber::FileAlreadyOpen) {
             Refuse(ctx, Reason::InUse, error);
         } else {
             ctx.Error.Set(error);
@@ -323,7 +329,7 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
         result.outcome = RewriteOutcome::Unchanged;
         return result;
     }
-    if (!PassesWriteRules(ctx, FName, backup, file.OpenedForWriting())) return result;
+    if (!PassesWriteRules(ctx, file, FName, backup)) return result;
     // After a signal no question is asked and nothing is begun: the batch is ending.
     if (platform::InterruptSignal() != 0 || !MakeRoomForBackup(ctx, FName, backup)) return result;
     if (!changesFirst && !handler.EndsLines() &&

@@ -86,15 +86,9 @@ bool IsRefusedAsText(BatchContext& ctx, platform::OpenedFile& file, const std::u
 // Without this check a file the process may not write would be copied first and its backup left
 // behind by the failed write, where the next run would meet it.
 // A file opened for writing has shown that it may be written, by that very opening.
-bool IsNotWritable(BatchContext& ctx, const std::u16string& FName, bool openedForWriting) {
-    if (openedForWriting) return false;
-    std::string host;
-    try {
-        host = ctx.Fs.ToHost(FName);
-    } catch (const PlatformError&) {
-        return false;  // a view without host paths finds out at the write, as before
-    }
-    const int err = platform::WriteAccessOfHostFile(host);
+bool IsNotWritable(BatchContext& ctx, const std::u16string& FName,
+                   const platform::OpenedFile& file) {
+    const int err = file.WriteAccess();
     if (err == 0) return false;
     Refuse(ctx, Reason::NotWritable, platform::FromErrno(err, FName));
     return true;
@@ -200,9 +194,9 @@ bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const Tex
     return false;
 }
 
-bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
-                      bool openedForWriting) {
-    if (IsNotWritable(ctx, FName, openedForWriting)) return false;
+bool PassesWriteRules(BatchContext& ctx, const platform::OpenedFile& file,
+                      const std::u16string& FName, const std::u16string& backup) {
+    if (IsNotWritable(ctx, FName, file)) return false;
     return !IsBackupNameRefused(ctx, FName, backup);
 }
 

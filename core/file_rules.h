@@ -78,9 +78,8 @@ bool PassesLineEndRule(BatchContext& ctx, const std::u16string& FName, const Tex
 
 // The rules on writing it: the file open to writing, a backup name the view can create. Checked
 // once the file is known to need a change; the same return and refusals as above.
-// `openedForWriting`: the file is open for writing already.
-bool PassesWriteRules(BatchContext& ctx, const std::u16string& FName, const std::u16string& backup,
-                      bool openedForWriting = false);
+bool PassesWriteRules(BatchContext& ctx, const platform::OpenedFile& file,
+                      const std::u16string& FName, const std::u16string& backup);
 
 // The rule on a backup name that may be taken (`taken`: a plain file is there): it must hold
 // neither a backup of this batch nor a file changed since the batch began. Checked by the

@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
+// One block serves every scan of a thread: allocated and freed for each of many small files, a
+// block this large costs the allocator more than reading such a file costs the kernel.
+platform::ByteBlock& ScanBlock() {
+    thread_local platform::ByteBlock block(kBlock);
+    return block;
+}
+
 bool IsPadding(unsigned char byte) {
     return byte == 0x00 || byte == 0x1A;
 }
@@ -112,7 +119,7 @@ class Cp932Scanner {
 }  // namespace
 
 TextScan ScanCp932Text(platform::InputFile& input, bool lfEndsLines) {
-    platform::ByteBlock block(kBlock);
+    platform::ByteBlock& block = ScanBlock();
     Cp932Scanner scanner;
     for (;;) {
         const std::size_t got = input.Read(block.data(), block.size());
@@ -126,7 +133,7 @@ TextScan ScanCp932Text(platform::InputFile& input, bool lfEndsLines) {
 // UTF-16 files are few beside code page 932 ones: they are read unit by unit, a byte that ends a
 // block without its partner carried to the next one.
 TextScan ScanUtf16Text(platform::InputFile& input, platform::ByteOrder order, bool lfEndsLines) {
-    platform::ByteBlock block(kBlock);
+    platform::ByteBlock& block = ScanBlock();
     const bool little = order == platform::ByteOrder::LittleEndian;
     std::uint64_t offset = 0;   // bytes read so far
     std::uint64_t unitEnd = 0;  // bytes that whole units (and the mark) take so far

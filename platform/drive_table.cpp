@@ -54,8 +54,12 @@ std::optional<std::vector<std::string>> SplitHostPath(std::string_view host) {
 
 std::string JoinHostNames(const std::string& root, const std::vector<std::string>& names,
                           std::size_t count) {
+    // Appended in place, as JoinHost would join them one by one.
     std::string path = root;
-    for (std::size_t i = 0; i < count; ++i) path = JoinHost(path, names[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (path.empty() || path.back() != '/') path += '/';
+        path += names[i];
+    }
     return path;
 }
 
@@ -238,8 +242,8 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
         names.push_back(TextToHostName(component));
         if (names.back().find('/') != std::string::npos) return false;
     }
-    const std::string host = JoinHostNames(root, names, names.size());
-    const std::string parent = JoinHostNames(root, names, names.size() - 1);
+    std::string parent = JoinHostNames(root, names, names.size() - 1);
+    std::string host = JoinHost(parent, names.back());
     struct stat entry {};
     bool exists = ::lstat(host.c_str(), &entry) == 0;
     if (!exists) {
@@ -249,10 +253,13 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
             index_.FindOtherCase(parent, names.back(), &entry, dirThere);
         if (!dirThere) return false;
         exists = match.has_value();
-        if (exists) names.back() = *match;
+        if (exists) {
+            names.back() = *match;
+            host = JoinHost(parent, names.back());
+        }
     }
-    resolved.host = exists ? JoinHost(parent, names.back()) : host;
-    resolved.parent = parent;
+    resolved.host = std::move(host);
+    resolved.parent = std::move(parent);
     resolved.name = names.back();
     resolved.lastText = components.back();
     resolved.names = std::move(names);

@@ -132,8 +132,10 @@ class OpenedFile {
     // left (its opening, its copy, its last write): another program wrote it meanwhile. A view
     // that cannot tell says false.
     virtual bool ChangedMeanwhile() { return false; }
-    // True when the file was opened for writing, so this process may write it.
-    virtual bool OpenedForWriting() const { return false; }
+    // 0 when this process may write the file (it was opened for writing, or the host would let
+    // it), else the host's error number that says why not. A view that cannot tell says 0: the
+    // write finds out.
+    virtual int WriteAccess() const { return 0; }
     // True when another program opened the file since it was opened here, and waits for it (its
     // lease was broken; platform/file_lease.h). A view without leases says false.
     virtual bool ClaimedByAnother() const { return false; }

@@ -52,10 +52,9 @@ UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& exp
         Fail(ErrorNumber::PathFileAccess, path);
     }
     if (opened != nullptr) *opened = st;
-    // Of the flags F_SETFL can change, the opening set none but O_NONBLOCK, so they are known
-    // without asking for them.
-    if (::fcntl(fd.Get(), F_SETFL, flags & (O_APPEND | O_DIRECT | O_NOATIME)) != 0)
-        ThrowHostErrno(errno);
+    // O_NONBLOCK stays: on a regular file it changes no read or write (the kernel has had no
+    // mandatory locks since 5.15, the only ones it made wait), so clearing it would be one call
+    // per file for nothing.
     return fd;
 }
 

@@ -37,7 +37,8 @@ bool StatOfTarget(const ResolvedPath& path, struct stat& st);
 void RequireCreatableName(const ResolvedPath& path);
 
 // Opens a plain file whose status `expected` was taken just before; O_NONBLOCK keeps a FIFO that
-// replaced it meanwhile from blocking the open, and the second status check refuses it. `opened`,
+// replaced it meanwhile from blocking the open (and a file under another program's lease from
+// waiting for its break), and the second status check refuses it. `opened`,
 // when given, receives that check's status of the opened file.
 UniqueFd OpenChecked(const ResolvedPath& path, int flags, const struct stat& expected,
                      struct stat* opened = nullptr);

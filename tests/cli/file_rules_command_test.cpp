@@ -12,6 +12,7 @@
 #include "cli/batch_command.h"
 #include "support/binary_files.h"
 #include "support/header_logs.h"
+#include "support/write_lock.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using cli_testing::LinesOf;
 using cli_testing::Outcome;
 using cli_testing::RunBatch;
 using cli_testing::TempTree;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
@@ -72,8 +74,9 @@ TEST_F(FileRulesCommandTest, BinaryFilesAreIgnoredAndKeepEveryByte) {
 }
 
 // The dry run takes the run's rules: backup names that the run itself collides on, device names
-// and names the view refuses, binary and converted files are foretold as the run then reports
-// them, and the dry run leaves the tree as it was.
+// and names the view refuses, binary and converted files, a file this process may not write (the
+// dry run opens it only to read) are foretold as the run then reports them, and the dry run
+// leaves the tree as it was.
 TEST_F(FileRulesCommandTest, TheDryRunForetellsEveryStatusOfTheRun) {
     tree_.Write("t/n.1.txt", "one\r");
     tree_.Write("t/n.2.txt", "two\r");
@@ -86,12 +89,15 @@ TEST_F(FileRulesCommandTest, TheDryRunForetellsEveryStatusOfTheRun) {
     tree_.Write("t/done.txt", "done\r\n");
     tree_.Write("t/w/song.wrd", "@LOCATE(1,2)\r");
     tree_.Write("t/w/song.txt", "song\r");
+    tree_.Write("t/locked.txt", "locked\r");
     for (const std::vector<std::string>& mode :
          {std::vector<std::string>{"crlf", "-r"},
           std::vector<std::string>{"crlf", "-r", "--overwrite-backup"},
           std::vector<std::string>{"wrd", "-r", "--pattern", "*.wrd;*.txt"}}) {
         TempTree scratch;
         fs::copy(tree_.Root() / "t", scratch.Root() / "t", fs::copy_options::recursive);
+        const std::string locked = (scratch.Root() / "t/locked.txt").string();
+        const bool writeLocked = testing_support::LockAgainstWriting(locked);
         const std::vector<std::string> before = scratch.Snapshot();
         std::vector<std::string> dryArgs = mode;
         dryArgs.insert(dryArgs.end(), {"--dry-run", "t"});
@@ -100,14 +106,18 @@ TEST_F(FileRulesCommandTest, TheDryRunForetellsEveryStatusOfTheRun) {
         const Outcome dry = RunBatch(dryArgs, scratch.Root());
         EXPECT_EQ(scratch.Snapshot(), before) << mode[0];
         const Outcome run = RunBatch(args, scratch.Root());
+        testing_support::ReleaseWriteLock(locked);
         EXPECT_EQ(run.out, dry.out) << mode[0];
         EXPECT_EQ(run.status, dry.status) << mode[0];
         if (mode.size() == 2) {
             // n.2.txt and one of x.doc / x.txt meet a backup of this run; three names give no
-            // backup name the view can make.
-            EXPECT_THAT(LinesOf(run.out, "failed"), SizeIs(5)) << run.out;
+            // backup name the view can make; locked.txt needs a change it may not have.
+            EXPECT_THAT(LinesOf(run.out, "failed"), SizeIs(writeLocked ? 6 : 5)) << run.out;
             EXPECT_THAT(LinesOf(run.out, "ignored"), SizeIs(1)) << run.out;
             EXPECT_EQ(scratch.Read("t/n.bak"), "one\r");
+        } else if (mode[0] == "wrd") {
+            // The WRD fix finds nothing to change in locked.txt: unchanged, written or not.
+            EXPECT_THAT(run.out, ContainsRegex("unchanged\t[^\n]*/t/locked\\.txt\t0\n"));
         }
     }
 }

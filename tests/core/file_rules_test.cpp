@@ -2,12 +2,6 @@
 // The rules that decide whether a rewrite works on a file, and the result value the file step
 // hands a front end: which files are refused before anything is asked, copied or written, which
 // backups a batch never replaces, and what the value says of each file.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -22,6 +16,7 @@
 #include "support/header_logs.h"
 #include "support/host_files.h"
 #include "support/memory_files.h"
+#include "support/write_lock.h"
 
 namespace {
 
@@ -274,28 +269,13 @@ TEST_F(BatchRulesTest, WhatCannotBeBackedUpOrWrittenIsRefusedFirst) {
     Put("locked.txt", "l\r");
     Put("locked.bak", "older backup");
     const std::string locked = Host("locked.txt").string();
-    bool immutable = false;
-    if (::geteuid() == 0) {
-        const int fd = ::open(locked.c_str(), O_RDONLY);
-        int flags = 0;
-        immutable = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                    (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        if (fd >= 0) ::close(fd);
-        if (!immutable) GTEST_SKIP() << "root writes any file, and this one cannot be locked";
-    } else {
-        ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    if (!testing_support::LockAgainstWriting(locked)) {
+        GTEST_SKIP() << "root writes any file, and this one cannot be locked";
     }
     ui.keepBackup = false;
     const std::vector<FileResult> results =
         Batch(core::mode::NewlineConversion, {u"aux.txt", u"con.txt", u"a|b.txt", u"locked.txt"});
-    if (immutable) {
-        const int fd = ::open(locked.c_str(), O_RDONLY);
-        int flags = 0;
-        ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        ::close(fd);
-    }
+    testing_support::ReleaseWriteLock(locked);
     ASSERT_EQ(StatusesOf(results), std::vector<FileStatus>(4, FileStatus::Failed));
     const Reason expected[] = {Reason::BackupNameRefused, Reason::BackupNameRefused,
                                Reason::BackupNameRefused, Reason::NotWritable};
