@@ -280,9 +280,7 @@ class HostOpenedFile : public OpenedFile {
                Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_->mark); });
     }
 
-    int WriteAccess() const override {
-        return writable_ ? 0 : WriteAccessOfOpenFile(fd_->Get());
-    }
+    int WriteAccess() const override { return writable_ ? 0 : WriteAccessOfOpenFile(fd_->Get()); }
 
     bool ClaimedByAnother() const override {
         return writable_ && platform::LeaseBrokenOn(fd_->Get());
