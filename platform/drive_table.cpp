@@ -67,8 +67,13 @@ DriveTable::DriveTable(const std::map<char16_t, std::string>& drives) {
     for (const auto& [letter, dir] : drives) {
         const std::string root = NormalisedRoot(dir);
         roots_[FoldAscii(letter)] = root;
+        if (auto names = SplitHostPath(root)) rootNames_[FoldAscii(letter)] = std::move(*names);
         if (char* real = ::realpath(root.c_str(), nullptr)) {
-            if (real != root) realRoots_[FoldAscii(letter)] = real;
+            if (real != root) {
+                realRoots_[FoldAscii(letter)] = real;
+                if (auto names = SplitHostPath(real))
+                    realRootNames_[FoldAscii(letter)] = std::move(*names);
+            }
             std::free(real);
         }
     }
@@ -235,14 +240,28 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
                                   ResolvedPath& resolved) {
     const std::vector<std::u16string>& components = parsed.components;
     if (!parsed.rooted || components.empty()) return false;
+    const std::size_t dirCount = components.size() - 1;
+    const bool sameDirectory =
+        spelledDir_.root == root && spelledDir_.texts.size() == dirCount &&
+        std::equal(spelledDir_.texts.begin(), spelledDir_.texts.end(), components.begin());
     std::vector<std::string> names;
     names.reserve(components.size());
-    for (const std::u16string& component : components) {
+    if (sameDirectory) names = spelledDir_.names;
+    for (std::size_t i = names.size(); i < components.size(); ++i) {
+        const std::u16string& component = components[i];
         if (component == u"." || component == u"..") return false;
         names.push_back(TextToHostName(component));
         if (names.back().find('/') != std::string::npos) return false;
     }
-    std::string parent = JoinHostNames(root, names, names.size() - 1);
+    std::string parent = sameDirectory ? spelledDir_.host : JoinHostNames(root, names, dirCount);
+    if (!sameDirectory) {
+        spelledDir_.root = root;
+        spelledDir_.texts.assign(components.begin(),
+                                 components.begin() + static_cast<std::ptrdiff_t>(dirCount));
+        spelledDir_.names.assign(names.begin(),
+                                 names.begin() + static_cast<std::ptrdiff_t>(dirCount));
+        spelledDir_.host = parent;
+    }
     std::string host = JoinHost(parent, names.back());
     struct stat entry {};
     bool exists = ::lstat(host.c_str(), &entry) == 0;
@@ -366,11 +385,10 @@ std::optional<std::pair<char16_t, std::vector<std::string>>> DriveTable::Locate(
     if (!names) return std::nullopt;
     // A drive's directory as it was given, else as the host resolves it: the working directory
     // and the file dialog may name it by its real path when the given one passes through a link.
-    for (const auto* roots : {&roots_, &realRoots_}) {
+    for (const auto* roots : {&rootNames_, &realRootNames_}) {
         std::optional<std::pair<char16_t, std::vector<std::string>>> best;
         std::size_t bestDepth = 0;
-        for (const auto& [letter, root] : *roots) {
-            const std::vector<std::string> rootNames = *SplitHostPath(root);
+        for (const auto& [letter, rootNames] : *roots) {
             if (rootNames.size() > names->size()) continue;
             if (!std::equal(rootNames.begin(), rootNames.end(), names->begin())) continue;
             if (best && rootNames.size() <= bestDepth) continue;

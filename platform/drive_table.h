@@ -98,6 +98,19 @@ class DriveTable {
 
     std::map<char16_t, std::string> roots_;
     std::map<char16_t, std::string> realRoots_;  // those that differ once links are resolved
+    // The names of each of them, split once for every host path located.
+    std::map<char16_t, std::vector<std::string>> rootNames_;
+    std::map<char16_t, std::vector<std::string>> realRootNames_;
+    // The directory of the last path resolved as spelled, in the caller's texts and as host names
+    // and path: a batch resolves many names of one directory in a row, and a name's host form
+    // depends on its text alone.
+    struct SpelledDirectory {
+        std::string root;
+        std::vector<std::u16string> texts;
+        std::vector<std::string> names;
+        std::string host;
+    };
+    SpelledDirectory spelledDir_;
     std::map<char16_t, std::vector<std::string>> currentDirs_;
     char16_t current_ = u'c';
     DirectoryIndex index_;

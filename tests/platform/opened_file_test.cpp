@@ -264,6 +264,8 @@ TEST(OpenedFile, LooksAtABackupNameOnceForItsRules) {
                 EXPECT_TRUE(view.IsPlainFile(u"c:\\a.bak"));
                 break;
         }
+        // Closed first: a read of a file under this process's own lease would wait out its break.
+        file.reset();
         EXPECT_EQ(drives.Read(u"c:\\a.bak"), "made meanwhile");
         EXPECT_EQ(drives.Read(u"c:\\a.txt"), "old");
     }
