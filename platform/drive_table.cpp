@@ -205,29 +205,39 @@ void DriveTable::KeepCreated(const ResolvedPath& created) {
     created_->entry.reset();
 }
 
+bool DriveTable::KeptFits(std::u16string_view path, Recalled want) const {
+    if (!kept_ || keptAt_ != resolutions_ || kept_->shown != path) return false;
+    switch (want) {
+        case Recalled::Found:
+            return kept_->exists && kept_->entry.has_value();
+        case Recalled::Absent:
+            return !kept_->exists && kept_->parentExists;
+        case Recalled::Looked:
+            return keptBy_ != nullptr;
+        case Recalled::Named:
+            break;
+    }
+    return false;
+}
+
 ResolvedPath DriveTable::Recall(std::u16string_view path, Recalled want, bool* recalled) {
     if (recalled != nullptr) *recalled = true;
     if (want == Recalled::Named) {
         if (created_ && created_->shown == path) return *created_;
-    } else if (kept_ && keptAt_ == resolutions_ && kept_->shown == path) {
-        bool fits = false;
-        switch (want) {
-            case Recalled::Found:
-                fits = kept_->exists && kept_->entry.has_value();
-                break;
-            case Recalled::Absent:
-                fits = !kept_->exists && kept_->parentExists;
-                break;
-            case Recalled::Looked:
-                fits = keptBy_ != nullptr;
-                break;
-            case Recalled::Named:
-                break;
-        }
-        if (fits) return *kept_;
+    } else if (KeptFits(path, want)) {
+        return *kept_;
     }
     if (recalled != nullptr) *recalled = false;
     return Resolve(path);
+}
+
+ResolvedPath DriveTable::Take(std::u16string_view path, Recalled want, bool* recalled) {
+    const bool fits = want != Recalled::Named && KeptFits(path, want);
+    if (recalled != nullptr) *recalled = fits;
+    std::optional<ResolvedPath> taken;
+    if (fits) taken = std::move(kept_);
+    ForgetRecent();
+    return taken ? std::move(*taken) : Resolve(path);
 }
 
 // A rooted path whose directories are spelled as the host spells them is what a batch hands the

@@ -58,6 +58,9 @@ class DriveTable {
     // resolved afresh; `recalled` tells which it was.
     enum class Recalled { Found, Absent, Looked, Named };
     ResolvedPath Recall(std::u16string_view path, Recalled want, bool* recalled = nullptr);
+    // The same for the step that ends what was kept (an open, a create): the lookup is handed
+    // over rather than copied, and nothing stays kept (as ForgetRecent leaves it).
+    ResolvedPath Take(std::u16string_view path, Recalled want, bool* recalled = nullptr);
     void Keep(const ResolvedPath& looked, const void* by = nullptr);
     void KeepCreated(const ResolvedPath& created);
     // At the end of the opened file `by`.
@@ -87,6 +90,7 @@ class DriveTable {
   private:
     struct Walk;
     bool ResolveAsSpelled(const DrivePath& parsed, const std::string& root, ResolvedPath& resolved);
+    bool KeptFits(std::u16string_view path, Recalled want) const;
     Walk StartWalk(const DrivePath& parsed, char16_t drive, const std::string& root);
     void WalkNames(const DrivePath& parsed, const std::string& root, bool lookUpLast, Walk& walk,
                    ResolvedPath& resolved);

@@ -291,8 +291,7 @@ class HostOpenedFile : public OpenedFile {
     // when it found nothing there: the exclusive create fails on anything that appeared since.
     std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {
         bool recalled = false;
-        const ResolvedPath target = table_.Recall(to, DriveTable::Recalled::Absent, &recalled);
-        table_.ForgetRecent();
+        const ResolvedPath target = table_.Take(to, DriveTable::Recalled::Absent, &recalled);
         // A name with a letter that was not found as spelled was matched ignoring case in the
         // directory's kept listing, which that lookup checked against the directory just now.
         const bool listingChecked = recalled && HasAsciiLetter(target.name);
@@ -345,8 +344,7 @@ class HostOpenedFile : public OpenedFile {
 // begins there, and what was kept from before it is forgotten.
 std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
                                          const std::u16string& path) {
-    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Found);
-    table.ForgetRecent();
+    const ResolvedPath resolved = table.Take(path, DriveTable::Recalled::Found);
     return Guarded(path, [&] {
         const struct stat st = RequirePlainFile(resolved);
         struct stat opened {};
@@ -357,8 +355,7 @@ std::unique_ptr<OpenedFile> OpenHostFile(FileSystem& fs, DriveTable& table,
 
 std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& table,
                                                    const std::u16string& path) {
-    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Found);
-    table.ForgetRecent();
+    const ResolvedPath resolved = table.Take(path, DriveTable::Recalled::Found);
     return Guarded(path, [&] {
         const struct stat st = RequirePlainFile(resolved);
         struct stat opened {};
