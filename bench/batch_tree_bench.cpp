@@ -2,7 +2,7 @@
 // devezar-batch over whole trees of small files, against the plain tools and against what the same
 // work costs done plainly, on disk and on tmpfs.
 //
-//   batch_tree_bench DEVEZAR_BATCH [DIR] [--sizes 1000,10000,100000] [--rounds N]
+//   batch_tree_bench DEVEZAR_BATCH [DIR] [--sizes 1000,10000,100000] [--rounds N] [--dry-run-only]
 //
 // For each size, a tree of that many files of a few hundred bytes of code page 932 text with CR
 // line ends only (no lone LF, so that mac2unix then unix2dos give the same bytes as the program),
@@ -18,8 +18,9 @@
 // printed with the ratios the goals name: the batch against find|xargs on disk, the batch against
 // the floor on tmpfs (where no disk hides the program's own cost). The same runs again under
 // /dev/shm when that is a tmpfs. Then the dry run over the largest tree against
-// `find DIR -type f | xargs cat > /dev/null`, both with a warm cache. Peak memory is the batch's
-// maximum resident size as the kernel accounts it.
+// `find DIR -type f | xargs cat > /dev/null`, both with a warm cache (alone with --dry-run-only,
+// over a tree of the largest size). Peak memory is the batch's maximum resident size as the
+// kernel accounts it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,6 +166,7 @@ struct Options {
     std::vector<int> sizes = {1000, 10000, 100000};
     int rounds = 3;
     bool peer = false;  // mac2unix and unix2dos are installed
+    bool dryRunOnly = false;
 };
 
 void Succeeds(const bench::ChildRun& run, const char* who) {
@@ -257,7 +259,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--floor") == 0) return Floor(argv[2]);
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s DEVEZAR_BATCH [DIR] [--sizes 1000,10000,100000] [--rounds N]\n",
+                     "usage: %s DEVEZAR_BATCH [DIR] [--sizes 1000,10000,100000] [--rounds N] "
+                     "[--dry-run-only]\n",
                      argv[0]);
         return 2;
     }
@@ -271,6 +274,8 @@ int main(int argc, char** argv) {
             o.sizes = ParseSizes(argv[++i]);
         } else if (arg == "--rounds" && i + 1 < argc) {
             o.rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--dry-run-only") {
+            o.dryRunOnly = true;
         } else {
             base = arg;
         }
@@ -281,6 +286,7 @@ int main(int argc, char** argv) {
     std::vector<fs::path> places = {base / name};
     if (!IsTmpfs(base) && IsTmpfs("/dev/shm")) places.push_back(fs::path("/dev/shm") / name);
     for (const fs::path& tree : places) {
+        if (o.dryRunOnly) break;
         Sizes(o, tree, IsTmpfs(tree.parent_path()));
         fs::remove_all(tree);
     }

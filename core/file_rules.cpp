@@ -7,6 +7,7 @@
 #include "core/file_record.h"
 #include "core/text_rules.h"
 #include "core/text_scan.h"
+#include "platform/ascii_case.h"
 #include "platform/first_bytes_input.h"
 
 namespace core {
@@ -30,7 +31,7 @@ std::optional<platform::FileFacts> FactsOf(platform::FileSystem& fs, const std::
 // A lookup that cannot tell keeps the file as it is too.
 bool IsOwnBackup(BatchContext& ctx, platform::OpenedFile& file, const std::u16string& FName,
                  const std::u16string& backup) {
-    bool same = AsciiLower(FName) == AsciiLower(backup);
+    bool same = platform::EqualFolded(FName, backup);
     if (!same && !ContinueOnError(ctx.Error, [&] { same = file.IsSameFileAs(backup); })) {
         return true;
     }

@@ -56,6 +56,22 @@ inline std::u16string FoldAscii(std::u16string_view text) {
     return ChangeLetters(text, [](char16_t c) { return FoldAscii(c); });
 }
 
+// FoldAscii(a) == FoldAscii(b), without making either.
+constexpr bool EqualFolded(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (IsEscapedLeadByte(a[i]) || IsEscapedLeadByte(b[i])) {
+            // A lead byte and its trail byte are compared as they are.
+            if (a[i] != b[i]) return false;
+            if (i + 1 < a.size() && a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    }
+    return true;
+}
+
 // A host name's bytes, folded as its text would be: the bytes of FoldAscii(HostNameToText(bytes)).
 std::string FoldAscii(std::string_view bytes);
 

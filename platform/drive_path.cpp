@@ -31,6 +31,9 @@ DrivePath ParseDrivePath(std::u16string_view path) {
         throw PlatformError(ErrorNumber::PathNotFound, std::u16string(path));
     }
     parsed.rooted = !rest.empty() && IsSeparator(rest[0]);
+    std::size_t separators = 0;
+    for (const char16_t c : rest) separators += IsSeparator(c) ? 1U : 0U;
+    parsed.components.reserve(separators + 1);
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = start;

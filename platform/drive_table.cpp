@@ -192,10 +192,15 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     return resolved;
 }
 
-void DriveTable::Keep(const ResolvedPath& looked, const void* by) {
-    kept_ = looked;
+const ResolvedPath& DriveTable::Keep(ResolvedPath looked, const void* by) {
+    kept_ = std::move(looked);
     keptAt_ = resolutions_;
     keptBy_ = by;
+    return *kept_;
+}
+
+const ResolvedPath* DriveTable::KeptFor(std::u16string_view path, Recalled want) const {
+    return want != Recalled::Named && KeptFits(path, want) ? &*kept_ : nullptr;
 }
 
 void DriveTable::KeepCreated(const ResolvedPath& created) {

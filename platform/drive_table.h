@@ -61,7 +61,10 @@ class DriveTable {
     // The same for the step that ends what was kept (an open, a create): the lookup is handed
     // over rather than copied, and nothing stays kept (as ForgetRecent leaves it).
     ResolvedPath Take(std::u16string_view path, Recalled want, bool* recalled = nullptr);
-    void Keep(const ResolvedPath& looked, const void* by = nullptr);
+    // Keeps `looked` and returns the kept lookup, valid until the next Keep or Forget.
+    const ResolvedPath& Keep(ResolvedPath looked, const void* by = nullptr);
+    // The kept lookup when it serves for `want`, as Recall would return it; none when it does not.
+    const ResolvedPath* KeptFor(std::u16string_view path, Recalled want) const;
     void KeepCreated(const ResolvedPath& created);
     // At the end of the opened file `by`.
     void ForgetKeptBy(const void* by) {

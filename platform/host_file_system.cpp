@@ -87,9 +87,8 @@ HostFileSystem::~HostFileSystem() = default;
 bool HostFileSystem::IsPlainFile(const std::u16string& path) {
     DriveTable& table = impl_->table;
     table.ForgetCreated();
-    bool recalled = false;
-    const ResolvedPath resolved = table.Recall(path, DriveTable::Recalled::Looked, &recalled);
-    if (!recalled) table.Keep(resolved);
+    const ResolvedPath* kept = table.KeptFor(path, DriveTable::Recalled::Looked);
+    const ResolvedPath& resolved = kept != nullptr ? *kept : table.Keep(table.Resolve(path));
     if (!resolved.exists || resolved.IsRoot()) return false;
     if (resolved.entry && !S_ISLNK(resolved.entry->st_mode))
         return S_ISREG(resolved.entry->st_mode);

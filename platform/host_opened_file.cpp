@@ -195,9 +195,7 @@ class HostOpenedFile : public OpenedFile {
     std::uint64_t Size() override { return static_cast<std::uint64_t>(opened_.st_size); }
 
     bool IsSameFileAs(const std::u16string& path) override {
-        const ResolvedPath resolved = table_.Resolve(path);
-        table_.Keep(resolved, this);
-        return LeadsHere(resolved);
+        return LeadsHere(table_.Keep(table_.Resolve(path), this));
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
