@@ -261,7 +261,7 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
         std::equal(spelledDir_.texts.begin(), spelledDir_.texts.end(), components.begin());
     std::vector<std::string> names;
     names.reserve(components.size());
-    if (sameDirectory) names = spelledDir_.names;
+    if (sameDirectory) names.insert(names.end(), spelledDir_.names.begin(), spelledDir_.names.end());
     for (std::size_t i = names.size(); i < components.size(); ++i) {
         const std::u16string& component = components[i];
         if (component == u"." || component == u"..") return false;
@@ -392,6 +392,15 @@ std::u16string DriveTable::CurrentDirectory(char16_t drive, std::u16string_view 
 void DriveTable::SetCurrentDirectory(const ResolvedPath& directory) {
     currentDirs_[directory.drive] = directory.names;
     ForgetRecent();
+}
+
+bool DriveTable::IsDriveDirectory(std::string_view host) const {
+    for (const auto* roots : {&roots_, &realRoots_}) {
+        for (const auto& [letter, root] : *roots) {
+            if (root == host) return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::pair<char16_t, std::vector<std::string>>> DriveTable::Locate(

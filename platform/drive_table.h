@@ -87,6 +87,8 @@ class DriveTable {
     // holds it. None when no drive holds it.
     std::optional<std::pair<char16_t, std::vector<std::string>>> Locate(
         std::string_view host) const;
+    // True when `host`, as written, is the directory of a drive, as given or as resolved.
+    bool IsDriveDirectory(std::string_view host) const;
 
     DirectoryIndex& Index() { return index_; }
 

@@ -12,7 +12,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/drive_path.h"
@@ -31,6 +35,10 @@ namespace platform {
 struct HostFileSystem::Impl {
     explicit Impl(const std::map<char16_t, std::string>& drives) : table(drives) {}
     DriveTable table;
+    // The directory of the last host path located by FromHost, and its drive path: a batch's
+    // files come directory by directory.
+    std::string locatedDir;
+    std::u16string locatedDirText;
 };
 
 namespace {
@@ -353,12 +361,55 @@ std::string HostFileSystem::ToHost(const std::u16string& path) {
     return impl_->table.Recall(path, DriveTable::Recalled::Named).host;
 }
 
-std::u16string HostFileSystem::FromHost(const std::string& hostPath) {
-    const auto located = impl_->table.Locate(hostPath);
-    if (!located) throw PlatformError(ErrorNumber::PathNotFound, HostNameToText(hostPath));
+namespace {
+
+std::optional<std::u16string> LocatedText(const DriveTable& table, const std::string& hostPath) {
+    const auto located = table.Locate(hostPath);
+    if (!located) return std::nullopt;
     std::vector<std::u16string> texts;
     for (const std::string& name : located->second) texts.push_back(HostNameToText(name));
     return DrivePathText(located->first, texts);
+}
+
+// An absolute path with nothing for the lexical normalisation to change: no empty name, "." or
+// "..", and no slash at its end.
+bool IsNormalHostPath(std::string_view host) {
+    if (host.empty() || host[0] != '/' || host.back() == '/') return false;
+    for (std::size_t from = 1; from <= host.size();) {
+        const std::size_t slash = std::min(host.find('/', from), host.size());
+        const std::string_view name = host.substr(from, slash - from);
+        if (name.empty() || name == "." || name == "..") return false;
+        from = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+// A path below the directory of the one located before is that directory's drive path and its
+// own last name: the directory's names are not decoded again. A path that is a drive's directory
+// itself goes the whole way, since it is that drive's root.
+std::u16string HostFileSystem::FromHost(const std::string& hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    if (slash != std::string::npos && slash > 0 && IsNormalHostPath(hostPath) &&
+        !impl_->table.IsDriveDirectory(hostPath)) {
+        const std::string dir = hostPath.substr(0, slash);
+        if (impl_->locatedDir != dir) {
+            impl_->locatedDir.clear();
+            if (std::optional<std::u16string> text = LocatedText(impl_->table, dir)) {
+                impl_->locatedDirText = std::move(*text);
+                impl_->locatedDir = dir;
+            }
+        }
+        if (impl_->locatedDir == dir) {
+            std::u16string text = impl_->locatedDirText;
+            if (text.back() != u'\\') text += u'\\';
+            return text + HostNameToText(hostPath.substr(slash + 1));
+        }
+    }
+    std::optional<std::u16string> text = LocatedText(impl_->table, hostPath);
+    if (!text) throw PlatformError(ErrorNumber::PathNotFound, HostNameToText(hostPath));
+    return std::move(*text);
 }
 
 }  // namespace platform

@@ -316,12 +316,23 @@ TEST(HostFileSystemPaths, ToHostAndFromHost) {
               u"b");
 
     // The drive with the longest directory holds a path; "/" holds everything else.
-    platform::HostFileSystem nested(
-        std::map<char16_t, std::string>{{u'c', "/"}, {u'e', drives.DriveDir('d').string() + "/"}});
+    const std::map<char16_t, std::string> nestedDrives{{u'c', "/"}, {u'e', d + "/"}};
+    platform::HostFileSystem nested(nestedDrives);
     EXPECT_EQ(nested.FromHost(d + "/a.txt"), u"e:\\a.txt");
     EXPECT_EQ(nested.FromHost("/etc/hosts"), u"c:\\etc\\hosts");
     EXPECT_EQ(nested.ToHost(u"c:\\"), "/");
     EXPECT_EQ(nested.ToHost(u"c:\\etc"), "/etc");
+
+    // Paths of one directory after another, a drive's own directory and its neighbours among
+    // them: each is located as it is by a view that meets it first.
+    const std::string above = drives.DriveDir('d').parent_path().string();
+    for (const std::string& host :
+         {d + "/a.txt", d, d + "/b.txt", above + "/d", above + "/x.txt", d + "/s/c.txt",
+          d + "/s/e.txt", d + "/s/../f.txt", d, above + "/d/g.txt"}) {
+        platform::HostFileSystem fresh(nestedDrives);
+        EXPECT_EQ(nested.FromHost(host), fresh.FromHost(host)) << host;
+    }
+    EXPECT_EQ(nested.FromHost(d), u"e:\\");
 }
 
 }  // namespace
