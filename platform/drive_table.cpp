@@ -261,7 +261,8 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
         std::equal(spelledDir_.texts.begin(), spelledDir_.texts.end(), components.begin());
     std::vector<std::string> names;
     names.reserve(components.size());
-    if (sameDirectory) names.insert(names.end(), spelledDir_.names.begin(), spelledDir_.names.end());
+    if (sameDirectory)
+        names.insert(names.end(), spelledDir_.names.begin(), spelledDir_.names.end());
     for (std::size_t i = names.size(); i < components.size(); ++i) {
         const std::u16string& component = components[i];
         if (component == u"." || component == u"..") return false;
