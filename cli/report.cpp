@@ -157,8 +157,16 @@ std::string JsonLine(const FileLine& line) {
 }
 
 void Report::Line(const FileLine& given) {
-    FileLine line = given;
-    if (!hiddenHost_.empty() && line.host == hiddenHost_) line.host = shownAs_;
+    if (!hiddenHost_.empty() && given.host == hiddenHost_) {
+        FileLine shown = given;
+        shown.host = shownAs_;
+        Print(shown);
+    } else {
+        Print(given);
+    }
+}
+
+void Report::Print(const FileLine& line) {
     ++counts_[static_cast<int>(line.status)];
     if (closed_) return;
     const bool always = line.status == Status::Failed || line.status == Status::Skipped ||

@@ -76,11 +76,14 @@ class Report {
     bool AllHandled() const { return Count(Status::Failed) == 0 && Count(Status::Skipped) == 0; }
 
   private:
+    // Counts the line and prints it, as Line does once the path is the one to show.
+    void Print(const FileLine& line);
+    void Flush();
+
     std::FILE* out_;
     bool quiet_;
     bool json_;
     ProgressLine& progress_;
-    void Flush();
 
     bool closed_ = false;
     std::string hiddenHost_;

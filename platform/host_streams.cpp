@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/errors.h"
 
@@ -32,20 +32,21 @@ class HostInputFile : public InputFile {
         if (failedErr_ != 0) throw FromErrno(failedErr_, shownPath_);
         if (size == 0) return 0;
         try {
-            if (next_ == buffered_.size()) {
+            if (next_ == buffered_) {
                 if (size >= chunk_) return ReadOnce(buffer, size);
-                buffered_.resize(chunk_);
-                const std::size_t got = ReadOnce(buffered_.data(), buffered_.size());
-                buffered_.resize(got);
+                // Left uninitialised: the read fills what is used of it.
+                if (!block_) block_ = std::make_unique_for_overwrite<char[]>(chunk_);
+                buffered_ = 0;
                 next_ = 0;
-                if (got == 0) return 0;
+                buffered_ = ReadOnce(block_.get(), chunk_);
+                if (buffered_ == 0) return 0;
             }
         } catch (const HostErrno& e) {
             failedErr_ = e.err != 0 ? e.err : EIO;
             throw FromErrno(failedErr_, shownPath_);
         }
-        const std::size_t taken = std::min(size, buffered_.size() - next_);
-        std::memcpy(buffer, buffered_.data() + next_, taken);
+        const std::size_t taken = std::min(size, buffered_ - next_);
+        std::memcpy(buffer, block_.get() + next_, taken);
         next_ += taken;
         return taken;
     }
@@ -63,7 +64,8 @@ class HostInputFile : public InputFile {
     bool positioned_;
     std::size_t chunk_;         // the size of one read
     std::uint64_t offset_ = 0;  // of the next positioned read
-    std::vector<char> buffered_;
+    std::unique_ptr<char[]> block_;  // chunk_ bytes, once a read smaller than a chunk comes
+    std::size_t buffered_ = 0;       // bytes of block_ the last chunk read filled
     std::size_t next_ = 0;
     int failedErr_ = 0;  // the errno of the first failure
 };
