@@ -62,8 +62,8 @@ class HostInputFile : public InputFile {
     std::shared_ptr<const UniqueFd> fd_;
     std::u16string shownPath_;
     bool positioned_;
-    std::size_t chunk_;         // the size of one read
-    std::uint64_t offset_ = 0;  // of the next positioned read
+    std::size_t chunk_;              // the size of one read
+    std::uint64_t offset_ = 0;       // of the next positioned read
     std::unique_ptr<char[]> block_;  // chunk_ bytes, once a read smaller than a chunk comes
     std::size_t buffered_ = 0;       // bytes of block_ the last chunk read filled
     std::size_t next_ = 0;
