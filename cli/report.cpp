@@ -70,6 +70,11 @@ void AppendJsonString(std::string& to, const std::string& utf8) {
     to += '"';
 }
 
+bool IsPlainAscii(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
+}
+
 }  // namespace
 
 const char* StatusName(Status status) {
@@ -96,6 +101,14 @@ std::string Escaped(const std::string& bytes) {
     std::string shown;
     shown.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
+        // A run of printable ASCII, most of a path, goes over as it is, at once.
+        if (IsPlainAscii(bytes[at])) {
+            std::size_t end = at + 1;
+            while (end < bytes.size() && IsPlainAscii(bytes[end])) ++end;
+            shown.append(bytes, at, end - at);
+            at = end;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(bytes[at]);
         const std::size_t length = Utf8Length(bytes, at);
         if (byte == '\\') {
