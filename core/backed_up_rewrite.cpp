@@ -20,7 +20,6 @@
 #include "core/safe_point_output.h"
 #include "core/text_rules.h"
 #include "platform/byte_order_mark.h"
-#include "platform/file_facts.h"
 #include "platform/interrupts.h"
 #include "platform/text_lines.h"
 #include "platform/utf16_lines.h"
@@ -67,14 +66,18 @@ void MovePadding(platform::InputFile& input, Writer& writer) {
     }
 }
 
-// Whether the open for writing failed because this process may not write the file.
-bool FailedForWriteAccess(BatchContext& ctx, const std::u16string& FName,
-                          const PlatformError& error) {
-    if (error.number() != ErrorNumber::PermissionDenied) return false;
+// After an open for writing refused for permission: the file opened to read, when the opened file
+// says this process may not write it. False when that is not the reason (or the file cannot be
+// read either): the refusal is then reported as it is.
+bool OpenedToReadForWriteAccess(BatchContext& ctx, const std::u16string& FName,
+                                RewriteResult& result) {
     try {
-        return platform::WriteAccessOfHostFile(ctx.Fs.ToHost(FName)) != 0;
+        std::unique_ptr<platform::OpenedFile> file = ctx.Fs.OpenFile(FName);
+        if (file->WriteAccess() == 0) return false;
+        result.file = std::move(file);
+        return true;
     } catch (const PlatformError&) {
-        return false;  // a view without host paths reports the failure as it is
+        return false;
     }
 }
 
@@ -87,8 +90,9 @@ bool OpenedForRewrite(BatchContext& ctx, const std::u16string& FName, RewriteRes
         result.file = ctx.Rules.dryRun ? ctx.Fs.OpenFile(FName) : ctx.Fs.OpenForRewrite(FName);
         return true;
     } catch (const PlatformError& error) {
-        if (FailedForWriteAccess(ctx, FName, error)) {
-            return ContinueOnError(ctx.Error, [&] { result.file = ctx.Fs.OpenFile(FName); });
+        if (error.number() == ErrorNumber::PermissionDenied &&
+            OpenedToReadForWriteAccess(ctx, FName, result)) {
+            return true;
         }
         if (error.number() == ErrorNumber::FileAlreadyOpen) {
             Refuse(ctx, Reason::InUse, error);

@@ -229,15 +229,15 @@ ResolvedPath DriveTable::Recall(std::u16string_view path, Recalled want, bool* r
     if (recalled != nullptr) *recalled = true;
     if (want == Recalled::Named) {
         if (created_ && created_->shown == path) return *created_;
-    } else if (KeptFits(path, want)) {
-        return *kept_;
+    } else if (const ResolvedPath* kept = KeptFor(path, want)) {
+        return *kept;
     }
     if (recalled != nullptr) *recalled = false;
     return Resolve(path);
 }
 
 ResolvedPath DriveTable::Take(std::u16string_view path, Recalled want, bool* recalled) {
-    const bool fits = want != Recalled::Named && KeptFits(path, want);
+    const bool fits = KeptFor(path, want) != nullptr;
     if (recalled != nullptr) *recalled = fits;
     std::optional<ResolvedPath> taken;
     if (fits) taken = std::move(kept_);

@@ -19,10 +19,8 @@ struct FileFacts {
 // host cannot tell.
 std::optional<FileFacts> FactsOfHostFile(const std::string& hostPath);
 
-// 0 when the process may open `hostPath` for writing, else the errno value that says why not (a
-// read-only file, a read-only file system, an immutable file).
-int WriteAccessOfHostFile(const std::string& hostPath);
-// The same for the file open on `fd`, without a lookup by name.
+// 0 when the process may open the file open on `fd` for writing, else the errno value that says
+// why not (a read-only file, a read-only file system, an immutable file).
 int WriteAccessOfOpenFile(int fd);
 
 // The host's wall clock, in the unit of FileFacts::changeTimeNs.

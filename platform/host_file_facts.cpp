@@ -23,16 +23,13 @@ std::optional<FileFacts> FactsOfHostFile(const std::string& hostPath) {
 }
 
 // The effective ids decide, as they do for the open that the rewrite makes later.
-int WriteAccessOfHostFile(const std::string& hostPath) {
-    if (::faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0) return 0;
-    return errno;
-}
-
 int WriteAccessOfOpenFile(int fd) {
     if (::faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A kernel without faccessat2 is asked through the descriptor's own link to the file.
-    return WriteAccessOfHostFile("/proc/self/fd/" + std::to_string(fd));
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (::faccessat(AT_FDCWD, link.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+    return errno;
 }
 
 std::int64_t HostClockNs() {
