@@ -4,31 +4,18 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/locate_prefix.h"
 #include "platform/cp932.h"
 
 namespace core {
 
 namespace {
 
-constexpr std::string_view kPrefix = "@LOCATE(";
 constexpr std::size_t kNone = std::string_view::npos;
 
 static_assert(static_cast<unsigned char>(',') < platform::cp932::kLowestTrailByte &&
               static_cast<unsigned char>(')') < platform::cp932::kLowestTrailByte &&
               static_cast<unsigned char>(';') < platform::cp932::kLowestTrailByte);
-
-char AsciiUpperOf(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The bytes after an "@" spell "LOCATE(", letters in either case. After a character of its own,
-// ASCII bytes are characters of their own too, so this is a comparison of characters.
-bool PrefixFollows(std::string_view line, std::size_t at) {
-    for (std::size_t i = 1; i < kPrefix.size(); ++i) {
-        if (AsciiUpperOf(line[at + i]) != kPrefix[i]) return false;
-    }
-    return true;
-}
 
 // Finds the commands of a line in order. `walked_` is a character boundary at or before every
 // position still to be searched: a rebuild only changes bytes after the prefix just found, so
@@ -41,8 +28,8 @@ class PrefixSearch {
     // line would find it.
     std::size_t Next(std::size_t from) {
         for (std::size_t at = line_.find('@', from); at != kNone; at = line_.find('@', at + 1)) {
-            if (line_.size() - at < kPrefix.size()) return kNone;
-            if (!PrefixFollows(line_, at)) continue;
+            if (line_.size() - at < kLocatePrefix.size()) return kNone;
+            if (!LocatePrefixFollows(line_.substr(at))) continue;
             walked_ = platform::cp932::BoundaryAtOrAfter(line_, walked_, at);
             if (walked_ == at) return at;
         }
@@ -60,7 +47,7 @@ class PrefixSearch {
 // is made of whole characters and is followed by a byte below every trail byte both before and
 // after, so the characters of the rebuilt line are those of its pieces.
 void Rebuild(char* line, std::size_t at, std::size_t comma, std::size_t paren) {
-    const std::size_t first = at + kPrefix.size();
+    const std::size_t first = at + kLocatePrefix.size();
     line[comma] = ';';
     std::rotate(line + first, line + comma, line + paren);                        // ";" A B
     std::rotate(line + first, line + first + 1, line + first + (paren - comma));  // A ";" B

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/locate_prefix.h"
 #include "platform/cp932.h"
 
 namespace core {
 
 namespace {
 
-constexpr std::string_view kPrefix = "@LOCATE(";
 constexpr std::uint64_t kNowhere = UINT64_MAX;
 
 // A forward reader of a line that knows its offset and can show a few bytes at once even where
@@ -134,17 +134,6 @@ class Boundaries {
     int waiting_ = -1;
 };
 
-char AsciiUpperOf(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool PrefixFollows(std::string_view bytes) {
-    for (std::size_t i = 1; i < kPrefix.size(); ++i) {
-        if (AsciiUpperOf(bytes[i]) != kPrefix[i]) return false;
-    }
-    return true;
-}
-
 // Reads on until the first of `wanted`; the bytes before it go to `pass`. Returns that byte's
 // offset, or kNowhere when the line ends first.
 template <typename Pass>
@@ -264,18 +253,18 @@ class FixPass {
         for (;;) {
             const std::uint64_t at = PassUpToAtSign(kNowhere);
             if (at == kNowhere) return changes_;
-            if (!main_.Ensure(kPrefix.size())) break;
+            if (!main_.Ensure(kLocatePrefix.size())) break;
             if (!IsCommand()) {
                 PassBytes(1);
                 continue;
             }
             if (at < keptUntil_) {
-                PassBytes(kPrefix.size());
+                PassBytes(kLocatePrefix.size());
                 continue;
             }
             const Decision d = DecideAt(at);
             if (d.kind == Decision::NoneLater) break;
-            PassBytes(kPrefix.size());
+            PassBytes(kLocatePrefix.size());
             if (d.kind == Decision::Keep) {
                 keptUntil_ = d.paren;
                 continue;
@@ -308,7 +297,7 @@ class FixPass {
         main_.Consume(v.size());
     }
 
-    bool IsCommand() { return walk_.AtSignStandsAlone() && PrefixFollows(main_.View()); }
+    bool IsCommand() { return walk_.AtSignStandsAlone() && LocatePrefixFollows(main_.View()); }
 
     Decision DecideAt(std::uint64_t at) {
         if (!scoutLine_) {
@@ -342,8 +331,9 @@ class FixPass {
         while (main_.Offset() < d.lastComma) {
             const std::uint64_t at = PassUpToAtSign(d.paren);
             if (at == kNowhere || at >= d.lastComma) return false;
-            if (at + kPrefix.size() <= d.paren && main_.Ensure(kPrefix.size()) && IsCommand()) {
-                PassBytes(kPrefix.size());
+            if (at + kLocatePrefix.size() <= d.paren && main_.Ensure(kLocatePrefix.size()) &&
+                IsCommand()) {
+                PassBytes(kLocatePrefix.size());
                 return true;
             }
             PassBytes(1);
@@ -378,9 +368,9 @@ bool LongLineFix::Changes(LineBytes& line, std::size_t start) {
     Boundaries walk(start);
     const auto pass = [&](std::string_view v) { walk.Pass(v); };
     for (;;) {
-        if (ReadUpTo(s, "@", pass) == kNowhere || !s.Ensure(kPrefix.size())) return false;
-        const bool command = walk.AtSignStandsAlone() && PrefixFollows(s.View());
-        const std::size_t passed = command ? kPrefix.size() : 1;
+        if (ReadUpTo(s, "@", pass) == kNowhere || !s.Ensure(kLocatePrefix.size())) return false;
+        const bool command = walk.AtSignStandsAlone() && LocatePrefixFollows(s.View());
+        const std::size_t passed = command ? kLocatePrefix.size() : 1;
         walk.Pass(s.View().substr(0, passed));
         s.Consume(passed);
         if (!command) continue;

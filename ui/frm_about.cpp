@@ -7,6 +7,7 @@
 #include "ui/app_title.h"
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
+#include "ui/forms/key_ascii.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/forms/twips.h"
 #include "ui/program_icon.h"
@@ -14,7 +15,6 @@
 namespace ui {
 
 namespace {
-constexpr std::int16_t kEsc = 27;
 // The notice labels were drawn 120 twips right of where the box shows them.
 constexpr float kNoticeShift = 120;
 // The white highlight line sits one pixel below the grey one and reaches one pixel further on
@@ -172,7 +172,7 @@ void frmAbout::Command1_KeyPress(std::int16_t& KeyAscii) {
 }
 
 void frmAbout::Form_KeyPress(std::int16_t& KeyAscii) {
-    if (KeyAscii != kEsc) return;
+    if (KeyAscii != kKeyAsciiEscape) return;
     KeyAscii = 0;
     Me.Unload();
 }

@@ -4,14 +4,13 @@
 #include "core/text_rules.h"
 #include "ui/dialog_hooks.h"
 #include "ui/error_report.h"
+#include "ui/forms/key_ascii.h"
 #include "ui/forms/mouse_pointer.h"
 #include "ui/host_name_display.h"
 
 namespace ui {
 
 namespace {
-constexpr std::int16_t kEnter = 13;
-constexpr std::int16_t kEsc = 27;
 // The directory list is drawn 120 twips taller than its scaled design height.
 constexpr float kDirListExtraHeight = 120;
 }  // namespace
@@ -140,14 +139,14 @@ void frmDir::Command2_Click() {
 }
 
 void frmDir::Form_KeyPress(std::int16_t& KeyAscii) {
-    if (KeyAscii != kEsc) return;
+    if (KeyAscii != kKeyAsciiEscape) return;
     KeyAscii = 0;
     Me.Unload();
 }
 
 void frmDir::Dir1_KeyPress(std::int16_t& KeyAscii) {
     Form_KeyPress(KeyAscii);
-    if (KeyAscii != kEnter) return;
+    if (KeyAscii != kKeyAsciiEnter) return;
     KeyAscii = 0;
     const std::u16string highlighted = Dir1.HighlightedPath();
     if (highlighted == Dir1.Path()) {

@@ -20,7 +20,7 @@ namespace ui {
 
 namespace {
 
-constexpr float kDesignFontSize = 9.0f;
+constexpr float kMainFormFontSize = 9.0f;
 // OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
 // OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES
 constexpr std::int32_t kDialogFlags = 2628108;
@@ -164,7 +164,7 @@ void frmWP::Form_Load() {
         table.push_back(ScaleEntry::ForControl(*c, {P::Top, P::Left, P::Width, P::Height}));
     }
     table.push_back(ScaleEntry::ForWindow(Me, {P::Height, P::Width}));
-    ScaleLayout(Me, kDesignFontSize, table, error_);
+    ScaleLayout(Me, kMainFormFontSize, table, error_);
     step([this] { CenterOnScreen(Me); });
 
     step([] { forms::SetMousePointer(forms::kPointerDefault); });

@@ -13,7 +13,7 @@
 namespace ui {
 
 namespace {
-constexpr float kDesignFontSize = 9.75f;
+constexpr float kProgressFormFontSize = 9.75f;
 const QColor kWhite(255, 255, 255);
 const QColor kBlue(0, 0, 255);
 // How long ShowProgress waits at most for the window system to map the window.
@@ -63,7 +63,7 @@ frmWPM::~frmWPM() {
 
 void frmWPM::Form_Load() {
     using P = Prop;
-    ScaleLayout(Me, kDesignFontSize,
+    ScaleLayout(Me, kProgressFormFontSize,
                 {ScaleEntry::ForLabel(Label1), ScaleEntry::ForLabel(Label2),
                  ScaleEntry::ForLabel(Label3), ScaleEntry::ForLabel(Label4),
                  ScaleEntry::ForControl(Picture3, {P::Top, P::Left, P::Width, P::Height}),

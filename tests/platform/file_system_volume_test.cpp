@@ -15,13 +15,14 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "support/by_name_file_system.h"
+#include "support/error_of.h"
 #include "support/host_files.h"
 #include "support/temp_drives.h"
 
 namespace {
 
 using platform::ErrorNumber;
-using platform::PlatformError;
+using testing_support::FailureOf;
 namespace fs = std::filesystem;
 
 constexpr std::size_t kVolumeBytes = 64 * 1024;
@@ -69,16 +70,6 @@ class SmallVolume : public ::testing::Test {
     std::optional<platform::HostFileSystem> view_;
 };
 
-template <typename F>
-std::optional<PlatformError> ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const PlatformError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
 const std::string kLarge(4 * kVolumeBytes, 'x');
 
 TEST_F(SmallVolume, WritingPastTheEndOfSpaceIsDiskFull) {
@@ -87,7 +78,7 @@ TEST_F(SmallVolume, WritingPastTheEndOfSpaceIsDiskFull) {
         if (rewrite) testing_support::WriteHostFile(mountPoint_ / "song.txt", "old");
         auto out = rewrite ? testing_support::OpenRewrite(View(), u"v:\\song.txt")
                            : View().CreateOrEmpty(u"v:\\new.txt");
-        const auto error = ErrorOf([&] {
+        const auto error = FailureOf([&] {
             for (std::size_t done = 0; done < kLarge.size(); done += 4096) {
                 out->Write(kLarge.data() + done, 4096);
             }
@@ -99,10 +90,10 @@ TEST_F(SmallVolume, WritingPastTheEndOfSpaceIsDiskFull) {
             if (entry.path().filename() != (rewrite ? "song.txt" : "new.txt")) fs::remove(entry);
         }
         ::truncate((mountPoint_ / (rewrite ? "song.txt" : "new.txt")).c_str(), 0);
-        const auto later = ErrorOf([&] { out->Write("more", 4); });
+        const auto later = FailureOf([&] { out->Write("more", 4); });
         ASSERT_TRUE(later.has_value());
         EXPECT_EQ(later->number(), ErrorNumber::DiskFull);
-        const auto finish = ErrorOf([&] { out->Finish(); });
+        const auto finish = FailureOf([&] { out->Finish(); });
         ASSERT_TRUE(finish.has_value());
         EXPECT_EQ(finish->number(), ErrorNumber::DiskFull);
         out.reset();
@@ -114,7 +105,7 @@ TEST_F(SmallVolume, CopyThatDoesNotFitLeavesNothingBehind) {
     drives_.Write(u"c:\\big.txt", kLarge);
     drives_.Write(u"c:\\small.txt", "fits");
     const auto error =
-        ErrorOf([&] { testing_support::CopyFile(View(), u"c:\\big.txt", u"v:\\big.bak"); });
+        FailureOf([&] { testing_support::CopyFile(View(), u"c:\\big.txt", u"v:\\big.bak"); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->number(), ErrorNumber::DiskFull);
     EXPECT_EQ(error->description(), u"ディスクの空き容量が不足しています。\nv:\\big.bak");
@@ -138,7 +129,7 @@ TEST_F(SmallVolume, ReadOnlyVolumeRefusesEveryChangeAndSaysWhy) {
         {"DeleteFile", [&] { View().DeleteFile(u"v:\\song.txt"); }},
     };
     for (const auto& [name, change] : changes) {
-        const auto error = ErrorOf(change);
+        const auto error = FailureOf(change);
         ASSERT_TRUE(error.has_value()) << name;
         EXPECT_EQ(error->number(), ErrorNumber::PermissionDenied) << name;
         EXPECT_EQ(error->description().rfind(u"ディスクが書き込み禁止になっています。\nv:\\", 0),

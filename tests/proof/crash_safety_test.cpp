@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "proof_batches.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ using proof::Exists;
 using proof::FilesOfMode;
 using proof::Fixture;
 using proof::LeftBehind;
-using proof::ReadHostFile;
 using proof::Reference;
 using proof::Runner;
 using proof::RunToEnd;
 using proof::WriteFiles;
+using testing_support::ReadHostFile;
 
 // What is known of a killed batch: which files it had finished.
 struct Progress {

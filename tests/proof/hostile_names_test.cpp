@@ -31,14 +31,14 @@ using testing_support::Selection;
 using testing_support::TempDrives;
 using testing_support::WriteHostFile;
 
-struct Outcome {
+struct SelectionOutcome {
     std::int16_t count = 0;
     std::optional<std::string> report;
     std::vector<std::string> questions;
 };
 
-Outcome RunBatch(TempDrives& drives, std::int16_t mode, const std::u16string& selection, bool keep,
-                 std::deque<std::int16_t> answers = {}) {
+SelectionOutcome RunBatch(TempDrives& drives, std::int16_t mode, const std::u16string& selection,
+                          bool keep, std::deque<std::int16_t> answers = {}) {
     core::RunState state;
     state.Mode = mode;
     ScriptedUi ui(state);
@@ -49,7 +49,7 @@ Outcome RunBatch(TempDrives& drives, std::int16_t mode, const std::u16string& se
     core::BatchContext ctx{state, ui, drives.Fs(), error};
     std::u16string name = selection;
     core::FileOpen(ctx, name);
-    Outcome out;
+    SelectionOutcome out;
     out.count = state.FileCount;
     for (const std::string& m : ui.Only({"ShowMessage"})) {
         if (m.size() > 3 && m.compare(m.size() - 3, 3, "|0|") == 0) out.report = m;
@@ -106,7 +106,7 @@ TEST_P(OccupiedBackupName, NothingIsWrittenThroughOrOverIt) {
     // A link to a file looks like a plain file, so the user is asked; No leaves everything alone,
     // and the run with Yes follows below.
     const bool asks = c.occupant == Occupant::LinkToFile;
-    const Outcome out =
+    const SelectionOutcome out =
         RunBatch(drives, c.mode, u"c:\\w\\song.txt", true,
                  asks ? std::deque<std::int16_t>{core::kAnswerNo} : std::deque<std::int16_t>{});
 
@@ -145,7 +145,7 @@ TEST(BackupNameLink, YesRemovesTheLinkNotWhatItLeadsTo) {
     drives.Write(u"c:\\w\\song.txt", kText);
     drives.Write(u"d:\\victim.txt", "victim");
     fs::create_symlink(drives.Host(u"d:\\victim.txt"), drives.Host(u"c:\\w\\song.bak"));
-    const Outcome out = RunBatch(drives, 2, u"c:\\w\\song.txt", true, {core::kAnswerYes});
+    const SelectionOutcome out = RunBatch(drives, 2, u"c:\\w\\song.txt", true, {core::kAnswerYes});
 
     EXPECT_EQ(drives.Read(u"d:\\victim.txt"), "victim");
     EXPECT_EQ(drives.Read(u"c:\\w\\song.txt"), kConverted);
@@ -168,7 +168,7 @@ TEST(HeaderOutput, TemporaryFileThatIsALinkIsNotWrittenThrough) {
     drives.Write(u"d:\\victim.txt", "victim");
     fs::create_symlink(drives.Host(u"d:\\victim.txt"), drives.Host(u"c:\\out\\wp_hed.tmp"));
     drives.Write(u"c:\\logs\\a.log", Block("GAME.LZH"));
-    const Outcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
+    const SelectionOutcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
 
     // The link is removed, never followed: the block gets a new file of its own.
     EXPECT_EQ(drives.Read(u"d:\\victim.txt"), "victim");
@@ -189,7 +189,7 @@ TEST(HeaderOutput, NameTakenByADirectoryOrAFifoIsLeftAlone) {
             fs::create_directory(taken);
         }
         drives.Write(u"c:\\logs\\a.log", Block("GAME.LZH") + Block("OTHER.LZH"));
-        const Outcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
+        const SelectionOutcome out = RunBatch(drives, 3, u"c:\\logs\\a.log", true);
 
         EXPECT_EQ(fs::symlink_status(taken).type(),
                   fifo ? fs::file_type::fifo : fs::file_type::directory);
@@ -271,7 +271,7 @@ TEST(HostNames, NamesThatAreNotUtf8AreWorkedOnUnderTheirOwnBytes) {
     // Shift_JIS names as an old archive unpacks them: ソ表 has the trail bytes 0x5C ("\").
     const std::vector<std::string> names = {"\x83\x5c\x95\x5c.txt", "\xff\xfe.txt", "ok.txt"};
     for (const std::string& n : names) WriteHostFile(dir / n, kText);
-    const Outcome out = RunBatch(drives, 2, u"c:\\w\\*.txt", true);
+    const SelectionOutcome out = RunBatch(drives, 2, u"c:\\w\\*.txt", true);
 
     EXPECT_EQ(out.count, 3);
     EXPECT_FALSE(out.report);
@@ -294,7 +294,7 @@ TEST(HostNames, BlanksAndSeveralDotsAreNamesLikeAnyOther) {
         WriteHostFile(drives.Host(u"c:\\w\\x").parent_path() / name, kText);
         names.push_back(platform::HostNameToText(name));
     }
-    const Outcome out = RunBatch(drives, 2, Selection(u"c:\\w", names), true);
+    const SelectionOutcome out = RunBatch(drives, 2, Selection(u"c:\\w", names), true);
 
     EXPECT_EQ(out.count, 3);
     EXPECT_FALSE(out.report);

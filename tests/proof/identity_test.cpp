@@ -50,7 +50,7 @@ class SwappingUi : public ScriptedUi {
     }
 };
 
-struct Outcome {
+struct BatchOutcome {
     std::int16_t count = 0;
     std::string report;  // the end-of-batch report; empty when there was none
     std::vector<std::u16string> failures;
@@ -67,7 +67,7 @@ struct Batch {
     std::function<void(std::int16_t)> atBar;
 };
 
-Outcome RunBatch(platform::FileSystem& fs, const std::u16string& selection, Batch batch) {
+BatchOutcome RunBatch(platform::FileSystem& fs, const std::u16string& selection, Batch batch) {
     core::RunState state;
     state.Mode = batch.mode;
     SwappingUi ui(state);
@@ -79,7 +79,7 @@ Outcome RunBatch(platform::FileSystem& fs, const std::u16string& selection, Batc
     core::BatchContext ctx{state, ui, fs, error};
     std::u16string name = selection;
     core::FileOpen(ctx, name);
-    Outcome out;
+    BatchOutcome out;
     out.count = state.FileCount;
     for (const std::string& m : ui.Only({"ShowMessage"})) {
         if (m.size() > 3 && m.compare(m.size() - 3, 3, "|0|") == 0) out.report = m;
@@ -130,7 +130,7 @@ TEST_P(CaseTwins, EachIsProcessedOnceUnderItsOwnName) {
     drives.Write(u"c:\\Work\\" + c.lower, c.lowerBytes);
     const std::u16string selection =
         c.pattern ? u"c:\\Work\\*.*" : Selection(u"c:\\Work", {c.upper, c.lower});
-    const Outcome out = RunBatch(drives.Fs(), selection, {c.mode, false, {}, nullptr});
+    const BatchOutcome out = RunBatch(drives.Fs(), selection, {c.mode, false, {}, nullptr});
 
     EXPECT_EQ(drives.Read(u"c:\\Work\\" + c.upper), c.upperDone);
     EXPECT_EQ(drives.Read(u"c:\\Work\\" + c.lower), c.lowerDone);
@@ -157,7 +157,7 @@ TEST(CaseTwinsByAnotherName, AreRefusedRatherThanGuessed) {
     TempDrives drives;
     drives.Write(u"c:\\w\\README.TXT", "UPPER\r");
     drives.Write(u"c:\\w\\readme.txt", "lower\r");
-    const Outcome out = RunBatch(drives.Fs(), u"c:\\w\\Readme.txt", {});
+    const BatchOutcome out = RunBatch(drives.Fs(), u"c:\\w\\Readme.txt", {});
     EXPECT_EQ(drives.Read(u"c:\\w\\README.TXT"), "UPPER\r");
     EXPECT_EQ(drives.Read(u"c:\\w\\readme.txt"), "lower\r");
     EXPECT_EQ(drives.List(u"c:\\w"), (Strings{"README.TXT", "readme.txt"}));
@@ -177,7 +177,7 @@ TEST(OwnBackupByIdentity, IsRefusedBeforeTheQuestionAndNothingIsLost) {
         } else {
             fs::create_hard_link(drives.Host(u"c:\\w\\a.bak"), drives.Host(u"c:\\w\\a.txt"));
         }
-        const Outcome out =
+        const BatchOutcome out =
             RunBatch(drives.Fs(), u"c:\\w\\a.txt", {2, false, {core::kAnswerYes}, {}});
         EXPECT_EQ(drives.Read(u"c:\\w\\a.bak"), "precious\r");
         EXPECT_EQ(drives.Read(u"c:\\w\\a.txt"), "precious\r");
@@ -234,7 +234,7 @@ TEST_P(SwappedEntry, NeverRedirectsAWrite) {
     if (c.moment == Moment::DuringRewrite) swapping.onFirstWrite = swap;
     if (c.moment == Moment::DuringPutBack) swapping.failFinishes = 1;
 
-    const Outcome out = RunBatch(swapping, u"c:\\w\\doc.txt", {2, false, {}, {}});
+    const BatchOutcome out = RunBatch(swapping, u"c:\\w\\doc.txt", {2, false, {}, {}});
 
     ASSERT_TRUE(swapped);
     EXPECT_EQ(drives.Read(u"d:\\outside.txt"), "outside the drive\r");
@@ -282,7 +282,7 @@ TEST(HeaderTempFileSwapped, TheOtherFileIsNeverNamedAsAHeaderFile) {
         swapped = true;
         RenameOver(drives.Host(u"c:\\intruder"), drives.Host(u"c:\\out\\wp_hed.tmp"));
     };
-    const Outcome out = RunBatch(drives.Fs(), u"d:\\logs\\a.log", batch);
+    const BatchOutcome out = RunBatch(drives.Fs(), u"d:\\logs\\a.log", batch);
     ASSERT_TRUE(swapped);
     EXPECT_EQ(drives.Read(u"d:\\logs\\a.log"), log);
     EXPECT_EQ(drives.List(u"c:\\out"), Strings{"wp_hed.tmp"});
@@ -302,7 +302,7 @@ TEST(LogThatIsTheTempFile, IsRefusedAndKeepsEveryByte) {
             fs::create_hard_link(drives.Host(chosen), drives.Host(u"c:\\logs\\a.log"));
             chosen = u"c:\\logs\\a.log";
         }
-        const Outcome out = RunBatch(drives.Fs(), chosen, {3, false, {}, {}});
+        const BatchOutcome out = RunBatch(drives.Fs(), chosen, {3, false, {}, {}});
         EXPECT_EQ(drives.Read(u"c:\\out\\wp_hed.tmp"), log);
         EXPECT_EQ(drives.List(u"c:\\out"), Strings{"wp_hed.tmp"});
         EXPECT_EQ(out.count, 0);
@@ -339,7 +339,7 @@ TEST(Dates, TheBackupKeepsTheOriginalsTimeAndMode) {
     drives.Write(u"c:\\w\\doc.txt", "a\rb\r");
     MakeOld(drives.Host(u"c:\\w\\doc.txt"), 0640);
     const FileMark before = MarkOf(drives.Host(u"c:\\w\\doc.txt"));
-    const Outcome out = RunBatch(drives.Fs(), u"c:\\w\\doc.txt", {2, true, {}, {}});
+    const BatchOutcome out = RunBatch(drives.Fs(), u"c:\\w\\doc.txt", {2, true, {}, {}});
     EXPECT_EQ(out.count, 1);
     EXPECT_EQ(drives.Read(u"c:\\w\\doc.txt"), "a\r\nb\r\n");
     const FileMark backup = MarkOf(drives.Host(u"c:\\w\\doc.bak"));
@@ -366,7 +366,7 @@ TEST(Dates, AFileWhoseBytesStayTheSameIsNotWritten) {
         drives.Write(u"c:\\w\\doc.txt", c.bytes);
         MakeOld(drives.Host(u"c:\\w\\doc.txt"), 0600);
         const FileMark before = MarkOf(drives.Host(u"c:\\w\\doc.txt"));
-        const Outcome out = RunBatch(drives.Fs(), u"c:\\w\\doc.txt", {c.mode, true, {}, {}});
+        const BatchOutcome out = RunBatch(drives.Fs(), u"c:\\w\\doc.txt", {c.mode, true, {}, {}});
         const FileMark after = MarkOf(drives.Host(u"c:\\w\\doc.txt"));
         EXPECT_EQ(drives.Read(u"c:\\w\\doc.txt"), c.bytes);
         EXPECT_EQ(after.inode, before.inode);
@@ -385,7 +385,7 @@ TEST(OutOfMemoryInAFile, PutsItBackKeepsTheBackupAndTheBatchGoesOn) {
     drives.Write(u"c:\\w\\b.txt", "second\r");
     SwappingFileSystem swapping(drives.Fs());
     swapping.onFirstWrite = [] { throw std::bad_alloc(); };
-    const Outcome out = RunBatch(swapping, Selection(u"c:\\w", {u"a.txt", u"b.txt"}), {});
+    const BatchOutcome out = RunBatch(swapping, Selection(u"c:\\w", {u"a.txt", u"b.txt"}), {});
     EXPECT_EQ(drives.Read(u"c:\\w\\a.txt"), "first\rfile\r");
     EXPECT_EQ(drives.Read(u"c:\\w\\a.bak"), "first\rfile\r");
     EXPECT_EQ(drives.Read(u"c:\\w\\b.txt"), "second\r\n");
@@ -405,7 +405,7 @@ TEST(OutOfMemoryInAFile, BeforeTheBackupLeavesItAlone) {
     swapping.before = [&](const std::string& step, const std::u16string&) {
         if (step == "ReadFromStart" && !std::exchange(thrown, true)) throw std::bad_alloc();
     };
-    const Outcome out =
+    const BatchOutcome out =
         RunBatch(swapping, Selection(u"c:\\w", {u"a.wrd", u"b.wrd"}), {1, false, {}, {}});
     EXPECT_EQ(drives.List(u"c:\\w"), (Strings{"a.wrd", "b.wrd"}));
     EXPECT_EQ(drives.Read(u"c:\\w\\a.wrd"), "@LOCATE(1,2)\r");
@@ -423,7 +423,7 @@ TEST(SeveralFailures, AreAllHandedToTheReport) {
         fs::create_symlink(drives.Host(base + u".bak"), drives.Host(base + u".txt"));
     }
     drives.Write(u"c:\\w\\c.txt", "fine\r");
-    const Outcome out =
+    const BatchOutcome out =
         RunBatch(drives.Fs(), Selection(u"c:\\w", {u"a.txt", u"b.txt", u"c.txt"}), {});
     EXPECT_EQ(out.count, 1);
     ASSERT_EQ(out.failures.size(), 2u);

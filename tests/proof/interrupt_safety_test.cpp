@@ -27,10 +27,10 @@ namespace fs = std::filesystem;
 using proof::Exists;
 using proof::Fixture;
 using proof::LeftBehind;
-using proof::ReadHostFile;
 using proof::Reference;
 using proof::Runner;
 using testing_support::ReadAll;
+using testing_support::ReadHostFile;
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;

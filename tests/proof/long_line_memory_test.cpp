@@ -43,7 +43,8 @@ int RunWithin(rlim_t limit, const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Repeat(std::string_view text, std::size_t size) {
+// `text` over and over, cut at `size` bytes.
+std::string RepeatedTo(std::string_view text, std::size_t size) {
     std::string out;
     out.reserve(size);
     while (out.size() < size) out.append(text.substr(0, size - out.size()));
@@ -62,9 +63,9 @@ TEST(LongLineMemory, LinesLongerThanTheMemoryLimitAreFixedExactly) {
         fs::temp_directory_path() / ("devezar-long-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "w");
-    const std::string value = Repeat("\x82\xa0v", 24 << 20);
-    const std::string second = Repeat("w", 12 << 20);
-    const std::string filler = Repeat("text of a WRD file ", 72 << 20);
+    const std::string value = RepeatedTo("\x82\xa0v", 24 << 20);
+    const std::string second = RepeatedTo("w", 12 << 20);
+    const std::string filler = RepeatedTo("text of a WRD file ", 72 << 20);
     const std::string line1 = "@LOCATE(" + value + ",@LOCATE(1,2))" + filler;
     const std::string line2 = "@locate(" + second + ",5)" + filler + "@locate(3,4)";
     WriteHostFile(root / "w" / "long.wrd", line1 + "\r\n" + line2 + "\r\n");

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <set>
 
 #include "support/host_files.h"
@@ -76,13 +75,6 @@ std::vector<Fixture> FilesOfMode(int mode) {
     };
 }
 
-std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(fs::file_size(path), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
 bool Exists(const fs::path& path) {
     return fs::symlink_status(path).type() != fs::file_type::not_found;
 }
@@ -133,7 +125,8 @@ Reference RunToEnd(const fs::path& root, int mode, const std::vector<Fixture>& f
     ref.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0)
         << "the uninterrupted batch reported a failure";
-    for (const Fixture& f : files) ref.converted.push_back(ReadHostFile(drive / "work" / f.name));
+    for (const Fixture& f : files)
+        ref.converted.push_back(testing_support::ReadHostFile(drive / "work" / f.name));
     return ref;
 }
 

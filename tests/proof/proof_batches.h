@@ -25,8 +25,6 @@ std::vector<Fixture> FilesOfMode(int mode);
 // empty when the batch left nothing else.
 std::string LeftBehind(const std::filesystem::path& dir, const std::vector<Fixture>& files);
 
-// Reads a whole file in one go: every round reads megabytes, also in the sanitizer build.
-std::string ReadHostFile(const std::filesystem::path& path);
 bool Exists(const std::filesystem::path& path);
 
 // Makes `dir` anew with the files, each of mode 0640.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Failures asserted by kind: the error number a call throws, so that a test compares it in one
-// expectation and an unexpected success prints as "nullopt".
+// expectation and an unexpected success prints as "nullopt"; or the whole error, for its texts.
 #include <optional>
 
 #include "platform/errors.h"
@@ -15,6 +15,17 @@ std::optional<platform::ErrorNumber> ErrorOf(F&& call) {
         call();
     } catch (const platform::PlatformError& e) {
         return e.number();
+    }
+    return std::nullopt;
+}
+
+// The whole error the call throws, text and all, or none.
+template <typename F>
+std::optional<platform::PlatformError> FailureOf(F&& call) {
+    try {
+        call();
+    } catch (const platform::PlatformError& e) {
+        return e;
     }
     return std::nullopt;
 }

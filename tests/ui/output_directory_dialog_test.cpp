@@ -358,8 +358,6 @@ TEST_F(OutputDirectoryDialog, ALongPathIsCutInItsMiddleBeforeTheButtons) {
         << "the path is cut shorter than its room";
 }
 
-}  // namespace
-
 // Keyboard users see where they are: while the directory list has the focus, its highlighted
 // entry is outlined in the colour of highlighted text, which stands out on the highlight (the
 // style's own mark is a shade of the highlight itself), also when no key has moved the focus yet,
@@ -391,3 +389,5 @@ TEST_F(OutputDirectoryDialog, TheDirectoryListShowsWhenItHasTheFocus) {
     d.Drive1.widget()->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(outlinedPixels(), 0);
 }
+
+}  // namespace
