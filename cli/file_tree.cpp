@@ -2,11 +2,13 @@
 #include "cli/file_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -72,10 +74,19 @@ bool RealPath(const std::string& path, std::string& real, int& err) {
     return true;
 }
 
-// One directory met in the walk, with its path below the PATH argument that led to it.
+// One directory met in the walk, with its path below the PATH argument that led to it, and the
+// device it is on.
 struct PendingDirectory {
     std::string host;
     std::string relative;
+    dev_t dev = 0;
+};
+
+// An entry of a directory's listing, with what the listing tells of it.
+struct ListedEntry {
+    std::string name;
+    unsigned char type = DT_UNKNOWN;
+    ino_t ino = 0;
 };
 
 class Walk {
@@ -127,7 +138,7 @@ class Walk {
     // Depth first with a stack of its own: an archive nested deeper than the call stack allows
     // is still walked.
     void Tree(const std::string& root, const struct stat& rootStat) {
-        std::vector<PendingDirectory> pending{{root, {}}};
+        std::vector<PendingDirectory> pending{{root, {}, rootStat.st_dev}};
         directories_.insert({rootStat.st_dev, rootStat.st_ino});
         while (!pending.empty()) {
             const PendingDirectory dir = std::move(pending.back());
@@ -139,9 +150,10 @@ class Walk {
         }
     }
 
-    // The names of one directory in byte order, or none after reporting why it cannot be read.
-    std::vector<std::string> Names(const std::string& dir) {
-        std::vector<std::string> names;
+    // The entries of one directory in byte order of their names, or none after reporting why it
+    // cannot be read.
+    std::vector<ListedEntry> Names(const std::string& dir) {
+        std::vector<ListedEntry> names;
         const std::unique_ptr<DIR, DirCloser> stream(::opendir(dir.c_str()));
         if (!stream) {
             entries_.push_back(ProblemOf(errno, dir));
@@ -149,15 +161,17 @@ class Walk {
         }
         errno = 0;
         while (const dirent* entry = ::readdir(stream.get())) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back({std::move(name), entry->d_type, entry->d_ino});
             errno = 0;
         }
         if (errno != 0) {
             entries_.push_back(ProblemOf(errno, dir));
             return {};
         }
-        std::sort(names.begin(), names.end());
+        std::sort(names.begin(), names.end(),
+                  [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
         return names;
     }
 
@@ -165,15 +179,18 @@ class Walk {
     // that were not met before.
     std::vector<PendingDirectory> Directory(const PendingDirectory& dir) {
         std::vector<PendingDirectory> subdirectories;
-        for (const std::string& name : Names(dir.host)) {
+        const std::vector<ListedEntry> listing = Names(dir.host);
+        // A directory that may be listed but not searched lists names that cannot be looked at.
+        const bool searchable =
+            !listing.empty() && ::faccessat(AT_FDCWD, dir.host.c_str(), X_OK, AT_EACCESS) == 0;
+        for (const ListedEntry& listed : listing) {
+            const std::string& name = listed.name;
             PendingDirectory entry{Join(dir.host, name),
                                    dir.relative.empty() ? name : dir.relative + "/" + name};
             if (IsExcluded(entry.relative)) continue;
             struct stat st {};
-            if (::lstat(entry.host.c_str(), &st) != 0) {
-                if (errno != ENOENT) entries_.push_back(ProblemOf(errno, entry.host));
-                continue;  // else gone since the listing
-            }
+            if (!StatusOf(listed, dir, searchable, entry.host, st)) continue;
+            entry.dev = st.st_dev;
             if (const auto passedOver = PassedOver(name, entry.host, st)) {
                 if (*passedOver != EntryReason::None) Problem(entry.host, *passedOver);
                 continue;
@@ -190,6 +207,27 @@ class Walk {
             }
         }
         return subdirectories;
+    }
+
+    // What the walk needs of an entry: its kind, and its identity for a file, which only keeps a
+    // file of several hard links from being taken twice. A plain file's listing tells both (its
+    // device is its directory's; a file mounted over an entry keeps the identity of the one
+    // beneath), so it is not looked up again: the batch looks at every file anyway. Any other
+    // entry, one whose listing does not say what it is, and one that a lookup would refuse (in a
+    // directory that cannot be searched, or at a path too long for the host) is looked up. False,
+    // after reporting why, when it cannot be looked at; false too when it has gone since the
+    // listing.
+    bool StatusOf(const ListedEntry& listed, const PendingDirectory& dir, bool searchable,
+                  const std::string& host, struct stat& st) {
+        if (listed.type == DT_REG && searchable && host.size() < PATH_MAX) {
+            st.st_mode = S_IFREG;
+            st.st_dev = dir.dev;
+            st.st_ino = listed.ino;
+            return true;
+        }
+        if (::lstat(host.c_str(), &st) == 0) return true;
+        if (errno != ENOENT) entries_.push_back(ProblemOf(errno, host));
+        return false;
     }
 
     // A link or hidden entry is passed over: with its line (the reason) where it would have been

@@ -24,10 +24,10 @@ struct stat StatOf(int fd) {
 // Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
 // Reading the source changes neither its size nor its change time, so its status from before the
 // copy is what the copy leaves of it.
-void FillCopy(int source, HostCopy& copy, CopySync sync) {
+void FillCopy(int source, const struct stat* sourceStatus, HostCopy& copy, CopySync sync) {
     const int out = copy.fd.Get();
-    copy.original = StatOf(source);
-    CopyFromStart(source, out);
+    copy.original = sourceStatus != nullptr ? *sourceStatus : StatOf(source);
+    copy.bytes = CopyFromStart(source, out);
     copy.notCopied = CopyAccess(source, out, copy.original);
     // The original platform's copy kept the modification time; here it is data too.
     const struct timespec times[2] = {copy.original.st_atim, copy.original.st_mtim};
@@ -39,7 +39,7 @@ void FillCopy(int source, HostCopy& copy, CopySync sync) {
 }  // namespace
 
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index, CopySync sync,
-                       bool listingChecked) {
+                       bool listingChecked, const struct stat* sourceStatus) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
     if (!listingChecked) index.BeforeChange(target.parent);
@@ -49,7 +49,7 @@ HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& i
         ::open(target.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!copy.fd.IsOpen()) ThrowHostErrno(errno);
     try {
-        FillCopy(source, copy, sync);
+        FillCopy(source, sourceStatus, copy, sync);
         // A name that a crash could take away again would be a backup in name only.
         if (sync == CopySync::Now) FsyncDirectory(target.parent);
     } catch (...) {

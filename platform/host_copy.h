@@ -12,6 +12,7 @@ namespace platform {
 struct HostCopy {
     UniqueFd fd;  // the copy, open for reading and writing
     AccessShortfall notCopied;
+    std::uint64_t bytes = 0;  // how many the copy holds
     struct stat original {};  // the source as it was copied from
     struct stat copy {};      // the copy as it was left complete
 };
@@ -26,8 +27,12 @@ enum class CopySync {
 // storage (unless `sync` leaves that to later). Any entry at `target`, a dangling link too, makes
 // it fail with FileExists; on any failure the partial copy is removed. Throws PlatformError or
 // HostErrno. `listingChecked`: the lookup of `target` has just checked the directory's kept
-// listing (DirectoryIndex::BeforeChange).
+// listing (DirectoryIndex::BeforeChange). `sourceStatus`: the source's status as the caller knows
+// it to be still, or none to have it taken now. Whatever another program changes from then on
+// (the copy's original status becomes the source's change mark) is found by the change checks
+// that come before every write.
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
-                       CopySync sync = CopySync::Now, bool listingChecked = false);
+                       CopySync sync = CopySync::Now, bool listingChecked = false,
+                       const struct stat* sourceStatus = nullptr);
 
 }  // namespace platform

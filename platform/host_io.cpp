@@ -112,7 +112,7 @@ std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offs
     }
 }
 
-void CopyFromStart(int in, int out) {
+std::uint64_t CopyFromStart(int in, int out) {
     constexpr std::size_t kChunk = std::size_t{1} << 30;
     // An offset of the copy's own, so that whatever read the descriptor before, or shares its
     // position, neither moves the start nor is moved.
@@ -120,7 +120,7 @@ void CopyFromStart(int in, int out) {
     bool inKernel = true;
     while (inKernel) {
         const ssize_t copied = ::copy_file_range(in, &offset, out, nullptr, kChunk, 0);
-        if (copied == 0) return;
+        if (copied == 0) return static_cast<std::uint64_t>(offset);
         if (copied > 0) continue;
         if (errno == EINTR) continue;
         // Kernels and file systems that cannot copy in place (across devices, special file
@@ -136,7 +136,7 @@ void CopyFromStart(int in, int out) {
     for (;;) {
         const std::size_t got =
             PreadSome(in, buffer.data(), buffer.size(), static_cast<std::uint64_t>(offset));
-        if (got == 0) return;
+        if (got == 0) return static_cast<std::uint64_t>(offset);
         WriteAll(out, buffer.data(), got);
         offset += static_cast<off_t>(got);
     }

@@ -57,8 +57,8 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size);
 // The same at `offset`, leaving the descriptor's position as it is.
 std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset);
 // Copies all of `in`, from its first byte whatever its position (which stays as it is), into
-// `out` at out's position.
-void CopyFromStart(int in, int out);
+// `out` at out's position. Returns how many bytes it copied.
+std::uint64_t CopyFromStart(int in, int out);
 
 // Renames without ever replacing an existing entry. File systems that lack the exclusive rename
 // get RenameByLink, which a test can also call directly.

@@ -199,8 +199,10 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
+        seenAtName_.reset();
         return Guarded(path_, [&] {
-            return MakeSharedHostInput(fd_, path_, static_cast<std::uint64_t>(opened_.st_size));
+            return MakeSharedHostInput(fd_, path_, static_cast<std::uint64_t>(opened_.st_size),
+                                       copiedBytes_);
         });
     }
 
@@ -213,6 +215,7 @@ class HostOpenedFile : public OpenedFile {
     }
 
     void Sync() override {
+        seenAtName_.reset();
         Guarded(path_, [&] { FsyncOrThrow(fd_->Get()); });
     }
 
@@ -221,6 +224,7 @@ class HostOpenedFile : public OpenedFile {
     }
 
     void SyncFileSystem() override {
+        seenAtName_.reset();
         Guarded(path_, [&] {
             if (::syncfs(fd_->Get()) != 0) ThrowHostErrno(errno);
         });
@@ -236,6 +240,9 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
+        copiedBytes_.reset();
+        seenAtName_.reset();
+        unchangedSinceOpened_ = false;
         const ResolvedPath resolved = table_.Resolve(path_);
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
             UniqueFd ownWriter;
@@ -263,19 +270,28 @@ class HostOpenedFile : public OpenedFile {
         }
         fs_.ReplaceFile(path_, original.Path());
         path_ = original.Path();
+        copiedBytes_.reset();
+        seenAtName_.reset();
+        unchangedSinceOpened_ = false;
     }
 
     // One lookup serves both the check that the name still leads here and the deletion.
     void Delete() override {
+        seenAtName_.reset();
         table_.ForgetRecent();
         const ResolvedPath resolved = table_.Resolve(path_);
         if (!LeadsHere(resolved)) throw PlatformError(ErrorNumber::PathFileAccess, path_);
         Guarded(path_, [&] { DeleteEntry(table_, resolved); });
     }
 
+    // The lookup that has just found this file at its name (IsSameFileAs, with no other step of
+    // this file between, as in the check that ends a rewrite) saw its status as an fstat would see
+    // it now, unless this program has changed the file since: that status serves.
     bool ChangedMeanwhile() override {
-        return watch_->changed ||
-               Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_->mark); });
+        if (watch_->changed) return true;
+        std::optional<SeenAtName> seen = std::exchange(seenAtName_, std::nullopt);
+        if (seen && seen->ownMark == watch_->mark) return !(seen->mark == watch_->mark);
+        return Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_->mark); });
     }
 
     int WriteAccess() const override { return writable_ ? 0 : WriteAccessOfOpenFile(fd_->Get()); }
@@ -288,17 +304,24 @@ class HostOpenedFile : public OpenedFile {
     // The lookup of `to` just made (the rules' own, of whether an older backup is there) serves
     // when it found nothing there: the exclusive create fails on anything that appeared since.
     std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {
+        seenAtName_.reset();
         bool recalled = false;
         const ResolvedPath target = table_.Take(to, DriveTable::Recalled::Absent, &recalled);
         // A name with a letter that was not found as spelled was matched ignoring case in the
         // directory's kept listing, which that lookup checked against the directory just now.
         const bool listingChecked = recalled && HasAsciiLetter(target.name);
+        // A file this program has not changed since it opened it is as its opening saw it, or
+        // another program changed it since, which the check before the first write finds.
+        const bool asOpened = unchangedSinceOpened_ && watch_->mark == MarkOf(opened_);
         return Guarded(to, [&] {
-            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked);
+            HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked,
+                                          asOpened ? &opened_ : nullptr);
             table_.KeepCreated(target);
             watch_->mark = MarkOf(copy.original);
-            return std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd), copy.copy,
-                                                    copy.notCopied);
+            auto made = std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
+                                                         copy.copy, copy.notCopied);
+            made->copiedBytes_ = copy.bytes;
+            return made;
         });
     }
 
@@ -315,7 +338,9 @@ class HostOpenedFile : public OpenedFile {
                 if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
                 ThrowHostErrno(errno);
             }
-            return SameFile(there, opened_);
+            const bool same = SameFile(there, opened_);
+            if (same) seenAtName_ = SeenAtName{MarkOf(there), watch_->mark};
+            return same;
         });
     }
 
@@ -333,6 +358,19 @@ class HostOpenedFile : public OpenedFile {
     struct stat opened_;  // as the file was when it was opened: its identity, old modification time
     std::shared_ptr<ChangeWatch> watch_;  // the file as this program's last step left it
     AccessShortfall notCopied_;
+    // A copy this program made holds the bytes it copied and no more, whatever another program
+    // may add to it: its readings end there without a read that finds the end. Forgotten once the
+    // copy is written or takes the original's place.
+    std::optional<std::uint64_t> copiedBytes_;
+    // The file's mark as the last lookup that found it at its name saw it, and this program's
+    // own mark at that moment; every other step of the file forgets it.
+    struct SeenAtName {
+        ChangeMark mark;
+        ChangeMark ownMark;
+    };
+    std::optional<SeenAtName> seenAtName_;
+    // No step of this program has written or renamed the file since it was opened.
+    bool unchangedSinceOpened_ = true;
 };
 
 }  // namespace

@@ -19,11 +19,12 @@ constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 class HostInputFile : public InputFile {
   public:
     HostInputFile(std::shared_ptr<const UniqueFd> fd, std::u16string shownPath, ReadFrom from,
-                  std::size_t chunk = kReadChunk)
+                  std::size_t chunk = kReadChunk, std::optional<std::uint64_t> end = std::nullopt)
         : fd_(std::move(fd)),
           shownPath_(std::move(shownPath)),
           positioned_(from == ReadFrom::Start),
-          chunk_(chunk) {
+          chunk_(chunk),
+          end_(end) {
         if (chunk_ == kReadChunk) (void)::posix_fadvise(fd_->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 
@@ -54,6 +55,10 @@ class HostInputFile : public InputFile {
   private:
     std::size_t ReadOnce(char* buffer, std::size_t size) {
         if (!positioned_) return ReadSome(fd_->Get(), buffer, size);
+        if (end_) {
+            if (offset_ >= *end_) return 0;
+            size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *end_ - offset_));
+        }
         const std::size_t got = PreadSome(fd_->Get(), buffer, size, offset_);
         offset_ += got;
         return got;
@@ -62,10 +67,11 @@ class HostInputFile : public InputFile {
     std::shared_ptr<const UniqueFd> fd_;
     std::u16string shownPath_;
     bool positioned_;
-    std::size_t chunk_;              // the size of one read
-    std::uint64_t offset_ = 0;       // of the next positioned read
-    std::unique_ptr<char[]> block_;  // chunk_ bytes, once a read smaller than a chunk comes
-    std::size_t buffered_ = 0;       // bytes of block_ the last chunk read filled
+    std::size_t chunk_;                 // the size of one read
+    std::optional<std::uint64_t> end_;  // where positioned reads end, when it is known
+    std::uint64_t offset_ = 0;          // of the next positioned read
+    std::unique_ptr<char[]> block_;     // chunk_ bytes, once a read smaller than a chunk comes
+    std::size_t buffered_ = 0;          // bytes of block_ the last chunk read filled
     std::size_t next_ = 0;
     int failedErr_ = 0;  // the errno of the first failure
 };
@@ -123,14 +129,15 @@ std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath, 
 }
 
 std::unique_ptr<InputFile> MakeSharedHostInput(std::shared_ptr<const UniqueFd> fd,
-                                               std::u16string shownPath, std::uint64_t sizeHint) {
+                                               std::u16string shownPath, std::uint64_t sizeHint,
+                                               std::optional<std::uint64_t> end) {
     // One more byte than the file had, so that its end is found by the second read.
     constexpr std::size_t kSmallest = 4096;
     const std::size_t chunk = sizeHint >= kReadChunk
                                   ? kReadChunk
                                   : std::max(kSmallest, static_cast<std::size_t>(sizeHint) + 1);
     return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath), ReadFrom::Start,
-                                           chunk);
+                                           chunk, end);
 }
 
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath) {

@@ -4,6 +4,7 @@
 // are PlatformErrors that name the drive-letter path the file was opened by.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -19,9 +20,11 @@ std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath,
 // Reads from the start with positioned reads on a descriptor that an opened file holds and shares,
 // so that each reading costs no descriptor of its own. `sizeHint` is the file's size as last seen:
 // a small file gets a buffer of about its size, and the kernel is told of sequential reading only
-// for a file larger than one read.
+// for a file larger than one read. With `end`, the reading ends there without asking the file: a
+// copy this program made holds exactly the bytes it copied.
 std::unique_ptr<InputFile> MakeSharedHostInput(std::shared_ptr<const UniqueFd> fd,
-                                               std::u16string shownPath, std::uint64_t sizeHint);
+                                               std::u16string shownPath, std::uint64_t sizeHint,
+                                               std::optional<std::uint64_t> end = std::nullopt);
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath);
 
 }  // namespace platform

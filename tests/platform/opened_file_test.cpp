@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,13 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 void MakeOld(const fs::path& p) {
     const struct timespec times[2] = {{1000000000, 0}, {1000000000, 987654321}};
     ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+// Another program appending to the file.
+void AppendHost(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::app);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << p;
 }
 
 void WriteAll(platform::OutputFile& out, const std::string& bytes) {
@@ -87,6 +95,49 @@ TEST(OpenedFile, CopiesFromTheStartWhateverWasReadOrWrittenBefore) {
     EXPECT_EQ(drives.Read(u"c:\\a.bak"), content);
     EXPECT_EQ(drives.Read(u"c:\\a.txt"), content);
     EXPECT_EQ(ReadAll(*again->ReadFromStart()), content);
+    // The rename changed the file's status: the rewrite that follows the new backup must not take
+    // that for another program's write.
+    WriteAll(*backup->RewriteInPlace(false), "rewritten\r");
+    EXPECT_EQ(drives.Read(u"c:\\a.txt"), "rewritten\r");
+}
+
+// A copy is read as it was made, whatever another program adds to it; once this program writes
+// it, or it takes the original's place, it is read to its end again.
+TEST(OpenedFile, ACopyIsReadAsMadeUntilThisProgramChangesIt) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "content\r");
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    const auto copy = file->CopyTo(u"c:\\a.bak");
+    AppendHost(drives.Host(u"c:\\a.bak"), "added\r");
+    EXPECT_EQ(ReadAll(*copy->ReadFromStart()), "content\r");
+
+    const auto written = file->CopyTo(u"c:\\b.bak");
+    WriteAll(*written->RewriteInPlace(false), "content, longer now\r");
+    EXPECT_EQ(ReadAll(*written->ReadFromStart()), "content, longer now\r");
+
+    const auto putBack = file->CopyTo(u"c:\\c.bak");
+    putBack->ReplaceOriginal(*file);
+    AppendHost(drives.Host(u"c:\\a.txt"), "added\r");
+    EXPECT_EQ(ReadAll(*putBack->ReadFromStart()), "content\radded\r");
+}
+
+// The check that ends a rewrite asks whether anyone else wrote the file since this program's last
+// step; a lookup at its name answers that only until the file's next step.
+TEST(OpenedFile, FindsAnotherWriterAfterALookupOfItsName) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "content\r");
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    ASSERT_TRUE(file->IsSameFileAs(u"c:\\a.txt"));
+    EXPECT_FALSE(file->ChangedMeanwhile());
+
+    WriteAll(*file->RewriteInPlace(false), "content, rewritten\r");
+    ASSERT_TRUE(file->IsSameFileAs(u"c:\\a.txt"));
+    EXPECT_FALSE(file->ChangedMeanwhile()) << "this program's own write";
+
+    ASSERT_TRUE(file->IsSameFileAs(u"c:\\a.txt"));
+    AppendHost(drives.Host(u"c:\\a.txt"), "added\r");
+    (void)file->ReadFromStart();
+    EXPECT_TRUE(file->ChangedMeanwhile()) << "another program's write after the lookup";
 }
 
 // Readings of one opened file share its descriptor: each reads from the start on its own, the
