@@ -32,8 +32,10 @@ void MakeSureLeaseBreaksAreRecorded() {
 Lease TakeLease(int fd, int type) {
     // A break recorded for an earlier file of this descriptor's number says nothing about it.
     ForgetLeaseBreakOn(fd);
-    if (::fcntl(fd, F_SETSIG, SIGIO) != 0) return Lease::NotTaken;
-    if (::fcntl(fd, F_SETLEASE, type) == 0) return Lease::Held;
+    if (::fcntl(fd, F_SETLEASE, type) == 0) {
+        if (type == F_WRLCK) NoteWriteLeaseTaken(fd);
+        return Lease::Held;
+    }
     // EAGAIN: another descriptor of the file is open (for a read lease: one that may write).
     // EACCES: not the file's owner and no right to leases; EINVAL: no leases on this file system.
     return errno == EAGAIN || errno == EBUSY ? Lease::OpenElsewhere : Lease::NotTaken;

@@ -45,11 +45,18 @@ extern "C" void OnInterrupt(int signal) {
     errno = savedErrno;
 }
 
-// One bit per descriptor below kRecordedDescriptors: the leases whose break was signalled.
-constexpr int kRecordedDescriptors = 4096;
-std::atomic<std::uint64_t> brokenLeases[kRecordedDescriptors / 64];
+// How many lease breaks were signalled. The signal does not say whose lease it was (naming the
+// descriptor would take a call per lease, F_SETSIG), so a descriptor asks the kernel about its
+// own lease, and only after a break came that it has not asked about yet.
+std::atomic<std::uint64_t> leaseBreaks{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
-              "the descriptors are recorded by a signal handler");
+              "the breaks are counted by a signal handler");
+// Per descriptor below kRecordedDescriptors: 0 when no write lease is noted for it, else 1 + the
+// count of breaks when its lease was found whole last (taken, or asked about).
+constexpr int kRecordedDescriptors = 4096;
+std::atomic<std::uint64_t> leaseWholeAt[kRecordedDescriptors];
+// One bit per descriptor: the leases found broken, which stay so.
+std::atomic<std::uint64_t> brokenLeases[kRecordedDescriptors / 64];
 
 bool Recorded(int fd) {
     return fd >= 0 && fd < kRecordedDescriptors;
@@ -59,11 +66,9 @@ std::uint64_t BitOf(int fd) {
     return std::uint64_t{1} << (static_cast<unsigned>(fd) % 64U);
 }
 
-// The lease's descriptor comes with the signal, since F_SETSIG named it (platform/file_lease.cpp).
-extern "C" void OnLeaseBreak(int /*signal*/, siginfo_t* info, void* /*context*/) {
+extern "C" void OnLeaseBreak(int /*signal*/, siginfo_t* /*info*/, void* /*context*/) {
+    leaseBreaks.fetch_add(1, std::memory_order_relaxed);
     interrupt_record::word.fetch_or(interrupt_record::kLeaseBroken, std::memory_order_relaxed);
-    const int fd = info != nullptr ? info->si_fd : -1;
-    if (Recorded(fd)) brokenLeases[fd / 64].fetch_or(BitOf(fd), std::memory_order_relaxed);
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -111,18 +116,40 @@ void ForgetLeaseBreak() {
     interrupt_record::word.fetch_and(~interrupt_record::kLeaseBroken, std::memory_order_relaxed);
 }
 
+// A lease whose break is pending reads as the type it is to be left with (F_RDLCK or F_UNLCK),
+// and as F_UNLCK once the kernel has taken it away: anything but F_WRLCK is a break.
 bool LeaseBrokenOn(int fd) {
     if (!Recorded(fd)) return LeaseBroken();
-    return (brokenLeases[fd / 64].load(std::memory_order_relaxed) & BitOf(fd)) != 0;
+    if ((brokenLeases[fd / 64].load(std::memory_order_relaxed) & BitOf(fd)) != 0) return true;
+    const std::uint64_t wholeAt = leaseWholeAt[fd].load(std::memory_order_relaxed);
+    if (wholeAt == 0) return false;
+    // Read before the question, so that a break signalled while it is asked is asked about again.
+    const std::uint64_t breaks = leaseBreaks.load(std::memory_order_relaxed);
+    if (wholeAt == breaks + 1) return false;
+    if (::fcntl(fd, F_GETLEASE) == F_WRLCK) {
+        leaseWholeAt[fd].store(breaks + 1, std::memory_order_relaxed);
+        return false;
+    }
+    brokenLeases[fd / 64].fetch_or(BitOf(fd), std::memory_order_relaxed);
+    return true;
 }
 
 void ForgetLeaseBreakOn(int fd) {
-    if (Recorded(fd)) brokenLeases[fd / 64].fetch_and(~BitOf(fd), std::memory_order_relaxed);
+    if (!Recorded(fd)) return;
+    brokenLeases[fd / 64].fetch_and(~BitOf(fd), std::memory_order_relaxed);
+    leaseWholeAt[fd].store(0, std::memory_order_relaxed);
+}
+
+void NoteWriteLeaseTaken(int fd) {
+    if (!Recorded(fd)) return;
+    leaseWholeAt[fd].store(leaseBreaks.load(std::memory_order_relaxed) + 1,
+                           std::memory_order_relaxed);
 }
 
 void ForgetInterrupts() {
     interrupt_record::word.store(0, std::memory_order_relaxed);
     for (std::atomic<std::uint64_t>& word : brokenLeases) word.store(0, std::memory_order_relaxed);
+    for (std::atomic<std::uint64_t>& at : leaseWholeAt) at.store(0, std::memory_order_relaxed);
 }
 
 void EndBySignal(int signal) {

@@ -31,12 +31,15 @@ inline bool LeaseBroken() {
             interrupt_record::kLeaseBroken) != 0;
 }
 
-// Whether the lease held through descriptor `fd` was broken since ForgetLeaseBreakOn(fd): for a
-// process that holds several leases at once, which of them another program wants. A descriptor
-// too high for the record answers as LeaseBroken() does.
+// Whether the write lease taken through descriptor `fd` (NoteWriteLeaseTaken) was broken since:
+// for a process that holds several leases at once, which of them another program wants. False for
+// a descriptor without a noted lease. A descriptor too high for the record answers as
+// LeaseBroken() does. Costs a call only after a break was signalled that `fd` has not asked about.
 bool LeaseBrokenOn(int fd);
-// Forgets a break recorded for `fd`: before a lease is taken through a descriptor of that number.
+// Forgets what was noted for `fd`: before a lease is taken through a descriptor of that number.
 void ForgetLeaseBreakOn(int fd);
+// Notes that `fd` holds a write lease from now on.
+void NoteWriteLeaseTaken(int fd);
 
 // Records SIGINT, SIGTERM and SIGHUP from now on, instead of ending the process at once. System
 // calls that a signal interrupts are restarted.
