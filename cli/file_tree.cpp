@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,16 +181,18 @@ class Walk {
     std::vector<PendingDirectory> Directory(const PendingDirectory& dir) {
         std::vector<PendingDirectory> subdirectories;
         const std::vector<ListedEntry> listing = Names(dir.host);
-        // A directory that may be listed but not searched lists names that cannot be looked at.
-        const bool searchable =
-            !listing.empty() && ::faccessat(AT_FDCWD, dir.host.c_str(), X_OK, AT_EACCESS) == 0;
+        // The listing serves for a plain file where it numbers files as their status does, and
+        // where the directory may be searched: one that may be listed but not searched lists
+        // names that cannot be looked at.
+        const bool listingServes = !listing.empty() && ListingTellsIdentity(dir.host) &&
+                                   ::faccessat(AT_FDCWD, dir.host.c_str(), X_OK, AT_EACCESS) == 0;
         for (const ListedEntry& listed : listing) {
             const std::string& name = listed.name;
             PendingDirectory entry{Join(dir.host, name),
                                    dir.relative.empty() ? name : dir.relative + "/" + name};
             if (IsExcluded(entry.relative)) continue;
             struct stat st {};
-            if (!StatusOf(listed, dir, searchable, entry.host, st)) continue;
+            if (!StatusOf(listed, dir, listingServes, entry.host, st)) continue;
             entry.dev = st.st_dev;
             if (const auto passedOver = PassedOver(name, entry.host, st)) {
                 if (*passedOver != EntryReason::None) Problem(entry.host, *passedOver);
@@ -209,17 +212,34 @@ class Walk {
         return subdirectories;
     }
 
+    // Whether the inode numbers of the listing of `dir` are those its files' status gives: on
+    // the local file systems named here, yes; a union or network file system may number a listing
+    // otherwise, and two files of different layers could then look like one.
+    static bool ListingTellsIdentity(const std::string& dir) {
+        struct statfs info {};
+        if (::statfs(dir.c_str(), &info) != 0) return false;
+        switch (static_cast<unsigned long>(info.f_type)) {
+            case 0xEF53UL:      // ext2, ext3, ext4
+            case 0x58465342UL:  // xfs
+            case 0x01021994UL:  // tmpfs
+            case 0x9123683EUL:  // btrfs
+                return true;
+            default:
+                return false;
+        }
+    }
+
     // What the walk needs of an entry: its kind, and its identity for a file, which only keeps a
     // file of several hard links from being taken twice. A plain file's listing tells both (its
     // device is its directory's; a file mounted over an entry keeps the identity of the one
     // beneath), so it is not looked up again: the batch looks at every file anyway. Any other
-    // entry, one whose listing does not say what it is, and one that a lookup would refuse (in a
-    // directory that cannot be searched, or at a path too long for the host) is looked up. False,
+    // entry, one whose listing does not say what it is or does not serve (`listingServes`), and
+    // one at a path too long for the host, which a lookup refuses, is looked up. False,
     // after reporting why, when it cannot be looked at; false too when it has gone since the
     // listing.
-    bool StatusOf(const ListedEntry& listed, const PendingDirectory& dir, bool searchable,
+    bool StatusOf(const ListedEntry& listed, const PendingDirectory& dir, bool listingServes,
                   const std::string& host, struct stat& st) {
-        if (listed.type == DT_REG && searchable && host.size() < PATH_MAX) {
+        if (listed.type == DT_REG && listingServes && host.size() < PATH_MAX) {
             st.st_mode = S_IFREG;
             st.st_dev = dir.dev;
             st.st_ino = listed.ino;
