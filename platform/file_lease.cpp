@@ -32,8 +32,9 @@ void MakeSureLeaseBreaksAreRecorded() {
 Lease TakeLease(int fd, int type) {
     // A break recorded for an earlier file of this descriptor's number says nothing about it.
     ForgetLeaseBreakOn(fd);
+    const std::uint64_t breaksBefore = LeaseBreakCount();
     if (::fcntl(fd, F_SETLEASE, type) == 0) {
-        if (type == F_WRLCK) NoteWriteLeaseTaken(fd);
+        if (type == F_WRLCK) NoteWriteLeaseTaken(fd, breaksBefore);
         return Lease::Held;
     }
     // EAGAIN: another descriptor of the file is open (for a read lease: one that may write).

@@ -140,10 +140,13 @@ void ForgetLeaseBreakOn(int fd) {
     leaseWholeAt[fd].store(0, std::memory_order_relaxed);
 }
 
-void NoteWriteLeaseTaken(int fd) {
+std::uint64_t LeaseBreakCount() {
+    return leaseBreaks.load(std::memory_order_relaxed);
+}
+
+void NoteWriteLeaseTaken(int fd, std::uint64_t breaksBefore) {
     if (!Recorded(fd)) return;
-    leaseWholeAt[fd].store(leaseBreaks.load(std::memory_order_relaxed) + 1,
-                           std::memory_order_relaxed);
+    leaseWholeAt[fd].store(breaksBefore + 1, std::memory_order_relaxed);
 }
 
 void ForgetInterrupts() {

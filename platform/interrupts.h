@@ -4,12 +4,13 @@
 // rewritten.
 //
 // A handler only records: the first of SIGINT, SIGTERM, SIGHUP or SIGPIPE that arrives is kept,
-// and a lease break (SIGIO) sets a mark of its own. The engine looks at the record at its safe
-// points (between the pieces of a rewrite, between files), where stopping leaves every file whole;
-// a front end reads it once the batch has stopped, tells the user, and then ends by the same signal
-// as the default action would have. Checking the record is one relaxed atomic load, cheap enough
-// for every piece a rewrite writes.
+// and a lease break (SIGIO) sets a mark of its own and is counted. The engine looks at the record
+// at its safe points (between the pieces of a rewrite, between files), where stopping leaves every
+// file whole; a front end reads it once the batch has stopped, tells the user, and then ends by the
+// same signal as the default action would have. Checking the record is one relaxed atomic load,
+// cheap enough for every piece a rewrite writes.
 #include <atomic>
+#include <cstdint>
 
 namespace platform {
 
@@ -38,8 +39,11 @@ inline bool LeaseBroken() {
 bool LeaseBrokenOn(int fd);
 // Forgets what was noted for `fd`: before a lease is taken through a descriptor of that number.
 void ForgetLeaseBreakOn(int fd);
-// Notes that `fd` holds a write lease from now on.
-void NoteWriteLeaseTaken(int fd);
+// How many lease breaks were signalled so far.
+std::uint64_t LeaseBreakCount();
+// Notes that `fd` holds a write lease from now on. `breaksBefore` is LeaseBreakCount() from before
+// the lease was taken: a break signalled while it was taken is then asked about too.
+void NoteWriteLeaseTaken(int fd, std::uint64_t breaksBefore);
 
 // Records SIGINT, SIGTERM and SIGHUP from now on, instead of ending the process at once. System
 // calls that a signal interrupts are restarted.
