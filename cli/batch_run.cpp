@@ -164,6 +164,8 @@ class ReportedBatch : public core::FileListObserver {
           indices_(indices) {}
 
     void BeforeFile(std::size_t index) override {
+        // The lines of the files reported since the last one began: a group's, which has ended.
+        report_.SendLines();
         const Target& target = targets_[indices_[index]];
         progress_.Show(index, indices_.size(), target.host);
         ReportBatchFailure();
@@ -360,7 +362,9 @@ int RunBatch(const Options& given, platform::FileSystem& host, const Terminal& t
         // asked between two files here, and a sync of each file would cost more than its
         // conversion. Header files are synced together by their output directory already.
         if (!options.dryRun && options.mode != Mode::Headers) {
+            report.HoldLines();
             core::GroupedFileListBatch(ctx, paths, run, GroupLimitsOfProcess());
+            report.SendLines();
         } else {
             core::FileListBatch(ctx, paths, run);
         }

@@ -192,6 +192,16 @@ void Report::Print(const FileLine& line) {
         std::fprintf(out_, "%s\t%s\t%s\n", StatusName(line.status), Escaped(line.host).c_str(),
                      Escaped(line.detail).c_str());
     }
+    if (holding_) {
+        waiting_ = true;
+    } else {
+        Flush();
+    }
+}
+
+void Report::SendLines() {
+    if (!waiting_) return;
+    waiting_ = false;
     Flush();
 }
 

@@ -52,9 +52,16 @@ class Report {
         : out_(out), quiet_(quiet), json_(json), progress_(progress) {}
 
     // Each line is flushed as it is written, so a reader at the other end of a pipe has every
-    // finished file's line at once. A write that fails because the reader has gone (EPIPE) is
-    // recorded as SIGPIPE, which stops the batch, and nothing more is written.
+    // finished file's line at once (while lines are held: with the next SendLines). A write that
+    // fails because the reader has gone (EPIPE) is recorded as SIGPIPE, which stops the batch,
+    // and nothing more is written.
     void Line(const FileLine& line);
+    // From now on the lines wait in the stream's buffer until SendLines: a grouped batch reports
+    // the files of a group one after the other once the group is durable, and one write then
+    // carries all their lines rather than one write each.
+    void HoldLines() { holding_ = true; }
+    // Writes the lines that wait, at once.
+    void SendLines();
     // Lines of the file at `host` name it `shown` instead (the standard input's copy as "-").
     void ShowAs(std::string host, std::string shown) {
         hiddenHost_ = std::move(host);
@@ -86,6 +93,8 @@ class Report {
     ProgressLine& progress_;
 
     bool closed_ = false;
+    bool holding_ = false;
+    bool waiting_ = false;  // lines wait in the stream's buffer
     std::string hiddenHost_;
     std::string shownAs_;
     std::size_t counts_[kStatusCount] = {};
