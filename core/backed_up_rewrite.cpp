@@ -143,13 +143,34 @@ void FinishWriter(Writer& writer, bool syncLater) {
     }
 }
 
+// The blocks of a rewrite are about the size of the file, up to the readers' usual block: a small
+// file is still read and written in one piece each, and its rewrite does not allocate two blocks
+// of a mebibyte (nor have the allocator tidy up after them) for a few hundred bytes. The written
+// text is at most twice the read one (a CR that gains its LF).
+struct RewriteBlocks {
+    explicit RewriteBlocks(std::uint64_t fileSize)
+        : read(Clamped(fileSize + 1)), write(Clamped(2 * fileSize + 2)) {}
+    std::size_t read;
+    std::size_t write;
+
+  private:
+    // Whole pages, so that a block also holds whole units of UTF-16.
+    static std::size_t Clamped(std::uint64_t bytes) {
+        constexpr std::uint64_t kPage = 4096;
+        const std::uint64_t capped =
+            std::min<std::uint64_t>(bytes, platform::LineReader::kDefaultBlock);
+        return static_cast<std::size_t>((capped + kPage - 1) / kPage * kPage);
+    }
+};
+
 // A handler that ends lines has its lines read from the content alone; the padding follows them.
 void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, LineHandler& handler,
-                    ProgressMetric& metric, std::uint64_t contentEnd, bool syncLater) {
-    platform::LineWriter writer(output);
+                    ProgressMetric& metric, const TextScan& scan, bool syncLater) {
+    const RewriteBlocks blocks(scan.size);
+    platform::LineWriter writer(output, blocks.write);
     {
-        BoundedInput content(input, handler.EndsLines() ? contentEnd : UINT64_MAX);
-        platform::LineReader reader(content);
+        BoundedInput content(input, handler.EndsLines() ? scan.contentEnd : UINT64_MAX);
+        platform::LineReader reader(content, blocks.read);
         while (handler.MoveLine(reader, writer, metric)) metric.Update();
     }
     MovePadding(input, writer);
@@ -159,11 +180,12 @@ void MoveCp932Lines(platform::InputFile& input, platform::OutputFile& output, Li
 
 void MoveUtf16Lines(platform::InputFile& input, platform::OutputFile& output,
                     platform::ByteOrder order, Utf16PassThroughLines& lines, ProgressMetric& metric,
-                    std::uint64_t contentEnd, bool syncLater) {
-    platform::Utf16LineWriter writer(output, order);
+                    const TextScan& scan, bool syncLater) {
+    const RewriteBlocks blocks(scan.size);
+    platform::Utf16LineWriter writer(output, order, blocks.write);
     {
-        BoundedInput content(input, contentEnd);
-        platform::Utf16LineReader reader(content, order);
+        BoundedInput content(input, scan.contentEnd);
+        platform::Utf16LineReader reader(content, order, blocks.read);
         while (lines.MoveLine(reader, writer, metric)) metric.Update();
     }
     MovePadding(input, writer);
@@ -245,11 +267,10 @@ RewriteResult RewriteFromBackup(BatchContext& ctx, const std::u16string& FName,
     // goes on.
     try {
         if (mark) {
-            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric, result.scan.contentEnd,
-                           syncLater);
+            MoveUtf16Lines(*input, *output, *mark, *utf16Lines, metric, result.scan, syncLater);
         } else {
             handler.ReadsFrom(copy);
-            MoveCp932Lines(*input, *output, handler, metric, result.scan.contentEnd, syncLater);
+            MoveCp932Lines(*input, *output, handler, metric, result.scan, syncLater);
         }
     } catch (const PlatformError& error) {
         output.reset();
