@@ -4,6 +4,8 @@
 // one of a line read in pieces.
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace core {
 
 inline constexpr std::string_view kLocatePrefix = "@LOCATE(";
@@ -13,9 +15,7 @@ inline constexpr std::string_view kLocatePrefix = "@LOCATE(";
 // characters of their own too, so this is a comparison of characters.
 inline bool LocatePrefixFollows(std::string_view bytes) {
     for (std::size_t i = 1; i < kLocatePrefix.size(); ++i) {
-        const char c = bytes[i];
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper != kLocatePrefix[i]) return false;
+        if (platform::FoldAscii(bytes[i]) != platform::FoldAscii(kLocatePrefix[i])) return false;
     }
     return true;
 }
