@@ -51,19 +51,15 @@ extern "C" void OnInterrupt(int signal) {
 std::atomic<std::uint64_t> leaseBreaks{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free,
               "the breaks are counted by a signal handler");
-// Per descriptor below kRecordedDescriptors: 0 when no write lease is noted for it, else 1 + the
-// count of breaks when its lease was found whole last (taken, or asked about).
+// Per descriptor below kRecordedDescriptors: 0 when no write lease is noted for it, kFoundBroken
+// once its lease was found broken (it stays so), else 1 + the count of breaks when its lease was
+// found whole last (taken, or asked about).
 constexpr int kRecordedDescriptors = 4096;
+constexpr std::uint64_t kFoundBroken = UINT64_MAX;
 std::atomic<std::uint64_t> leaseWholeAt[kRecordedDescriptors];
-// One bit per descriptor: the leases found broken, which stay so.
-std::atomic<std::uint64_t> brokenLeases[kRecordedDescriptors / 64];
 
 bool Recorded(int fd) {
     return fd >= 0 && fd < kRecordedDescriptors;
-}
-
-std::uint64_t BitOf(int fd) {
-    return std::uint64_t{1} << (static_cast<unsigned>(fd) % 64U);
 }
 
 extern "C" void OnLeaseBreak(int /*signal*/, siginfo_t* /*info*/, void* /*context*/) {
@@ -120,8 +116,8 @@ void ForgetLeaseBreak() {
 // and as F_UNLCK once the kernel has taken it away: anything but F_WRLCK is a break.
 bool LeaseBrokenOn(int fd) {
     if (!Recorded(fd)) return LeaseBroken();
-    if ((brokenLeases[fd / 64].load(std::memory_order_relaxed) & BitOf(fd)) != 0) return true;
     const std::uint64_t wholeAt = leaseWholeAt[fd].load(std::memory_order_relaxed);
+    if (wholeAt == kFoundBroken) return true;
     if (wholeAt == 0) return false;
     // Read before the question, so that a break signalled while it is asked is asked about again.
     const std::uint64_t breaks = leaseBreaks.load(std::memory_order_relaxed);
@@ -130,13 +126,12 @@ bool LeaseBrokenOn(int fd) {
         leaseWholeAt[fd].store(breaks + 1, std::memory_order_relaxed);
         return false;
     }
-    brokenLeases[fd / 64].fetch_or(BitOf(fd), std::memory_order_relaxed);
+    leaseWholeAt[fd].store(kFoundBroken, std::memory_order_relaxed);
     return true;
 }
 
 void ForgetLeaseBreakOn(int fd) {
     if (!Recorded(fd)) return;
-    brokenLeases[fd / 64].fetch_and(~BitOf(fd), std::memory_order_relaxed);
     leaseWholeAt[fd].store(0, std::memory_order_relaxed);
 }
 
@@ -151,7 +146,6 @@ void NoteWriteLeaseTaken(int fd, std::uint64_t breaksBefore) {
 
 void ForgetInterrupts() {
     interrupt_record::word.store(0, std::memory_order_relaxed);
-    for (std::atomic<std::uint64_t>& word : brokenLeases) word.store(0, std::memory_order_relaxed);
     for (std::atomic<std::uint64_t>& at : leaseWholeAt) at.store(0, std::memory_order_relaxed);
 }
 
