@@ -209,7 +209,7 @@ bool NeedsChange(BatchContext& ctx, LineHandler& handler, platform::OpenedFile& 
 // attributes is kept private rather than readable by more people than the original: worth telling
 // the user.
 void NoteBackup(BatchContext& ctx, platform::OpenedFile& copy, const std::u16string& backup) {
-    NoteBackupKept(ctx, backup);
+    NoteBackupKept(ctx, backup, copy.MadeAtHost());
     if (copy.AccessNotCopied().Any()) {
         NoteRemark(
             ctx, NoteKind::BackupKeptPrivate,
@@ -397,7 +397,9 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
 
 void DropCopyOfUntouchedFile(BatchContext& ctx, platform::OpenedFile& copy,
                              const std::u16string& backup) {
-    if (!ContinueOnError(ctx.Error, [&] { copy.Delete(); })) NoteBackupKept(ctx, backup);
+    if (!ContinueOnError(ctx.Error, [&] { copy.Delete(); })) {
+        NoteBackupKept(ctx, backup, copy.MadeAtHost());
+    }
 }
 
 void DropBackupUnlessKept(BatchContext& ctx, RewriteResult& result) {

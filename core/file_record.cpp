@@ -101,7 +101,10 @@ FileStatus FileRecord::StatusOf() const {
 FileResult FileRecord::Finish() {
     GatherFailures();
     ResolveHeaderFiles();
-    if (backup_) result_.backup = Resolved(*backup_);
+    if (backup_) {
+        result_.backup =
+            backupHost_.empty() ? Resolved(*backup_) : FilePath{*backup_, std::move(backupHost_)};
+    }
     result_.status = StatusOf();
     // A step that ended after the signal either saw it at a safe point or could have; one that
     // ended before it (a file of a group reported after the signal) was done.
@@ -137,6 +140,7 @@ void NoteSkipped(BatchContext& ctx, Reason reason, const std::u16string& backup)
     if (ctx.Record == nullptr) return;
     ctx.Record->skipped_ = reason;
     ctx.Record->backup_ = backup;
+    ctx.Record->backupHost_.clear();
 }
 
 void NoteChanged(BatchContext& ctx, std::uint64_t changes) {
@@ -145,12 +149,17 @@ void NoteChanged(BatchContext& ctx, std::uint64_t changes) {
     ctx.Record->result_.changes = changes;
 }
 
-void NoteBackupKept(BatchContext& ctx, const std::u16string& backup) {
-    if (ctx.Record != nullptr) ctx.Record->backup_ = backup;
+void NoteBackupKept(BatchContext& ctx, const std::u16string& backup,
+                    const std::string& madeAtHost) {
+    if (ctx.Record == nullptr) return;
+    ctx.Record->backup_ = backup;
+    ctx.Record->backupHost_ = madeAtHost;
 }
 
 void NoteBackupGone(BatchContext& ctx) {
-    if (ctx.Record != nullptr) ctx.Record->backup_.reset();
+    if (ctx.Record == nullptr) return;
+    ctx.Record->backup_.reset();
+    ctx.Record->backupHost_.clear();
 }
 
 void NoteHeaderFile(BatchContext& ctx, const std::u16string& header) {

@@ -36,7 +36,7 @@ class FileRecord {
     friend void NoteNotFound(BatchContext&, const std::u16string&);
     friend void NoteSkipped(BatchContext&, Reason, const std::u16string&);
     friend void NoteChanged(BatchContext&, std::uint64_t);
-    friend void NoteBackupKept(BatchContext&, const std::u16string&);
+    friend void NoteBackupKept(BatchContext&, const std::u16string&, const std::string&);
     friend void NoteBackupGone(BatchContext&);
     friend void NoteHeaderFile(BatchContext&, const std::u16string&);
     friend void NoteRemark(BatchContext&, NoteKind, const std::u16string&, const std::u16string&);
@@ -60,6 +60,7 @@ class FileRecord {
     bool changed_ = false;
     std::optional<Reason> skipped_;
     std::optional<std::u16string> backup_;
+    std::string backupHost_;  // its host path as it was made, when known
     std::vector<std::u16string> headers_;
 };
 
@@ -75,8 +76,10 @@ void NoteNotFound(BatchContext& ctx, const std::u16string& description);
 void NoteSkipped(BatchContext& ctx, Reason reason, const std::u16string& backup);
 // The file was rewritten (or, in a dry run, would be) with `changes` changes.
 void NoteChanged(BatchContext& ctx, std::uint64_t changes);
-// The backup `backup` of the file stays on disk.
-void NoteBackupKept(BatchContext& ctx, const std::u16string& backup);
+// The backup `backup` of the file stays on disk; `madeAtHost`, when known, is its host path as it
+// was made (OpenedFile::MadeAtHost), which the result then shows without a lookup of its own.
+void NoteBackupKept(BatchContext& ctx, const std::u16string& backup,
+                    const std::string& madeAtHost = {});
 // The file's backup is gone again (dropped after the rewrite, or after a put-back).
 void NoteBackupGone(BatchContext& ctx);
 // The header file `header` was made from the file.

@@ -160,7 +160,8 @@ void SyncRewrites(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFi
         Member& member = *file.member;
         Amend(ctx, member.path, file.result, [&] {
             if (!synced) {
-                NoteBackupKept(ctx, member.backup);
+                NoteBackupKept(ctx, member.backup,
+                               member.held.copy ? member.held.copy->MadeAtHost() : std::string());
                 try {
                     member.held.file->Sync();
                 } catch (const PlatformError& error) {

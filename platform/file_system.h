@@ -142,6 +142,11 @@ class OpenedFile {
     // Which host file it is (its device and inode, with its change time as it was opened); none
     // from a view that cannot tell.
     virtual std::optional<FileFacts> Identity() const { return std::nullopt; }
+    // For a copy this view made (CopyTo), the host path it made it at, as FileSystem::ToHost
+    // would have given it then; empty for any other file, once the copy has taken another name,
+    // and from a view without host paths. What a report shows, so that it need not look the name
+    // up again.
+    virtual std::string MadeAtHost() const { return {}; }
 };
 
 class FileSystem {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "platform/copy_access.h"
@@ -23,11 +25,16 @@ struct stat StatOf(int fd) {
 
 // Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
 // Reading the source changes neither its size nor its change time, so its status from before the
-// copy is what the copy leaves of it.
+// copy is what the copy leaves of it. A status the caller hands over is the file's as this program
+// opened it and has not changed it since: the copy ends at that size. Should another program have
+// lengthened the file meanwhile, its change mark differs from that status, and the check before
+// the first write refuses the file; the copy then holds the file as it was opened.
 void FillCopy(int source, const struct stat* sourceStatus, HostCopy& copy, CopySync sync) {
     const int out = copy.fd.Get();
     copy.original = sourceStatus != nullptr ? *sourceStatus : StatOf(source);
-    copy.bytes = CopyFromStart(source, out);
+    std::optional<std::uint64_t> knownSize;
+    if (sourceStatus != nullptr) knownSize = static_cast<std::uint64_t>(sourceStatus->st_size);
+    copy.bytes = CopyFromStart(source, out, knownSize);
     copy.notCopied = CopyAccess(source, out, copy.original);
     // The original platform's copy kept the modification time; here it is data too.
     const struct timespec times[2] = {copy.original.st_atim, copy.original.st_mtim};

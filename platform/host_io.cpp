@@ -112,7 +112,7 @@ std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offs
     }
 }
 
-std::uint64_t CopyFromStart(int in, int out) {
+std::uint64_t CopyFromStart(int in, int out, std::optional<std::uint64_t> knownSize) {
     constexpr std::size_t kChunk = std::size_t{1} << 30;
     // An offset of the copy's own, so that whatever read the descriptor before, or shares its
     // position, neither moves the start nor is moved.
@@ -121,7 +121,10 @@ std::uint64_t CopyFromStart(int in, int out) {
     while (inKernel) {
         const ssize_t copied = ::copy_file_range(in, &offset, out, nullptr, kChunk, 0);
         if (copied == 0) return static_cast<std::uint64_t>(offset);
-        if (copied > 0) continue;
+        if (copied > 0) {
+            if (knownSize && static_cast<std::uint64_t>(offset) == *knownSize) return *knownSize;
+            continue;
+        }
         if (errno == EINTR) continue;
         // Kernels and file systems that cannot copy in place (across devices, special file
         // systems, old kernels) say so before any byte moved; the plain loop takes over.

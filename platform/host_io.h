@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -57,8 +58,10 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size);
 // The same at `offset`, leaving the descriptor's position as it is.
 std::size_t PreadSome(int fd, char* buffer, std::size_t size, std::uint64_t offset);
 // Copies all of `in`, from its first byte whatever its position (which stays as it is), into
-// `out` at out's position. Returns how many bytes it copied.
-std::uint64_t CopyFromStart(int in, int out);
+// `out` at out's position. Returns how many bytes it copied. With `knownSize`, what the caller
+// knows `in` to hold (see FillCopy), the copy ends once it has copied that many, without one more
+// call to find the end.
+std::uint64_t CopyFromStart(int in, int out, std::optional<std::uint64_t> knownSize = std::nullopt);
 
 // Renames without ever replacing an existing entry. File systems that lack the exclusive rename
 // get RenameByLink, which a test can also call directly.

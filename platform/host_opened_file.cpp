@@ -270,6 +270,7 @@ class HostOpenedFile : public OpenedFile {
         }
         fs_.ReplaceFile(path_, original.Path());
         path_ = original.Path();
+        madeAtHost_.clear();
         copiedBytes_.reset();
         seenAtName_.reset();
         unchangedSinceOpened_ = false;
@@ -293,6 +294,8 @@ class HostOpenedFile : public OpenedFile {
         if (seen && seen->ownMark == watch_->mark) return !(seen->mark == watch_->mark);
         return Guarded(path_, [&] { return !(MarkOf(StatOf(fd_->Get())) == watch_->mark); });
     }
+
+    std::string MadeAtHost() const override { return madeAtHost_; }
 
     int WriteAccess() const override { return writable_ ? 0 : WriteAccessOfOpenFile(fd_->Get()); }
 
@@ -321,6 +324,7 @@ class HostOpenedFile : public OpenedFile {
             auto made = std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
                                                          copy.copy, copy.notCopied);
             made->copiedBytes_ = copy.bytes;
+            made->madeAtHost_ = target.host;
             return made;
         });
     }
@@ -369,6 +373,8 @@ class HostOpenedFile : public OpenedFile {
         ChangeMark ownMark;
     };
     std::optional<SeenAtName> seenAtName_;
+    // Where this program made the file, for a copy it made that still has that name.
+    std::string madeAtHost_;
     // No step of this program has written or renamed the file since it was opened.
     bool unchangedSinceOpened_ = true;
 };

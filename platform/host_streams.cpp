@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "platform/byte_block.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -36,10 +38,10 @@ class HostInputFile : public InputFile {
             if (next_ == buffered_) {
                 if (size >= chunk_) return ReadOnce(buffer, size);
                 // Left uninitialised: the read fills what is used of it.
-                if (!block_) block_ = std::make_unique_for_overwrite<char[]>(chunk_);
+                if (!block_) block_.emplace(chunk_);
                 buffered_ = 0;
                 next_ = 0;
-                buffered_ = ReadOnce(block_.get(), chunk_);
+                buffered_ = ReadOnce(block_->data(), chunk_);
                 if (buffered_ == 0) return 0;
             }
         } catch (const HostErrno& e) {
@@ -47,7 +49,7 @@ class HostInputFile : public InputFile {
             throw FromErrno(failedErr_, shownPath_);
         }
         const std::size_t taken = std::min(size, buffered_ - next_);
-        std::memcpy(buffer, block_.get() + next_, taken);
+        std::memcpy(buffer, block_->data() + next_, taken);
         next_ += taken;
         return taken;
     }
@@ -70,7 +72,7 @@ class HostInputFile : public InputFile {
     std::size_t chunk_;                 // the size of one read
     std::optional<std::uint64_t> end_;  // where positioned reads end, when it is known
     std::uint64_t offset_ = 0;          // of the next positioned read
-    std::unique_ptr<char[]> block_;     // chunk_ bytes, once a read smaller than a chunk comes
+    std::optional<ByteBlock> block_;    // chunk_ bytes, once a read smaller than a chunk comes
     std::size_t buffered_ = 0;          // bytes of block_ the last chunk read filled
     std::size_t next_ = 0;
     int failedErr_ = 0;  // the errno of the first failure

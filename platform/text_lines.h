@@ -15,25 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_block.h"
 #include "platform/file_system.h"
 
 namespace platform {
-
-// A block of bytes that is left uninitialised: a batch of many small files must not pay, per file,
-// for zero-filling (and so touching every page of) blocks that its lines never reach.
-class ByteBlock {
-  public:
-    explicit ByteBlock(std::size_t size)
-        : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
-    char* data() { return data_.get(); }
-    const char* data() const { return data_.get(); }
-    std::size_t size() const { return size_; }
-    char operator[](std::size_t i) const { return data_[i]; }
-
-  private:
-    std::unique_ptr<char[]> data_;
-    std::size_t size_;
-};
 
 // The bytes of one line, gathered piece by piece. It grows through realloc: a large block is
 // remapped rather than copied, so a line of hundreds of megabytes is never held twice while it

@@ -121,6 +121,22 @@ TEST(OpenedFile, ACopyIsReadAsMadeUntilThisProgramChangesIt) {
     EXPECT_EQ(ReadAll(*putBack->ReadFromStart()), "content\radded\r");
 }
 
+// A copy of a file this program has not touched since opening it may end at the size it was
+// opened with. Bytes another program added in between are then in the file alone, so the rewrite
+// stops before its first write, and they stay where they are.
+TEST(OpenedFile, AFileLengthenedBeforeItsCopyIsNotRewritten) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "content\r");
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    AppendHost(drives.Host(u"c:\\a.txt"), "added\r");
+    const auto copy = file->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(drives.Read(u"c:\\a.bak").substr(0, 8), "content\r");
+
+    EXPECT_EQ(ErrorOf([&] { WriteAll(*file->RewriteInPlace(false), "rewritten\r"); }),
+              ErrorNumber::PathFileAccess);
+    EXPECT_EQ(drives.Read(u"c:\\a.txt"), "content\radded\r");
+}
+
 // The check that ends a rewrite asks whether anyone else wrote the file since this program's last
 // step; a lookup at its name answers that only until the file's next step.
 TEST(OpenedFile, FindsAnotherWriterAfterALookupOfItsName) {
