@@ -28,9 +28,9 @@ enum class CopySync {
 // it fail with FileExists; on any failure the partial copy is removed. Throws PlatformError or
 // HostErrno. `listingChecked`: the lookup of `target` has just checked the directory's kept
 // listing (DirectoryIndex::BeforeChange). `sourceStatus`: the source's status as the caller knows
-// it to be still (the copy then ends at its size), or none to have it taken now. Whatever another program changes from then on
-// (the copy's original status becomes the source's change mark) is found by the change checks
-// that come before every write.
+// it to be still (the copy then ends at its size), or none to have it taken now. Whatever another
+// program changes from then on (the copy's original status becomes the source's change mark) is
+// found by the change checks that come before every write.
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
                        CopySync sync = CopySync::Now, bool listingChecked = false,
                        const struct stat* sourceStatus = nullptr);
