@@ -37,13 +37,18 @@ void ProgressMetric::Update() {
     }
     updatedBytes_ = bytesSoFar_;
     const std::int16_t percent = Percentage(bytesSoFar_, sizeMark_);
-    // Only the bar's own calls change its text, so once the bar is known to show this percentage
-    // there is nothing to compare until the percentage moves: most lines cost no window call.
+    // Only the bar's own calls change its text, so once the bar is known to show a percentage
+    // there is nothing to compare: the same one costs no window call, another only the setting.
     if (shownKnown_ && percent == shown_) return;
     ContinuingUi ui(ctx_);
-    const std::optional<std::u16string> bar = ui.BarText();
-    bool done = bar.has_value();
-    if (done && Decimal(percent) + u"%" != *bar) done = ui.SetBar(percent);
+    bool done = false;
+    if (shownKnown_) {
+        done = ui.SetBar(percent);
+    } else {
+        const std::optional<std::u16string> bar = ui.BarText();
+        done = bar.has_value();
+        if (done && Decimal(percent) + u"%" != *bar) done = ui.SetBar(percent);
+    }
     shownKnown_ = done;
     shown_ = percent;
 }
