@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/backup_name.h"
-#include "core/text_rules.h"
 #include "platform/ascii_case.h"
 
 namespace core {
@@ -19,13 +18,21 @@ void DurabilityGroup::Hold(const std::u16string& path, RewriteResult result) {
 }
 
 RewriteResult DurabilityGroup::Resume(const std::u16string& path) {
-    const auto member = std::find_if(members_.begin(), members_.end(),
-                                     [&](const Member& m) { return !m.resumed && m.path == path; });
+    // The second stage takes the members in the order the first held them: the search starts
+    // after the last one resumed.
+    const auto fits = [&](const Member& m) { return !m.resumed && m.path == path; };
+    const auto next = members_.begin() + static_cast<std::ptrdiff_t>(resumeFrom_);
+    auto member = std::find_if(next, members_.end(), fits);
+    if (member == members_.end()) {
+        member = std::find_if(members_.begin(), next, fits);
+        if (member == next) member = members_.end();
+    }
     if (member == members_.end() || stage_ != Stage::Rewriting) {
         throw std::logic_error("the group holds no backup of this file");
     }
     member->resumed = true;
     resumed_ = &*member;
+    resumeFrom_ = static_cast<std::size_t>(member - members_.begin()) + 1;
     return std::move(member->held);
 }
 
@@ -39,8 +46,9 @@ void DurabilityGroup::Settle(RewriteResult& result, bool keepBackup) {
 }
 
 bool DurabilityGroup::MeetsBackupOfMember(const std::u16string& path) const {
-    return foldedBackups_.count(platform::FoldAscii(path)) != 0 ||
-           foldedBackups_.count(platform::FoldAscii(BackupName(AsciiLower(path)))) != 0;
+    // The backup name of a folded path is folded already.
+    const std::u16string folded = platform::FoldAscii(path);
+    return foldedBackups_.count(folded) != 0 || foldedBackups_.count(BackupName(folded)) != 0;
 }
 
 }  // namespace core

@@ -59,7 +59,8 @@ class DurabilityGroup {
   private:
     Stage stage_ = Stage::Copying;
     std::vector<Member> members_;
-    Member* resumed_ = nullptr;  // the member the second stage works on
+    Member* resumed_ = nullptr;   // the member the second stage works on
+    std::size_t resumeFrom_ = 0;  // where the search for the next one starts
     std::unordered_set<std::u16string> foldedBackups_;
     std::uint64_t bytes_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/drive_path.h"
@@ -203,8 +204,8 @@ const ResolvedPath* DriveTable::KeptFor(std::u16string_view path, Recalled want)
     return want != Recalled::Named && KeptFits(path, want) ? &*kept_ : nullptr;
 }
 
-void DriveTable::KeepCreated(const ResolvedPath& created) {
-    created_ = created;
+void DriveTable::KeepCreated(ResolvedPath created) {
+    created_ = std::move(created);
     created_->exists = true;
     created_->parentExists = true;
     created_->entry.reset();

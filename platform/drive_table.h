@@ -65,7 +65,7 @@ class DriveTable {
     const ResolvedPath& Keep(ResolvedPath looked, const void* by = nullptr);
     // The kept lookup when it serves for `want`, as Recall would return it; none when it does not.
     const ResolvedPath* KeptFor(std::u16string_view path, Recalled want) const;
-    void KeepCreated(const ResolvedPath& created);
+    void KeepCreated(ResolvedPath created);
     // At the end of the opened file `by`.
     void ForgetKeptBy(const void* by) {
         if (kept_ && keptBy_ == by) kept_.reset();

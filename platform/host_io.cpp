@@ -38,8 +38,14 @@ void UniqueFd::Close() {
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
-    if (!dir.empty() && dir.back() == '/') return dir + name;
-    return dir + "/" + name;
+    // Built in one allocation: every lookup of a batch joins a path.
+    const bool slash = dir.empty() || dir.back() != '/';
+    std::string path;
+    path.reserve(dir.size() + (slash ? 1 : 0) + name.size());
+    path += dir;
+    if (slash) path += '/';
+    path += name;
+    return path;
 }
 
 namespace {

@@ -309,7 +309,7 @@ class HostOpenedFile : public OpenedFile {
     std::unique_ptr<OpenedFile> Copy(const std::u16string& to, CopySync sync) {
         seenAtName_.reset();
         bool recalled = false;
-        const ResolvedPath target = table_.Take(to, DriveTable::Recalled::Absent, &recalled);
+        ResolvedPath target = table_.Take(to, DriveTable::Recalled::Absent, &recalled);
         // A name with a letter that was not found as spelled was matched ignoring case in the
         // directory's kept listing, which that lookup checked against the directory just now.
         const bool listingChecked = recalled && HasAsciiLetter(target.name);
@@ -319,12 +319,12 @@ class HostOpenedFile : public OpenedFile {
         return Guarded(to, [&] {
             HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked,
                                           asOpened ? &opened_ : nullptr);
-            table_.KeepCreated(target);
             watch_->mark = MarkOf(copy.original);
             auto made = std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
                                                          copy.copy, copy.notCopied);
             made->copiedBytes_ = copy.bytes;
             made->madeAtHost_ = target.host;
+            table_.KeepCreated(std::move(target));
             return made;
         });
     }
