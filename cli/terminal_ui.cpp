@@ -14,12 +14,18 @@ FileEvents TerminalUi::TakeEvents() {
 }
 
 void TerminalUi::ResetBar() {
-    bar_ = u"0%";
+    barPercent_ = 0;
 }
 
+// The bar is set for every few lines of every file and read hardly ever: its text is made when
+// it is read.
 void TerminalUi::SetBar(std::int16_t percent) {
-    const std::string digits = std::to_string(percent) + "%";
-    bar_.assign(digits.begin(), digits.end());
+    barPercent_ = percent;
+}
+
+std::u16string TerminalUi::BarText() {
+    const std::string digits = std::to_string(barPercent_) + "%";
+    return std::u16string(digits.begin(), digits.end());
 }
 
 std::int16_t TerminalUi::AskYesNo(const std::u16string& text) {

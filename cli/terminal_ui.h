@@ -9,6 +9,7 @@
 // tell the user about one file (the question answered No, a not-found message, the count line) is
 // recorded for the run to put on that file's line; the end-of-batch report goes to the standard
 // error.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,7 @@ class TerminalUi : public core::UiServices {
     void SetCountLine(const std::u16string& text) override { events_.countLine = text; }
     void ResetBar() override;
     void SetBar(std::int16_t percent) override;
-    std::u16string BarText() override { return bar_; }
+    std::u16string BarText() override;
     std::int16_t AskYesNo(const std::u16string& text) override;
     void ShowMessage(const std::u16string& text, std::int16_t style,
                      const std::optional<std::u16string>& title) override;
@@ -56,7 +57,7 @@ class TerminalUi : public core::UiServices {
     bool keepBackup_;
     bool overwriteBackup_;
     std::u16string outDir_;
-    std::u16string bar_ = u"0%";
+    std::int16_t barPercent_ = 0;
     FileEvents events_;
     bool batchFailure_ = false;
 };
