@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/copy_access.h"
@@ -29,12 +30,18 @@ struct stat StatOf(int fd) {
 // opened it and has not changed it since: the copy ends at that size. Should another program have
 // lengthened the file meanwhile, its change mark differs from that status, and the check before
 // the first write refuses the file; the copy then holds the file as it was opened.
-void FillCopy(int source, const struct stat* sourceStatus, HostCopy& copy, CopySync sync) {
+void FillCopy(int source, const struct stat* sourceStatus, const std::string* sourceContent,
+              HostCopy& copy, CopySync sync) {
     const int out = copy.fd.Get();
     copy.original = sourceStatus != nullptr ? *sourceStatus : StatOf(source);
-    std::optional<std::uint64_t> knownSize;
-    if (sourceStatus != nullptr) knownSize = static_cast<std::uint64_t>(sourceStatus->st_size);
-    copy.bytes = CopyFromStart(source, out, knownSize);
+    if (sourceContent != nullptr) {
+        WriteAll(out, sourceContent->data(), sourceContent->size());
+        copy.bytes = sourceContent->size();
+    } else {
+        std::optional<std::uint64_t> knownSize;
+        if (sourceStatus != nullptr) knownSize = static_cast<std::uint64_t>(sourceStatus->st_size);
+        copy.bytes = CopyFromStart(source, out, knownSize);
+    }
     copy.notCopied = CopyAccess(source, out, copy.original);
     // The original platform's copy kept the modification time; here it is data too.
     const struct timespec times[2] = {copy.original.st_atim, copy.original.st_mtim};
@@ -46,7 +53,8 @@ void FillCopy(int source, const struct stat* sourceStatus, HostCopy& copy, CopyS
 }  // namespace
 
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index, CopySync sync,
-                       bool listingChecked, const struct stat* sourceStatus) {
+                       bool listingChecked, const struct stat* sourceStatus,
+                       const std::string* sourceContent) {
     RequireCreatableName(target);
     if (target.exists) Fail(ErrorNumber::FileExists, target);
     if (!listingChecked) index.BeforeChange(target.parent);
@@ -56,7 +64,7 @@ HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& i
         ::open(target.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!copy.fd.IsOpen()) ThrowHostErrno(errno);
     try {
-        FillCopy(source, sourceStatus, copy, sync);
+        FillCopy(source, sourceStatus, sourceContent, copy, sync);
         // A name that a crash could take away again would be a backup in name only.
         if (sync == CopySync::Now) FsyncDirectory(target.parent);
     } catch (...) {

@@ -30,9 +30,12 @@ enum class CopySync {
 // listing (DirectoryIndex::BeforeChange). `sourceStatus`: the source's status as the caller knows
 // it to be still (the copy then ends at its size), or none to have it taken now. Whatever another
 // program changes from then on (the copy's original status becomes the source's change mark) is
-// found by the change checks that come before every write.
+// found by the change checks that come before every write. `sourceContent`, given only with
+// `sourceStatus`, is the source's whole content as a reading since then found it: the copy is
+// written from it, without reading the source again.
 HostCopy CopyToNewFile(int source, const ResolvedPath& target, DirectoryIndex& index,
                        CopySync sync = CopySync::Now, bool listingChecked = false,
-                       const struct stat* sourceStatus = nullptr);
+                       const struct stat* sourceStatus = nullptr,
+                       const std::string* sourceContent = nullptr);
 
 }  // namespace platform

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{256} << 10;
+
+// The largest file whose content the reading of its rules keeps for its copy and its rewrite: a
+// group of files then holds a few megabytes of them at most.
+constexpr off_t kLargestKeptWhole = off_t{16} << 10;
 
 constexpr std::u16string_view kWrittenMeanwhile =
     u"変更中に別のプログラムがこのファイルに書き込みました。";
@@ -47,16 +54,20 @@ class InPlaceOutput : public OutputFile {
     // same descriptor when it may write, else `ownWriter`'s. `before` is the file as it was
     // opened, whose modification time `keepTimes` gives back. `watch` holds the file's change
     // mark, kept up to date with each step of this output.
+    // `known`, when given, is what the file holds as a reading since its opening found it, with
+    // no write of this program's since: the comparison reads that instead of the file. Another
+    // program's write in between is found before the first write of this output, as any is.
     InPlaceOutput(std::shared_ptr<const UniqueFd> file, UniqueFd ownWriter,
                   std::u16string shownPath, const struct stat& before, bool keepTimes,
-                  std::shared_ptr<ChangeWatch> watch)
+                  std::shared_ptr<ChangeWatch> watch, std::shared_ptr<const std::string> known)
         : file_(std::move(file)),
           ownWriter_(std::move(ownWriter)),
           writer_(ownWriter_.IsOpen() ? ownWriter_.Get() : file_->Get()),
           shownPath_(std::move(shownPath)),
           before_(before),
           keepTimes_(keepTimes),
-          watch_(std::move(watch)) {}
+          watch_(std::move(watch)),
+          known_(std::move(known)) {}
 
     // A failed write may have left part of its bytes behind: from then on the file is known to be
     // wrong, so every later Write and the Finish fail with that first error.
@@ -125,6 +136,7 @@ class InPlaceOutput : public OutputFile {
 
     // How many of the bytes at the start of `data` equal those the file holds at the position.
     std::size_t EqualPrefix(const char* data, std::size_t size) {
+        if (known_) return KnownPrefix(data, size);
         std::size_t same = 0;
         compare_.resize(std::min(size, kChunk));
         while (same < size) {
@@ -136,6 +148,15 @@ class InPlaceOutput : public OutputFile {
             if (mismatch.first != compare_.data() + got || got < want) return same;
         }
         return same;
+    }
+
+    // The same against the known content; the file ends where it ends.
+    std::size_t KnownPrefix(const char* data, std::size_t size) const {
+        const std::size_t at =
+            static_cast<std::size_t>(std::min<std::uint64_t>(offset_, known_->size()));
+        const std::size_t n = std::min(size, known_->size() - at);
+        const char* start = known_->data() + at;
+        return static_cast<std::size_t>(std::mismatch(start, start + n, data).first - start);
     }
 
     // A file that another program wrote since this program's last step holds bytes of that
@@ -161,6 +182,7 @@ class InPlaceOutput : public OutputFile {
     bool keepTimes_;
     // Shared with the file, which the output may outlive.
     std::shared_ptr<ChangeWatch> watch_;
+    std::shared_ptr<const std::string> known_;
     std::vector<char> compare_;
     std::uint64_t offset_ = 0;
     bool differs_ = false;
@@ -200,9 +222,10 @@ class HostOpenedFile : public OpenedFile {
 
     std::unique_ptr<InputFile> ReadFromStart() override {
         seenAtName_.reset();
+        if (copiedContent_) return MakeContentInput(copiedContent_);
         return Guarded(path_, [&] {
             return MakeSharedHostInput(fd_, path_, static_cast<std::uint64_t>(opened_.st_size),
-                                       copiedBytes_);
+                                       copiedBytes_, SinkForWhole());
         });
     }
 
@@ -240,6 +263,8 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
+        std::shared_ptr<const std::string> known = WholeAsOpened();
+        ForgetContent();
         copiedBytes_.reset();
         seenAtName_.reset();
         unchangedSinceOpened_ = false;
@@ -259,7 +284,7 @@ class HostOpenedFile : public OpenedFile {
                 ownWriter = OpenChecked(resolved, O_WRONLY, opened_);
             }
             return std::make_unique<InPlaceOutput>(fd_, std::move(ownWriter), path_, opened_,
-                                                   keepTimes, watch_);
+                                                   keepTimes, watch_, std::move(known));
         });
     }
 
@@ -271,6 +296,7 @@ class HostOpenedFile : public OpenedFile {
         fs_.ReplaceFile(path_, original.Path());
         path_ = original.Path();
         madeAtHost_.clear();
+        ForgetContent();
         copiedBytes_.reset();
         seenAtName_.reset();
         unchangedSinceOpened_ = false;
@@ -316,17 +342,50 @@ class HostOpenedFile : public OpenedFile {
         // A file this program has not changed since it opened it is as its opening saw it, or
         // another program changed it since, which the check before the first write finds.
         const bool asOpened = unchangedSinceOpened_ && watch_->mark == MarkOf(opened_);
+        const std::shared_ptr<const std::string> whole = asOpened ? WholeAsOpened() : nullptr;
         return Guarded(to, [&] {
             HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked,
-                                          asOpened ? &opened_ : nullptr);
+                                          asOpened ? &opened_ : nullptr, whole.get());
             watch_->mark = MarkOf(copy.original);
             auto made = std::make_unique<HostOpenedFile>(fs_, table_, to, std::move(copy.fd),
                                                          copy.copy, copy.notCopied);
             made->copiedBytes_ = copy.bytes;
+            made->copiedContent_ = whole;
             made->madeAtHost_ = target.host;
             table_.KeepCreated(std::move(target));
             return made;
         });
+    }
+
+    // A small file that a batch reads whole is read once: the reading of its rules hands its
+    // content here, for its copy and for the comparison of its rewrite. Only a reading begun
+    // while this program has not changed the file does, and its content serves only while that
+    // still holds and it is as long as the file was opened; another program's change since is
+    // found as it would be found without it, by the change checks before every write.
+    WholeContentSink SinkForWhole() {
+        if (!unchangedSinceOpened_ || copiedBytes_ || opened_.st_size > kLargestKeptWhole) {
+            return {};
+        }
+        return [slot = whole_](std::string_view bytes) {
+            if (slot->open) slot->content = std::make_shared<const std::string>(bytes);
+        };
+    }
+
+    std::shared_ptr<const std::string> WholeAsOpened() const {
+        const std::shared_ptr<const std::string>& content = whole_->content;
+        if (!whole_->open || !content || !unchangedSinceOpened_ ||
+            !(watch_->mark == MarkOf(opened_)) ||
+            content->size() != static_cast<std::size_t>(opened_.st_size)) {
+            return nullptr;
+        }
+        return content;
+    }
+
+    // From this program's first change of the file on, no content read before serves.
+    void ForgetContent() {
+        whole_->open = false;
+        whole_->content.reset();
+        copiedContent_.reset();
     }
 
     // Whether `resolved` leads to this file. A descriptor's device and inode never change, so the
@@ -375,6 +434,16 @@ class HostOpenedFile : public OpenedFile {
     std::optional<SeenAtName> seenAtName_;
     // Where this program made the file, for a copy it made that still has that name.
     std::string madeAtHost_;
+    // The whole content of a small file as a reading found it (SinkForWhole), shared with the
+    // readings that hand it over.
+    struct WholeSlot {
+        std::shared_ptr<const std::string> content;
+        bool open = true;  // no change of this program's yet
+    };
+    std::shared_ptr<WholeSlot> whole_ = std::make_shared<WholeSlot>();
+    // For a copy made from such a content: that content, which its readings take instead of the
+    // copy's bytes until the copy is written or takes another name.
+    std::shared_ptr<const std::string> copiedContent_;
     // No step of this program has written or renamed the file since it was opened.
     bool unchangedSinceOpened_ = true;
 };

@@ -21,12 +21,14 @@ constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 class HostInputFile : public InputFile {
   public:
     HostInputFile(std::shared_ptr<const UniqueFd> fd, std::u16string shownPath, ReadFrom from,
-                  std::size_t chunk = kReadChunk, std::optional<std::uint64_t> end = std::nullopt)
+                  std::size_t chunk = kReadChunk, std::optional<std::uint64_t> end = std::nullopt,
+                  WholeContentSink whole = {})
         : fd_(std::move(fd)),
           shownPath_(std::move(shownPath)),
           positioned_(from == ReadFrom::Start),
           chunk_(chunk),
-          end_(end) {
+          end_(end),
+          whole_(std::move(whole)) {
         if (chunk_ == kReadChunk) (void)::posix_fadvise(fd_->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 
@@ -36,13 +38,23 @@ class HostInputFile : public InputFile {
         if (size == 0) return 0;
         try {
             if (next_ == buffered_) {
-                if (size >= chunk_) return ReadOnce(buffer, size);
+                if (size >= chunk_) {
+                    const std::size_t got = ReadOnce(buffer, size);
+                    if (got == 0) TellWhole();
+                    return got;
+                }
                 // Left uninitialised: the read fills what is used of it.
                 if (!block_) block_.emplace(chunk_);
                 buffered_ = 0;
                 next_ = 0;
+                const std::uint64_t at = offset_;
                 buffered_ = ReadOnce(block_->data(), chunk_);
-                if (buffered_ == 0) return 0;
+                if (buffered_ == 0) {
+                    TellWhole();
+                    return 0;
+                }
+                if (at == 0 && fills_ == 0) firstFill_ = buffered_;
+                ++fills_;
             }
         } catch (const HostErrno& e) {
             failedErr_ = e.err != 0 ? e.err : EIO;
@@ -55,6 +67,14 @@ class HostInputFile : public InputFile {
     }
 
   private:
+    // At the end of the file: when every byte read came with the first fill of the buffer, the
+    // buffer holds the whole file as this reading found it.
+    void TellWhole() {
+        if (!whole_ || !positioned_ || fills_ != 1 || offset_ != firstFill_) return;
+        whole_(std::string_view(block_->data(), firstFill_));
+        whole_ = nullptr;
+    }
+
     std::size_t ReadOnce(char* buffer, std::size_t size) {
         if (!positioned_) return ReadSome(fd_->Get(), buffer, size);
         if (end_) {
@@ -75,7 +95,27 @@ class HostInputFile : public InputFile {
     std::optional<ByteBlock> block_;    // chunk_ bytes, once a read smaller than a chunk comes
     std::size_t buffered_ = 0;          // bytes of block_ the last chunk read filled
     std::size_t next_ = 0;
-    int failedErr_ = 0;  // the errno of the first failure
+    WholeContentSink whole_;
+    std::size_t fills_ = 0;      // reads into block_ that returned bytes
+    std::size_t firstFill_ = 0;  // the bytes of the first, when it began at the file's start
+    int failedErr_ = 0;          // the errno of the first failure
+};
+
+class ContentInput : public InputFile {
+  public:
+    explicit ContentInput(std::shared_ptr<const std::string> content)
+        : content_(std::move(content)) {}
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min(size, content_->size() - next_);
+        std::memcpy(buffer, content_->data() + next_, n);
+        next_ += n;
+        return n;
+    }
+
+  private:
+    std::shared_ptr<const std::string> content_;
+    std::size_t next_ = 0;
 };
 
 class HostOutputFile : public OutputFile {
@@ -132,14 +172,19 @@ std::unique_ptr<InputFile> MakeHostInput(UniqueFd fd, std::u16string shownPath, 
 
 std::unique_ptr<InputFile> MakeSharedHostInput(std::shared_ptr<const UniqueFd> fd,
                                                std::u16string shownPath, std::uint64_t sizeHint,
-                                               std::optional<std::uint64_t> end) {
+                                               std::optional<std::uint64_t> end,
+                                               WholeContentSink whole) {
     // One more byte than the file had, so that its end is found by the second read.
     constexpr std::size_t kSmallest = 4096;
     const std::size_t chunk = sizeHint >= kReadChunk
                                   ? kReadChunk
                                   : std::max(kSmallest, static_cast<std::size_t>(sizeHint) + 1);
     return std::make_unique<HostInputFile>(std::move(fd), std::move(shownPath), ReadFrom::Start,
-                                           chunk, end);
+                                           chunk, end, std::move(whole));
+}
+
+std::unique_ptr<InputFile> MakeContentInput(std::shared_ptr<const std::string> content) {
+    return std::make_unique<ContentInput>(std::move(content));
 }
 
 std::unique_ptr<OutputFile> MakeHostOutput(UniqueFd fd, std::u16string shownPath) {

@@ -137,6 +137,27 @@ TEST(OpenedFile, AFileLengthenedBeforeItsCopyIsNotRewritten) {
     EXPECT_EQ(drives.Read(u"c:\\a.txt"), "content\radded\r");
 }
 
+// A small file read whole is copied from that reading, and the copy is read from it too; another
+// program's write since is still found before the rewrite's first write, so it stays.
+TEST(OpenedFile, AFileReadWholeIsCopiedFromThatReading) {
+    TempDrives drives;
+    drives.Write(u"c:\\a.txt", "content\r");
+    const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+    EXPECT_EQ(ReadAll(*file->ReadFromStart()), "content\r");
+    AppendHost(drives.Host(u"c:\\a.txt"), "added\r");
+    const auto copy = file->CopyTo(u"c:\\a.bak");
+    EXPECT_EQ(drives.Read(u"c:\\a.bak"), "content\r");
+    EXPECT_EQ(ReadAll(*copy->ReadFromStart()), "content\r");
+
+    EXPECT_EQ(ErrorOf([&] { WriteAll(*file->RewriteInPlace(false), "rewritten\r"); }),
+              ErrorNumber::PathFileAccess);
+    EXPECT_EQ(drives.Read(u"c:\\a.txt"), "content\radded\r");
+
+    // Once this program has written the copy, it is read from the file again.
+    WriteAll(*copy->RewriteInPlace(false), "copy, rewritten\r");
+    EXPECT_EQ(ReadAll(*copy->ReadFromStart()), "copy, rewritten\r");
+}
+
 // The check that ends a rewrite asks whether anyone else wrote the file since this program's last
 // step; a lookup at its name answers that only until the file's next step.
 TEST(OpenedFile, FindsAnotherWriterAfterALookupOfItsName) {
@@ -201,24 +222,30 @@ TEST(OpenedFile, WritesInPlaceOnlyWhatDiffers) {
         {"empty", "line one\r\n", "", true},
         {"from empty", "", "line one\r\n", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDrives drives;
-        const fs::path host = drives.Host(u"c:\\a.txt");
-        drives.Write(u"c:\\a.txt", c.before);
-        MakeOld(host);
-        const struct stat before = StatOf(host);
-        const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
-        WriteAll(*file->RewriteInPlace(), c.after);
-        const struct stat after = StatOf(host);
-        EXPECT_EQ(drives.Read(u"c:\\a.txt"), c.after);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(!SameTime(after.st_mtim, before.st_mtim), c.touched);
+    // A file read whole first is compared with what that reading found, any other with itself.
+    for (const bool readFirst : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (readFirst ? ", read whole first" : ""));
+            TempDrives drives;
+            const fs::path host = drives.Host(u"c:\\a.txt");
+            drives.Write(u"c:\\a.txt", c.before);
+            MakeOld(host);
+            const struct stat before = StatOf(host);
+            const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
+            if (readFirst) {
+                EXPECT_EQ(ReadAll(*file->ReadFromStart()), c.before);
+            }
+            WriteAll(*file->RewriteInPlace(), c.after);
+            const struct stat after = StatOf(host);
+            EXPECT_EQ(drives.Read(u"c:\\a.txt"), c.after);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(!SameTime(after.st_mtim, before.st_mtim), c.touched);
 
-        // Putting the old bytes back keeps the old time too.
-        WriteAll(*file->RewriteInPlace(true), c.before);
-        EXPECT_EQ(drives.Read(u"c:\\a.txt"), c.before);
-        EXPECT_TRUE(SameTime(StatOf(host).st_mtim, before.st_mtim));
+            // Putting the old bytes back keeps the old time too.
+            WriteAll(*file->RewriteInPlace(true), c.before);
+            EXPECT_EQ(drives.Read(u"c:\\a.txt"), c.before);
+            EXPECT_TRUE(SameTime(StatOf(host).st_mtim, before.st_mtim));
+        }
     }
 }
 
