@@ -27,9 +27,10 @@ struct stat StatOf(int fd) {
 // Everything of the copy but its name: bytes, access, time, and all of it on stable storage.
 // Reading the source changes neither its size nor its change time, so its status from before the
 // copy is what the copy leaves of it. A status the caller hands over is the file's as this program
-// opened it and has not changed it since: the copy ends at that size. Should another program have
-// lengthened the file meanwhile, its change mark differs from that status, and the check before
-// the first write refuses the file; the copy then holds the file as it was opened.
+// opened it and has not changed it since: the copy stops once it holds that many bytes. Should
+// another program have lengthened the file meanwhile, its change mark differs from that status,
+// and the check before the first write refuses the file; the copy then holds at least the file as
+// it was opened.
 void FillCopy(int source, const struct stat* sourceStatus, const std::string* sourceContent,
               HostCopy& copy, CopySync sync) {
     const int out = copy.fd.Get();
