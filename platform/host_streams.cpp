@@ -108,7 +108,7 @@ class ContentInput : public InputFile {
 
     std::size_t Read(char* buffer, std::size_t size) override {
         const std::size_t n = std::min(size, content_->size() - next_);
-        std::memcpy(buffer, content_->data() + next_, n);
+        std::copy_n(content_->data() + next_, n, buffer);
         next_ += n;
         return n;
     }
