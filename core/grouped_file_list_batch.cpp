@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/backed_up_rewrite.h"
 #include "core/batch_steps.h"
@@ -13,6 +14,7 @@
 #include "core/file_record.h"
 #include "core/put_back.h"
 #include "platform/interrupts.h"
+#include "platform/side_by_side.h"
 
 namespace core {
 
@@ -20,6 +22,9 @@ namespace {
 
 using Member = DurabilityGroup::Member;
 using platform::PlatformError;
+
+// Deleted backups closed at once; more gain little on a disk, whose queue they share.
+constexpr std::size_t kClosingThreads = 8;
 
 struct GroupFile {
     std::size_t index;
@@ -149,12 +154,29 @@ void RewriteGroup(BatchContext& ctx, DurabilityGroup& group,
     }
 }
 
+// A deleted backup's last close frees its blocks, which on a disk waits by itself (about 0.1 ms a
+// file on ext4); the group's deleted backups are closed side by side. A view whose files cannot
+// be let go of that way has them closed here, one by one.
+void CloseDeletedBackups(const std::vector<Member*>& deleted) {
+    std::vector<Member*> detached;
+    for (Member* member : deleted) {
+        if (member->held.copy->Detach()) {
+            detached.push_back(member);
+        } else {
+            member->held.copy.reset();
+        }
+    }
+    platform::SideBySide(detached.size(), kClosingThreads,
+                         [&](std::size_t i) { detached[i]->held.copy.reset(); });
+}
+
 // The rewrites made durable, then the backups that are not kept deleted. Should the sync fail,
 // each rewritten file is synced by itself; one that cannot be fails, and no backup of the group
 // goes, since the sync that failed may have been any file's.
 void SyncRewrites(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFile>& files) {
     const bool synced =
         SyncFileSystems(group.Members(), [](Member& m) { return m.held.file.get(); });
+    std::vector<Member*> deleted;
     for (GroupFile& file : files) {
         if (file.member == nullptr) continue;
         Member& member = *file.member;
@@ -180,9 +202,11 @@ void SyncRewrites(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFi
             if (member.keepBackup) return;
             if (platform::ContinueOnError(ctx.Error, [&] { member.held.copy->Delete(); })) {
                 file.result.backup.reset();
+                deleted.push_back(&member);
             }
         });
     }
+    CloseDeletedBackups(deleted);
 }
 
 // One group from `first` on; returns where the next begins.

@@ -128,6 +128,11 @@ class OpenedFile {
     virtual void ReplaceOriginal(OpenedFile& original) = 0;
     // Deletes the file's name, once it is known to lead to this file still.
     virtual void Delete() = 0;
+    // Lets go of everything of the view's that the file holds, so that what is left of it may be
+    // destroyed on another thread, beside other files: on a disk, the last close of a deleted
+    // file waits by itself while its blocks are freed. False from a view whose files must be
+    // destroyed on its own thread; true means the file may be used for nothing more than that.
+    virtual bool Detach() { return false; }
     // True when the file's size or change time is no longer what this program's own last step
     // left (its opening, its copy, its last write): another program wrote it meanwhile. A view
     // that cannot tell says false.

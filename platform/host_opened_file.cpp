@@ -207,7 +207,9 @@ class HostOpenedFile : public OpenedFile {
           watch_(std::make_shared<ChangeWatch>(ChangeWatch{MarkOf(opened_), false})),
           notCopied_(notCopied) {}
 
-    ~HostOpenedFile() override { table_.ForgetKeptBy(this); }
+    ~HostOpenedFile() override {
+        if (!detached_) table_.ForgetKeptBy(this);
+    }
     HostOpenedFile(const HostOpenedFile&) = delete;
     HostOpenedFile& operator=(const HostOpenedFile&) = delete;
 
@@ -322,6 +324,14 @@ class HostOpenedFile : public OpenedFile {
     }
 
     std::string MadeAtHost() const override { return madeAtHost_; }
+
+    // The view's lookups kept for this file are all it holds of the view's; the rest (the shared
+    // descriptor, the records) is this file's own.
+    bool Detach() override {
+        table_.ForgetKeptBy(this);
+        detached_ = true;
+        return true;
+    }
 
     int WriteAccess() const override { return writable_ ? 0 : WriteAccessOfOpenFile(fd_->Get()); }
 
@@ -444,6 +454,7 @@ class HostOpenedFile : public OpenedFile {
     // For a copy made from such a content: that content, which its readings take instead of the
     // copy's bytes until the copy is written or takes another name.
     std::shared_ptr<const std::string> copiedContent_;
+    bool detached_ = false;  // Detach() let go of the view
     // No step of this program has written or renamed the file since it was opened.
     bool unchangedSinceOpened_ = true;
 };
