@@ -2,6 +2,7 @@
 #include "core/grouped_file_list_batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -25,6 +26,10 @@ using platform::PlatformError;
 
 // Deleted backups closed at once; more gain little on a disk, whose queue they share.
 constexpr std::size_t kClosingThreads = 8;
+// The closes that tell whether closing waits, and how long one takes when it does not: on tmpfs
+// a few microseconds, on ext4 about a hundred.
+constexpr std::size_t kProbeCloses = 8;
+constexpr std::chrono::microseconds kSlowClose{20};
 
 struct GroupFile {
     std::size_t index;
@@ -155,8 +160,10 @@ void RewriteGroup(BatchContext& ctx, DurabilityGroup& group,
 }
 
 // A deleted backup's last close frees its blocks, which on a disk waits by itself (about 0.1 ms a
-// file on ext4); the group's deleted backups are closed side by side. A view whose files cannot
-// be let go of that way has them closed here, one by one.
+// file on ext4): there the group's deleted backups are closed side by side. The first few are
+// closed here, one by one, and tell which it is; where closing costs next to nothing (a file
+// system in memory), threads would only add their own cost. A view whose files cannot be let go
+// of that way has them all closed here.
 void CloseDeletedBackups(const std::vector<Member*>& deleted) {
     std::vector<Member*> detached;
     for (Member* member : deleted) {
@@ -166,8 +173,13 @@ void CloseDeletedBackups(const std::vector<Member*>& deleted) {
             member->held.copy.reset();
         }
     }
-    platform::SideBySide(detached.size(), kClosingThreads,
-                         [&](std::size_t i) { detached[i]->held.copy.reset(); });
+    const std::size_t probed = std::min(detached.size(), kProbeCloses);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < probed; ++i) detached[i]->held.copy.reset();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    const bool closesWait = spent > kSlowClose * static_cast<int>(probed);
+    platform::SideBySide(detached.size() - probed, closesWait ? kClosingThreads : 1,
+                         [&](std::size_t i) { detached[probed + i]->held.copy.reset(); });
 }
 
 // The rewrites made durable, then the backups that are not kept deleted. Should the sync fail,
