@@ -26,8 +26,8 @@ using platform::PlatformError;
 
 // Deleted backups closed at once; more gain little on a disk, whose queue they share.
 constexpr std::size_t kClosingThreads = 8;
-// The closes that tell whether closing waits, and how long one takes when it does not: on tmpfs
-// a few microseconds, on ext4 about a hundred.
+// The closes that tell whether closing waits, and the time above which one counts as waiting: on
+// tmpfs a close takes a few microseconds, on ext4 about a hundred.
 constexpr std::size_t kProbeCloses = 8;
 constexpr std::chrono::microseconds kSlowClose{20};
 
