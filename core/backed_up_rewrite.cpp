@@ -56,9 +56,9 @@ class BoundedInput : public platform::InputFile {
 // The padding after the content, byte for byte and with no line end of its own.
 template <typename Writer>
 void MovePadding(platform::InputFile& input, Writer& writer) {
-    // One block per thread, left uninitialised: most files have no padding, and their rewrite
-    // should pay neither for clearing a buffer that nothing is read into nor for allocating it.
-    thread_local platform::ByteBlock buffer(std::size_t{1} << 16);
+    // Left uninitialised (and kept for the next file, as every block is): most files have no
+    // padding, and their rewrite should not pay for clearing a buffer that nothing is read into.
+    platform::ByteBlock buffer(std::size_t{1} << 16);
     for (;;) {
         const std::size_t got = input.Read(buffer.data(), buffer.size());
         if (got == 0) break;

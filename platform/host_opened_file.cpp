@@ -266,10 +266,7 @@ class HostOpenedFile : public OpenedFile {
 
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
         std::shared_ptr<const std::string> known = WholeAsOpened();
-        ForgetContent();
-        copiedBytes_.reset();
-        seenAtName_.reset();
-        unchangedSinceOpened_ = false;
+        ForgetAsOpened();
         const ResolvedPath resolved = table_.Resolve(path_);
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
             UniqueFd ownWriter;
@@ -298,10 +295,7 @@ class HostOpenedFile : public OpenedFile {
         fs_.ReplaceFile(path_, original.Path());
         path_ = original.Path();
         madeAtHost_.clear();
-        ForgetContent();
-        copiedBytes_.reset();
-        seenAtName_.reset();
-        unchangedSinceOpened_ = false;
+        ForgetAsOpened();
     }
 
     // One lookup serves both the check that the name still leads here and the deletion.
@@ -391,11 +385,16 @@ class HostOpenedFile : public OpenedFile {
         return content;
     }
 
-    // From this program's first change of the file on, no content read before serves.
-    void ForgetContent() {
+    // From this program's first change of the file on (a write, or taking another's name), nothing
+    // that was known of it as it was opened or copied serves: its content, the end of the copy,
+    // the status its name was last seen with.
+    void ForgetAsOpened() {
         whole_->open = false;
         whole_->content.reset();
         copiedContent_.reset();
+        copiedBytes_.reset();
+        seenAtName_.reset();
+        unchangedSinceOpened_ = false;
     }
 
     // Whether `resolved` leads to this file. A descriptor's device and inode never change, so the
