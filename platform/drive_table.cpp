@@ -193,6 +193,13 @@ ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
     return resolved;
 }
 
+std::optional<struct stat> DriveTable::LookUpExactly(const std::string& host) {
+    ++resolutions_;
+    struct stat entry {};
+    if (::lstat(host.c_str(), &entry) != 0) return std::nullopt;
+    return entry;
+}
+
 const ResolvedPath& DriveTable::Keep(ResolvedPath looked, const void* by) {
     kept_ = std::move(looked);
     keptAt_ = resolutions_;
@@ -282,6 +289,7 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
     std::string host = JoinHost(parent, names.back());
     struct stat entry {};
     bool exists = ::lstat(host.c_str(), &entry) == 0;
+    resolved.exactly = exists && parsed.drive != 0;
     if (!exists) {
         if (errno != ENOENT) return false;
         bool dirThere = false;

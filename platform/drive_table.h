@@ -33,6 +33,8 @@ struct ResolvedPath {
     // The lstat of the last name, made when the walk found it; the status of what it leads to
     // when it is no link (see StatOfTarget).
     std::optional<struct stat> entry;
+    // Every name was found exactly as written, on a drive the path names: see LookUpExactly.
+    bool exactly = false;
     std::u16string shown;  // the caller's path, for error messages
     bool IsRoot() const { return names.empty(); }
 };
@@ -61,6 +63,11 @@ class DriveTable {
     // The same for the step that ends what was kept (an open, a create): the lookup is handed
     // over rather than copied, and nothing stays kept (as ForgetRecent leaves it).
     ResolvedPath Take(std::u16string_view path, Recalled want, bool* recalled = nullptr);
+    // A path that a resolution found `exactly` resolves to the same entry again for as long as its
+    // host path leads to one, since an exact name wins over those of another case: the lstat of
+    // that entry, made as a resolution (what was kept before it no longer serves). None when
+    // nothing is there that way, and only a full resolution can tell where the path leads.
+    std::optional<struct stat> LookUpExactly(const std::string& host);
     // Keeps `looked` and returns the kept lookup, valid until the next Keep or Forget.
     const ResolvedPath& Keep(ResolvedPath looked, const void* by = nullptr);
     // The kept lookup when it serves for `want`, as Recall would return it; none when it does not.

@@ -219,7 +219,16 @@ class HostOpenedFile : public OpenedFile {
     std::uint64_t Size() override { return static_cast<std::uint64_t>(opened_.st_size); }
 
     bool IsSameFileAs(const std::u16string& path) override {
+        if (path == path_ && !exactHost_.empty()) {
+            if (const std::optional<struct stat> entry = table_.LookUpExactly(exactHost_))
+                return EntryLeadsHere(&*entry, exactHost_, path_);
+        }
         return LeadsHere(table_.Keep(table_.Resolve(path), this));
+    }
+
+    // The host path its name was found at when it was opened, as LookUpExactly takes it.
+    void KeepExactHost(const ResolvedPath& resolved) {
+        if (resolved.exactly && resolved.shown == path_) exactHost_ = resolved.host;
     }
 
     std::unique_ptr<InputFile> ReadFromStart() override {
@@ -267,21 +276,19 @@ class HostOpenedFile : public OpenedFile {
     std::unique_ptr<OutputFile> RewriteInPlace(bool keepTimes) override {
         std::shared_ptr<const std::string> known = WholeAsOpened();
         ForgetAsOpened();
-        const ResolvedPath resolved = table_.Resolve(path_);
+        UniqueFd ownWriter;
+        if (writable_) {
+            // The name must still lead here, as for a descriptor opened by it. What that lookup
+            // saw is forgotten too: the writing is a step of its own.
+            RequireStillHere();
+            seenAtName_.reset();
+        } else {
+            // Opened by name, since writing needs a descriptor that may write; OpenChecked refuses
+            // it unless it is this very file, so whatever the name leads to by now is not written.
+            const ResolvedPath resolved = table_.Resolve(path_);
+            ownWriter = Guarded(path_, [&] { return OpenChecked(resolved, O_WRONLY, opened_); });
+        }
         return Guarded(path_, [&]() -> std::unique_ptr<OutputFile> {
-            UniqueFd ownWriter;
-            if (writable_) {
-                // The name must still lead here, as for a descriptor opened by it.
-                struct stat there {};
-                if (!StatOfTarget(resolved, there) || !SameFile(there, opened_)) {
-                    Fail(ErrorNumber::PathFileAccess, resolved);
-                }
-            } else {
-                // Opened by name, since writing needs a descriptor that may write; OpenChecked
-                // refuses it unless it is this very file, so whatever the name leads to by now is
-                // not written.
-                ownWriter = OpenChecked(resolved, O_WRONLY, opened_);
-            }
             return std::make_unique<InPlaceOutput>(fd_, std::move(ownWriter), path_, opened_,
                                                    keepTimes, watch_, std::move(known));
         });
@@ -294,6 +301,7 @@ class HostOpenedFile : public OpenedFile {
         }
         fs_.ReplaceFile(path_, original.Path());
         path_ = original.Path();
+        exactHost_.clear();
         madeAtHost_.clear();
         ForgetAsOpened();
     }
@@ -401,11 +409,18 @@ class HostOpenedFile : public OpenedFile {
     // file's own are those of its opening.
     bool LeadsHere(const ResolvedPath& resolved) {
         if (!resolved.exists || resolved.IsRoot()) return false;
-        return Guarded(resolved.shown, [&] {
+        return EntryLeadsHere(resolved.entry ? &*resolved.entry : nullptr, resolved.host,
+                              resolved.shown);
+    }
+
+    // Whether the entry at `host` leads to this file; `entry` is its lstat when one was made.
+    bool EntryLeadsHere(const struct stat* entry, const std::string& host,
+                        const std::u16string& shown) {
+        return Guarded(shown, [&] {
             struct stat there {};
-            if (resolved.entry && !S_ISLNK(resolved.entry->st_mode)) {
-                there = *resolved.entry;
-            } else if (::stat(resolved.host.c_str(), &there) != 0) {
+            if (entry != nullptr && !S_ISLNK(entry->st_mode)) {
+                there = *entry;
+            } else if (::stat(host.c_str(), &there) != 0) {
                 // A dangling link or a loop of links leads to no file at all.
                 if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
                 ThrowHostErrno(errno);
@@ -443,6 +458,8 @@ class HostOpenedFile : public OpenedFile {
     std::optional<SeenAtName> seenAtName_;
     // Where this program made the file, for a copy it made that still has that name.
     std::string madeAtHost_;
+    // Where its name was found with every name exactly as written (see KeepExactHost).
+    std::string exactHost_;
     // The whole content of a small file as a reading found it (SinkForWhole), shared with the
     // readings that hand it over.
     struct WholeSlot {
@@ -481,8 +498,10 @@ std::unique_ptr<OpenedFile> OpenHostFileForRewrite(FileSystem& fs, DriveTable& t
         const struct stat st = RequirePlainFile(resolved);
         struct stat opened {};
         UniqueFd fd = OpenLeased(resolved, path, st, &opened);
-        return std::make_unique<HostOpenedFile>(fs, table, path, std::move(fd), opened,
-                                                AccessShortfall{}, true);
+        auto file = std::make_unique<HostOpenedFile>(fs, table, path, std::move(fd), opened,
+                                                     AccessShortfall{}, true);
+        file->KeepExactHost(resolved);
+        return file;
     });
 }
 

@@ -251,31 +251,57 @@ TEST(OpenedFile, WritesInPlaceOnlyWhatDiffers) {
 
 TEST(OpenedFile, NeverWritesWhatItsNameLeadsToByNow) {
     for (const bool link : {false, true}) {
-        SCOPED_TRACE(link ? "a link put at its name" : "another file renamed over it");
-        TempDrives drives;
-        drives.Write(u"c:\\a.txt", "old");
-        drives.Write(u"c:\\new.txt", "new save");
-        drives.Write(u"d:\\outside.txt", "outside");
-        const auto file = drives.Fs().OpenFile(u"c:\\a.txt");
-        const auto copy = file->CopyTo(u"c:\\a.bak");
-        if (link) {
-            fs::remove(drives.Host(u"c:\\a.txt"));
-            fs::create_symlink(drives.Host(u"d:\\outside.txt"), drives.Host(u"c:\\a.txt"));
-        } else {
-            fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
-        }
-        EXPECT_EQ(ErrorOf([&] { file->RewriteInPlace(); }), ErrorNumber::PathFileAccess);
-        EXPECT_EQ(ErrorOf([&] { copy->ReplaceOriginal(*file); }), ErrorNumber::PathFileAccess);
-        EXPECT_EQ(drives.Read(u"c:\\a.txt"), link ? "outside" : "new save");
-        EXPECT_EQ(drives.Read(u"d:\\outside.txt"), "outside");
-        EXPECT_EQ(drives.Read(u"c:\\a.bak"), "old");
+        for (const bool forRewrite : {false, true}) {
+            SCOPED_TRACE(
+                std::string(link ? "a link put at its name" : "another file renamed over it") +
+                (forRewrite ? ", opened for its rewrite" : ", opened for reading"));
+            TempDrives drives;
+            drives.Write(u"c:\\a.txt", "old");
+            drives.Write(u"c:\\new.txt", "new save");
+            drives.Write(u"d:\\outside.txt", "outside");
+            platform::FileSystem& view = drives.Fs();
+            const auto file =
+                forRewrite ? view.OpenForRewrite(u"c:\\a.txt") : view.OpenFile(u"c:\\a.txt");
+            const auto copy = file->CopyTo(u"c:\\a.bak");
+            if (link) {
+                fs::remove(drives.Host(u"c:\\a.txt"));
+                fs::create_symlink(drives.Host(u"d:\\outside.txt"), drives.Host(u"c:\\a.txt"));
+            } else {
+                fs::rename(drives.Host(u"c:\\new.txt"), drives.Host(u"c:\\a.txt"));
+            }
+            EXPECT_EQ(ErrorOf([&] { file->RewriteInPlace(); }), ErrorNumber::PathFileAccess);
+            EXPECT_EQ(ErrorOf([&] { copy->ReplaceOriginal(*file); }), ErrorNumber::PathFileAccess);
+            EXPECT_EQ(drives.Read(u"c:\\a.txt"), link ? "outside" : "new save");
+            EXPECT_EQ(drives.Read(u"d:\\outside.txt"), "outside");
+            EXPECT_EQ(drives.Read(u"c:\\a.bak"), "old");
 
-        // Nor is a backup deleted whose name leads elsewhere.
-        fs::remove(drives.Host(u"c:\\a.bak"));
-        drives.Write(u"c:\\a.bak", "someone else's");
-        EXPECT_EQ(ErrorOf([&] { copy->Delete(); }), ErrorNumber::PathFileAccess);
-        EXPECT_EQ(drives.Read(u"c:\\a.bak"), "someone else's");
+            // Nor is a backup deleted whose name leads elsewhere.
+            fs::remove(drives.Host(u"c:\\a.bak"));
+            drives.Write(u"c:\\a.bak", "someone else's");
+            EXPECT_EQ(ErrorOf([&] { copy->Delete(); }), ErrorNumber::PathFileAccess);
+            EXPECT_EQ(drives.Read(u"c:\\a.bak"), "someone else's");
+        }
     }
+}
+
+// A file found at its name as written is looked for there first later on; when another program
+// gives it another case of that name, it is found ignoring case as before, until a file of exactly
+// that name appears, which wins and is not written.
+TEST(OpenedFile, FollowsItsNameIntoAnotherCaseUntilTheExactNameIsTaken) {
+    TempDrives drives;
+    drives.Write(u"c:\\dir\\a.txt", "old\r");
+    auto file = drives.Fs().OpenForRewrite(u"c:\\dir\\a.txt");
+    ASSERT_TRUE(file->IsSameFileAs(u"c:\\dir\\a.txt"));
+
+    fs::rename(drives.Host(u"c:\\dir") / "a.txt", drives.Host(u"c:\\dir") / "A.TXT");
+    EXPECT_TRUE(file->IsSameFileAs(u"c:\\dir\\a.txt"));
+
+    testing_support::WriteHostFile(drives.Host(u"c:\\dir") / "a.txt", "someone else's");
+    EXPECT_FALSE(file->IsSameFileAs(u"c:\\dir\\a.txt"));
+    EXPECT_EQ(ErrorOf([&] { file->RewriteInPlace(false); }), ErrorNumber::PathFileAccess);
+    EXPECT_EQ(testing_support::ReadHostFile(drives.Host(u"c:\\dir") / "a.txt"), "someone else's");
+    file.reset();  // its lease would hold up this program's own reading
+    EXPECT_EQ(testing_support::ReadHostFile(drives.Host(u"c:\\dir") / "A.TXT"), "old\r");
 }
 
 // The lookup of whether a plain file is there serves the opening that follows it at once; a file
