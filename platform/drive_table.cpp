@@ -169,14 +169,15 @@ std::u16string KeyOfDirectoryPart(const DrivePath& parsed, char16_t drive) {
 }  // namespace
 
 ResolvedPath DriveTable::Resolve(std::u16string_view path, bool lookUpLast) {
-    const DrivePath parsed = ParseDrivePath(path);
     ResolvedPath resolved;
     resolved.shown = std::u16string(path);
-    resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
-    const std::string& root = Root(resolved.drive, path);
     try {
         ++resolutions_;
-        if (lookUpLast && ResolveAsSpelled(parsed, root, resolved)) return resolved;
+        if (lookUpLast && ResolveInSpelledDirectory(path, resolved)) return resolved;
+        const DrivePath parsed = ParseDrivePath(path);
+        resolved.drive = parsed.drive != 0 ? parsed.drive : current_;
+        const std::string& root = Root(resolved.drive, path);
+        if (lookUpLast && ResolveAsSpelled(path, parsed, root, resolved)) return resolved;
         Walk walk = StartWalk(parsed, resolved.drive, root);
         // A kept directory that is still there shows that its drive is ready.
         if (!walk.fromKept) RequireReady(root, path);
@@ -259,19 +260,20 @@ ResolvedPath DriveTable::Take(std::u16string_view path, Recalled want, bool* rec
 // walk would match every directory to exactly those names, since an exact match wins. A last name
 // not there exactly is matched ignoring case as the walk matches it; anything else (a directory
 // spelled otherwise, a path through a file, a refusal) goes the walk's own way. False: not done.
-bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& root,
-                                  ResolvedPath& resolved) {
+bool DriveTable::ResolveAsSpelled(std::u16string_view path, const DrivePath& parsed,
+                                  const std::string& root, ResolvedPath& resolved) {
     const std::vector<std::u16string>& components = parsed.components;
     if (!parsed.rooted || components.empty()) return false;
     const std::size_t dirCount = components.size() - 1;
     const bool sameDirectory =
         spelledDir_.root == root && spelledDir_.texts.size() == dirCount &&
         std::equal(spelledDir_.texts.begin(), spelledDir_.texts.end(), components.begin());
+    if (components.back() == u"." || components.back() == u"..") return false;
     std::vector<std::string> names;
     names.reserve(components.size());
     if (sameDirectory)
         names.insert(names.end(), spelledDir_.names.begin(), spelledDir_.names.end());
-    for (std::size_t i = names.size(); i < components.size(); ++i) {
+    for (std::size_t i = names.size(); i < dirCount; ++i) {
         const std::u16string& component = components[i];
         if (component == u"." || component == u"..") return false;
         names.push_back(TextToHostName(component));
@@ -285,27 +287,69 @@ bool DriveTable::ResolveAsSpelled(const DrivePath& parsed, const std::string& ro
         spelledDir_.names.assign(names.begin(),
                                  names.begin() + static_cast<std::ptrdiff_t>(dirCount));
         spelledDir_.host = parent;
+        spelledDir_.written.clear();
     }
-    std::string host = JoinHost(parent, names.back());
+    // The text before the last name stands for this directory when the path names its drive and
+    // ends with that name.
+    const std::size_t lastSeparator = path.find_last_of(u"\\/");
+    if (parsed.drive != 0 && lastSeparator != std::u16string_view::npos &&
+        path.substr(lastSeparator + 1) == components.back()) {
+        spelledDir_.written = std::u16string(path.substr(0, lastSeparator + 1));
+        spelledDir_.drive = parsed.drive;
+    }
+    return ResolveLastAsSpelled(std::move(names), std::move(parent), components.back(),
+                                parsed.drive != 0, resolved);
+}
+
+// A path in the directory of the last path resolved as spelled, written as that path wrote it,
+// takes that directory's names as they are, and only its last name is looked at.
+bool DriveTable::ResolveInSpelledDirectory(std::u16string_view path, ResolvedPath& resolved) {
+    const std::u16string& written = spelledDir_.written;
+    if (written.empty() || path.size() <= written.size() ||
+        path.substr(0, written.size()) != written) {
+        return false;
+    }
+    const std::u16string_view last = path.substr(written.size());
+    if (last == u"." || last == u".." || last.find_first_of(u"\\/") != std::u16string_view::npos ||
+        last.find(u'\0') != std::u16string_view::npos) {
+        return false;
+    }
+    resolved.drive = spelledDir_.drive;
+    std::vector<std::string> names;
+    names.reserve(spelledDir_.names.size() + 1);
+    names.insert(names.end(), spelledDir_.names.begin(), spelledDir_.names.end());
+    return ResolveLastAsSpelled(std::move(names), spelledDir_.host, std::u16string(last), true,
+                                resolved);
+}
+
+// The last name below `parent` (whose host names are `names`), looked up exactly as written, and
+// ignoring case when that finds nothing.
+bool DriveTable::ResolveLastAsSpelled(std::vector<std::string> names, std::string parent,
+                                      std::u16string lastText, bool namesDrive,
+                                      ResolvedPath& resolved) {
+    std::string last = TextToHostName(lastText);
+    if (last.find('/') != std::string::npos) return false;
+    std::string host = JoinHost(parent, last);
     struct stat entry {};
     bool exists = ::lstat(host.c_str(), &entry) == 0;
-    resolved.exactly = exists && parsed.drive != 0;
+    resolved.exactly = exists && namesDrive;
     if (!exists) {
         if (errno != ENOENT) return false;
         bool dirThere = false;
         const std::optional<std::string> match =
-            index_.FindOtherCase(parent, names.back(), &entry, dirThere);
+            index_.FindOtherCase(parent, last, &entry, dirThere);
         if (!dirThere) return false;
         exists = match.has_value();
         if (exists) {
-            names.back() = *match;
-            host = JoinHost(parent, names.back());
+            last = *match;
+            host = JoinHost(parent, last);
         }
     }
     resolved.host = std::move(host);
     resolved.parent = std::move(parent);
-    resolved.name = names.back();
-    resolved.lastText = components.back();
+    resolved.name = last;
+    resolved.lastText = std::move(lastText);
+    names.push_back(std::move(last));
     resolved.names = std::move(names);
     resolved.exists = exists;
     resolved.parentExists = true;

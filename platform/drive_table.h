@@ -101,7 +101,11 @@ class DriveTable {
 
   private:
     struct Walk;
-    bool ResolveAsSpelled(const DrivePath& parsed, const std::string& root, ResolvedPath& resolved);
+    bool ResolveInSpelledDirectory(std::u16string_view path, ResolvedPath& resolved);
+    bool ResolveAsSpelled(std::u16string_view path, const DrivePath& parsed,
+                          const std::string& root, ResolvedPath& resolved);
+    bool ResolveLastAsSpelled(std::vector<std::string> names, std::string parent,
+                              std::u16string lastText, bool namesDrive, ResolvedPath& resolved);
     bool KeptFits(std::u16string_view path, Recalled want) const;
     Walk StartWalk(const DrivePath& parsed, char16_t drive, const std::string& root);
     void WalkNames(const DrivePath& parsed, const std::string& root, bool lookUpLast, Walk& walk,
@@ -125,6 +129,10 @@ class DriveTable {
         std::vector<std::u16string> texts;
         std::vector<std::string> names;
         std::string host;
+        // The path's text up to its last name when it named its drive ("c:\\dir\\"): a path of
+        // one more name after that text is in this directory, without a parse.
+        std::u16string written;
+        char16_t drive = 0;
     };
     SpelledDirectory spelledDir_;
     std::map<char16_t, std::vector<std::string>> currentDirs_;

@@ -184,6 +184,43 @@ TEST(HostFileSystemLookup, DotComponentsNeverLeaveTheDrive) {
               ErrorNumber::BadFileName);
 }
 
+// The view remembers the directory of the last path it resolved; whatever that was, a path leads
+// where it leads for a view that meets it first.
+TEST(HostFileSystemLookup, APathLeadsWhereItLeadsWhateverWasLookedUpBefore) {
+    TempDrives drives;
+    drives.Write(u"c:\\Work\\Data\\Song.txt", "c");
+    drives.Write(u"c:\\Work\\Data\\Sub\\y.txt", "c");
+    drives.Write(u"c:\\Work\\x.txt", "c");
+    drives.Write(u"d:\\Work\\Data\\Song.txt", "d");
+    const std::u16string paths[] = {
+        u"c:\\Work\\Data\\Song.txt", u"c:\\Work\\Data\\song.txt", u"C:\\Work\\Data\\Song.txt",
+        u"c:/Work/Data/Song.txt",    u"c:\\work\\data\\SONG.TXT", u"c:\\Work\\Data\\..\\x.txt",
+        u"c:\\Work\\Data\\.",        u"c:\\Work\\Data\\..",       u"c:\\Work\\Data\\Sub\\y.txt",
+        u"c:\\Work\\Data\\",         u"c:\\Work\\Data\\missing",  u"\\Work\\Data\\Song.txt",
+        u"d:\\Work\\Data\\Song.txt", u"d:\\Work\\Data\\song.txt", u"c:\\Work\\Data\\\\Song.txt",
+    };
+    const std::map<char16_t, std::string> letters{{u'c', drives.DriveDir('c').string()},
+                                                  {u'd', drives.DriveDir('d').string()}};
+    // Where each path leads for a view that meets it first, and then after any two others.
+    std::map<std::u16string, std::pair<std::string, bool>> leads;
+    for (const std::u16string& path : paths) {
+        platform::HostFileSystem fresh(letters);
+        leads[path] = {fresh.ToHost(path), fresh.IsPlainFile(path)};
+    }
+    for (const std::u16string& first : paths) {
+        for (const std::u16string& second : paths) {
+            for (const std::u16string& path : paths) {
+                SCOPED_TRACE(Utf8(first) + ", " + Utf8(second) + ", then " + Utf8(path));
+                platform::HostFileSystem seen(letters);
+                (void)seen.IsPlainFile(first);
+                (void)seen.ToHost(second);
+                EXPECT_EQ(seen.ToHost(path), leads[path].first);
+                EXPECT_EQ(seen.IsPlainFile(path), leads[path].second);
+            }
+        }
+    }
+}
+
 TEST(HostFileSystemSearch, PatternTable) {
     TempDrives drives;
     for (const char16_t* name :
