@@ -19,6 +19,7 @@
 #include "core/put_back.h"
 #include "core/safe_point_output.h"
 #include "core/text_rules.h"
+#include "platform/ascii_case.h"
 #include "platform/byte_order_mark.h"
 #include "platform/interrupts.h"
 #include "platform/text_lines.h"
@@ -325,8 +326,10 @@ RewriteResult RewriteThroughBackup(BatchContext& ctx, const std::u16string& FNam
     if (ctx.Group != nullptr && ctx.Group->stage() == DurabilityGroup::Stage::Rewriting) {
         return RewriteHeldFile(ctx, FName, handler, utf16Lines);
     }
-    RewriteResult result{RewriteOutcome::LeftAlone, BackupName(AsciiLower(FName)), nullptr,
-                         nullptr};
+    // The backup name in lower case, as the batch names every backup; the name's dot and the
+    // ".bak" after it have no case, so the name is folded once it is made.
+    RewriteResult result{RewriteOutcome::LeftAlone, BackupName(FName), nullptr, nullptr};
+    platform::FoldAsciiIn(result.backup);
     const std::u16string& backup = result.backup;
     if (!OpenedForRewrite(ctx, FName, result)) return result;
     platform::OpenedFile& file = *result.file;

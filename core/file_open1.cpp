@@ -214,7 +214,7 @@ class LocateLines : public LineHandler {
 
 void FileOpen1(BatchContext& ctx, std::u16string& FName) {
     ContinuingUi ui(ctx);
-    ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetFileLine(LabelledLower(u"変更中のﾌｧｲﾙ: ", FName));
     ui.SetCountLine(CountLine(ctx.State, 0));
     ui.ResetBar();
 

@@ -22,7 +22,7 @@ std::u16string CountLine(const RunState& state) {
 
 void FileOpen2(BatchContext& ctx, std::u16string& FName) {
     ContinuingUi ui(ctx);
-    ui.SetFileLine(u"変更中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetFileLine(LabelledLower(u"変更中のﾌｧｲﾙ: ", FName));
     ui.SetCountLine(CountLine(ctx.State));
     ui.ResetBar();
 

@@ -259,7 +259,7 @@ std::unique_ptr<platform::OpenedFile> OpenLog(BatchContext& ctx, const std::u16s
 
 void ShowLog(BatchContext& ctx, const std::u16string& FName) {
     ContinuingUi ui(ctx);
-    ui.SetFileLine(u"作成中のﾌｧｲﾙ: " + AsciiLower(FName));
+    ui.SetFileLine(LabelledLower(u"作成中のﾌｧｲﾙ: ", FName));
     ui.SetCountLine(CountLine(ctx.State.FileCount));
     ui.ResetBar();
 }

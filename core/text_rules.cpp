@@ -11,6 +11,15 @@ std::u16string AsciiLower(std::u16string_view text) {
     return platform::FoldAscii(text);
 }
 
+std::u16string LabelledLower(std::u16string_view label, std::u16string_view name) {
+    std::u16string line;
+    line.reserve(label.size() + name.size());
+    line += label;
+    line += name;
+    platform::FoldAsciiIn(line, label.size());
+    return line;
+}
+
 std::u16string AsciiUpper(std::u16string_view text) {
     return platform::ChangeLetters(text, [](char16_t c) {
         return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;

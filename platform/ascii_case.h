@@ -38,22 +38,35 @@ constexpr std::size_t CharacterLength(std::u16string_view text, std::size_t i) {
     return (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) ? 2 : 1;
 }
 
-// Changes every letter of `text` by `change` (one code unit in, one out), trail bytes left alone.
+// Changes every letter of `text` from `from` on by `change` (one code unit in, one out), where it
+// stands; trail bytes are left alone.
 template <typename Change>
-std::u16string ChangeLetters(std::u16string_view text, Change change) {
-    std::u16string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (IsEscapedLeadByte(out[i])) {
+void ChangeLettersIn(std::u16string& text, std::size_t from, Change change) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (IsEscapedLeadByte(text[i])) {
             ++i;  // its trail byte stays as it is
             continue;
         }
-        out[i] = change(out[i]);
+        text[i] = change(text[i]);
     }
+}
+
+// The same on a copy of `text`.
+template <typename Change>
+std::u16string ChangeLetters(std::u16string_view text, Change change) {
+    std::u16string out(text);
+    ChangeLettersIn(out, 0, change);
     return out;
 }
 
+inline void FoldAsciiIn(std::u16string& text, std::size_t from = 0) {
+    ChangeLettersIn(text, from, [](char16_t c) { return FoldAscii(c); });
+}
+
 inline std::u16string FoldAscii(std::u16string_view text) {
-    return ChangeLetters(text, [](char16_t c) { return FoldAscii(c); });
+    std::u16string out(text);
+    FoldAsciiIn(out);
+    return out;
 }
 
 // FoldAscii(a) == FoldAscii(b), without making either.
