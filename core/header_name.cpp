@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/header_name.h"
 
+#include <cstdint>
+
 #include "core/header_lines.h"
 
 namespace core {
@@ -15,7 +17,25 @@ constexpr std::size_t kStemLength = 8;
 
 }  // namespace
 
+namespace {
+
+// The ASCII separators as bits of a 128-bit set, for the one test per character of a stem.
+struct AsciiSet {
+    std::uint64_t bits[2] = {0, 0};
+    constexpr explicit AsciiSet(std::u16string_view chars) {
+        for (const char16_t c : chars) {
+            if (c < 128) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+    }
+    constexpr bool Holds(char16_t c) const { return c < 128 && ((bits[c >> 6] >> (c & 63)) & 1); }
+};
+
+constexpr AsciiSet kAsciiSeparators(kSeparators);
+
+}  // namespace
+
 bool IsNameSeparator(char16_t c) {
+    if (c < 128) return kAsciiSeparators.Holds(c);
     return kSeparators.find(c) != std::u16string_view::npos;
 }
 

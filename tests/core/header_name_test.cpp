@@ -77,6 +77,17 @@ TEST(HeaderName, CountsCharactersNotBytesAndCutsAtTheLastSeparator) {
     });
 }
 
+// Exactly these 21 characters separate, whatever the code unit.
+TEST(HeaderName, SeparatorsAreTheTwentyOneAndNoOther) {
+    const std::u16string separators = u" =|\\[]+;:*<>,.?/\uFF1A\u3010\u3011\u300E\u300F";
+    ASSERT_EQ(separators.size(), 21U);
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        const auto unit = static_cast<char16_t>(c);
+        EXPECT_EQ(core::IsNameSeparator(unit), separators.find(unit) != std::u16string::npos)
+            << "code unit " << static_cast<unsigned>(c);
+    }
+}
+
 // A name never leaves the output directory and is never "." or "..": the separators include both
 // slashes and the dot, and a qualifying line has a single dot.
 TEST(HeaderName, StaysOneComponentOfTheOutputDirectory) {
