@@ -15,10 +15,6 @@ static_assert(kSeparators.size() == 21);
 // The file names of the service's era had at most eight characters before the dot.
 constexpr std::size_t kStemLength = 8;
 
-}  // namespace
-
-namespace {
-
 // The ASCII separators as bits of a 128-bit set, for the one test per character of a stem.
 struct AsciiSet {
     std::uint64_t bits[2] = {0, 0};

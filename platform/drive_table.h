@@ -129,7 +129,7 @@ class DriveTable {
         std::vector<std::u16string> texts;
         std::vector<std::string> names;
         std::string host;
-        // The path's text up to its last name when it named its drive ("c:\\dir\\"): a path of
+        // The path's text up to its last name when it named its drive ("c:\dir\"): a path of
         // one more name after that text is in this directory, without a parse.
         std::u16string written;
         char16_t drive = 0;
