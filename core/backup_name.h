@@ -10,5 +10,7 @@
 namespace core {
 
 std::u16string BackupName(std::u16string_view path);
+// The same into `name` (another string than the one `path` views), whose room is used again.
+void AssignBackupName(std::u16string_view path, std::u16string& name);
 
 }  // namespace core

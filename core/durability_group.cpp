@@ -46,9 +46,12 @@ void DurabilityGroup::Settle(RewriteResult& result, bool keepBackup) {
 }
 
 bool DurabilityGroup::MeetsBackupOfMember(const std::u16string& path) const {
+    foldedPath_.assign(path);
+    platform::FoldAsciiIn(foldedPath_);
+    if (foldedBackups_.count(foldedPath_) != 0) return true;
     // The backup name of a folded path is folded already.
-    const std::u16string folded = platform::FoldAscii(path);
-    return foldedBackups_.count(folded) != 0 || foldedBackups_.count(BackupName(folded)) != 0;
+    AssignBackupName(foldedPath_, foldedPathBackup_);
+    return foldedBackups_.count(foldedPathBackup_) != 0;
 }
 
 }  // namespace core

@@ -36,6 +36,13 @@ class DurabilityGroup {
         bool resumed = false;    // the second stage took it up
     };
 
+    // Room for `members` files from the start: a member moved by a growing list would move its
+    // whole result.
+    explicit DurabilityGroup(std::size_t members = 0) {
+        members_.reserve(members);
+        foldedBackups_.reserve(members);
+    }
+
     Stage stage() const { return stage_; }
     void BeginRewrites() { stage_ = Stage::Rewriting; }
 
@@ -62,6 +69,9 @@ class DurabilityGroup {
     Member* resumed_ = nullptr;   // the member the second stage works on
     std::size_t resumeFrom_ = 0;  // where the search for the next one starts
     std::unordered_set<std::u16string> foldedBackups_;
+    // The names MeetsBackupOfMember looks for, kept for their room from one file to the next.
+    mutable std::u16string foldedPath_;
+    mutable std::u16string foldedPathBackup_;
     std::uint64_t bytes_ = 0;
 };
 

@@ -229,7 +229,7 @@ std::size_t RunGroup(BatchContext& ctx, const std::vector<std::u16string>& paths
     {
         // The group's files and backups stay open until it ends, and are closed before the
         // report: a front end may open a reported file again (to give it its old date).
-        DurabilityGroup group;
+        DurabilityGroup group(std::min(limits.files, paths.size() - first));
         const GroupInPlace inPlace(ctx, group);
         next = CopyGroup(ctx, group, paths, first, limits, observer, files);
         SyncCopies(ctx, group, files);
