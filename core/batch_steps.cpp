@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/batch_steps.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,13 +10,14 @@
 #include "core/operations.h"
 #include "core/path_shape.h"
 #include "core/text_rules.h"
+#include "platform/errors.h"
 #include "platform/interrupts.h"
 
 namespace core {
 
 namespace {
 
-bool Step(BatchContext& ctx, const std::function<void()>& step) {
+bool Step(BatchContext& ctx, platform::StepRef step) {
     return platform::ContinueOnError(ctx.Error, step);
 }
 

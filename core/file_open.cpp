@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/file_open.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ using platform::ErrorNumber;
 using platform::PlatformError;
 
 // One step under continue-on-error: a failure becomes the pending error and the batch goes on.
-bool Step(BatchContext& ctx, const std::function<void()>& step) {
+bool Step(BatchContext& ctx, platform::StepRef step) {
     return platform::ContinueOnError(ctx.Error, step);
 }
 

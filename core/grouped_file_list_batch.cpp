@@ -53,7 +53,7 @@ class GroupInPlace {
 // Adds to `result` what `steps` note on the file: its failures (the file fails with them), its
 // remarks, and a backup it keeps.
 void Amend(BatchContext& ctx, const std::u16string& path, FileResult& result,
-           const std::function<void()>& steps) {
+           platform::StepRef steps) {
     FileRecord record(ctx, path);
     steps();
     FileResult more = record.Finish();

@@ -130,7 +130,7 @@ void PendingError::Clear() {
     allNumbers_.clear();
 }
 
-bool ContinueOnError(PendingError& pending, const std::function<void()>& step) {
+bool ContinueOnError(PendingError& pending, StepRef step) {
     try {
         step();
         return true;

@@ -9,9 +9,10 @@
 // the application; a report shows its description and clears it.
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/step_ref.h"
 
 namespace platform {
 
@@ -85,6 +86,6 @@ class PendingError {
 
 // Runs one step under continue-on-error: a PlatformError thrown by the step becomes the pending
 // error and false is returned; anything else propagates. True when the step completed.
-bool ContinueOnError(PendingError& pending, const std::function<void()>& step);
+bool ContinueOnError(PendingError& pending, StepRef step);
 
 }  // namespace platform
