@@ -353,7 +353,7 @@ class HostOpenedFile : public OpenedFile {
         const bool listingChecked = recalled && HasAsciiLetter(target.name);
         // A file this program has not changed since it opened it is as its opening saw it, or
         // another program changed it since, which the check before the first write finds.
-        const bool asOpened = unchangedSinceOpened_ && watch_->mark == MarkOf(opened_);
+        const bool asOpened = whole_->unchangedSinceOpened && watch_->mark == MarkOf(opened_);
         const std::shared_ptr<const std::string> whole = asOpened ? WholeAsOpened() : nullptr;
         return Guarded(to, [&] {
             HostCopy copy = CopyToNewFile(fd_->Get(), target, table_.Index(), sync, listingChecked,
@@ -375,18 +375,18 @@ class HostOpenedFile : public OpenedFile {
     // still holds and it is as long as the file was opened; another program's change since is
     // found as it would be found without it, by the change checks before every write.
     WholeContentSink SinkForWhole() {
-        if (!unchangedSinceOpened_ || copiedBytes_ || opened_.st_size > kLargestKeptWhole) {
+        if (!whole_->unchangedSinceOpened || copiedBytes_ || opened_.st_size > kLargestKeptWhole) {
             return {};
         }
         return [slot = whole_](std::string_view bytes) {
-            if (slot->open) slot->content = std::make_shared<const std::string>(bytes);
+            if (slot->unchangedSinceOpened)
+                slot->content = std::make_shared<const std::string>(bytes);
         };
     }
 
     std::shared_ptr<const std::string> WholeAsOpened() const {
         const std::shared_ptr<const std::string>& content = whole_->content;
-        if (!whole_->open || !content || !unchangedSinceOpened_ ||
-            !(watch_->mark == MarkOf(opened_)) ||
+        if (!whole_->unchangedSinceOpened || !content || !(watch_->mark == MarkOf(opened_)) ||
             content->size() != static_cast<std::size_t>(opened_.st_size)) {
             return nullptr;
         }
@@ -397,12 +397,11 @@ class HostOpenedFile : public OpenedFile {
     // that was known of it as it was opened or copied serves: its content, the end of the copy,
     // the status its name was last seen with.
     void ForgetAsOpened() {
-        whole_->open = false;
+        whole_->unchangedSinceOpened = false;
         whole_->content.reset();
         copiedContent_.reset();
         copiedBytes_.reset();
         seenAtName_.reset();
-        unchangedSinceOpened_ = false;
     }
 
     // Whether `resolved` leads to this file. A descriptor's device and inode never change, so the
@@ -461,18 +460,17 @@ class HostOpenedFile : public OpenedFile {
     // Where its name was found with every name exactly as written (see KeepExactHost).
     std::string exactHost_;
     // The whole content of a small file as a reading found it (SinkForWhole), shared with the
-    // readings that hand it over.
+    // readings that hand it over, and whether it can still be the file's: no step of this program
+    // has written or renamed the file since it was opened.
     struct WholeSlot {
         std::shared_ptr<const std::string> content;
-        bool open = true;  // no change of this program's yet
+        bool unchangedSinceOpened = true;
     };
     std::shared_ptr<WholeSlot> whole_ = std::make_shared<WholeSlot>();
     // For a copy made from such a content: that content, which its readings take instead of the
     // copy's bytes until the copy is written or takes another name.
     std::shared_ptr<const std::string> copiedContent_;
     bool detached_ = false;  // Detach() let go of the view
-    // No step of this program has written or renamed the file since it was opened.
-    bool unchangedSinceOpened_ = true;
 };
 
 }  // namespace
