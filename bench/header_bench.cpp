@@ -11,10 +11,11 @@
 // The log holds `blocks` download screens (default 30000), each with a list, paging prompts, the
 // description and the processing menu, with other screens (messages, menus) in between. The files
 // go to a fresh directory under `directory` (default: the system's temporary directory), which is
-// removed afterwards. Each figure is the median of three rounds that take the five runs in turn.
+// removed afterwards. Each figure is the median of three rounds that take the six runs in turn.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,16 +76,23 @@ std::size_t MeanFileSize(const fs::path& dir) {
 // The floor: what any program that makes the same files with the same safety must do, in host
 // calls alone. Per block the temporary file is created exclusively relative to the held directory,
 // written in one call, closed and renamed without replacing; then one sync of the file system.
-void Floor(const fs::path& dir, long blocks, std::size_t blockSize) {
+// Checked, it also takes the made file's status and, before the rename, the status of its name:
+// the extraction's own check that the name still leads to the file it wrote (another program may
+// have put something else there), each at its cheapest.
+void Floor(const fs::path& dir, long blocks, std::size_t blockSize, bool checked) {
     const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const std::string block(blockSize, 'x');
     bool ok = held >= 0;
     for (long i = 0; ok && i < blocks; ++i) {
         const int fd = ::openat(held, "wp_hed.tmp",
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        ok = fd >= 0 &&
+        struct stat made {}, now {};
+        ok = fd >= 0 && (!checked || ::fstat(fd, &made) == 0) &&
              ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
         ok = fd >= 0 && ::close(fd) == 0 && ok;
+        ok = ok && (!checked ||
+                    (::fstatat(held, "wp_hed.tmp", &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     now.st_ino == made.st_ino && now.st_dev == made.st_dev));
         const std::string target = "GM" + Number(i) + ".doc";
         ok = ok && ::renameat2(held, "wp_hed.tmp", held, target.c_str(), RENAME_NOREPLACE) == 0;
     }
@@ -121,7 +129,7 @@ int main(int argc, char** argv) {
     // system hunt for recently freed inodes and time that instead).
     long created = 0;
     std::size_t blockBytes = 0;
-    int headerRun = 0, aloneRun = 0, floorRun = 0, rewriteRun = 0;
+    int headerRun = 0, aloneRun = 0, floorRun = 0, checkedRun = 0, rewriteRun = 0;
     const auto converted = [](int run) { return "convert" + Number(run) + ".log"; };
     const auto times = bench::AlternatingRounds(
         3, {{{},
@@ -153,7 +161,13 @@ int main(int argc, char** argv) {
              [&] {
                  const fs::path out = root / ("floor" + Number(floorRun++));
                  fs::create_directory(out);
-                 Floor(out, blocks, blockBytes);
+                 Floor(out, blocks, blockBytes, false);
+             }},
+            {{},
+             [&] {
+                 const fs::path out = root / ("checked" + Number(checkedRun++));
+                 fs::create_directory(out);
+                 Floor(out, blocks, blockBytes, true);
              }},
             // The reference: the newline conversion of the same log (mode 2), its backup made and
             // deleted.
@@ -168,7 +182,8 @@ int main(int argc, char** argv) {
     const double scan = bench::Median(times[1]);
     const double alone = bench::Median(times[2]);
     const double floor = bench::Median(times[3]);
-    const double rewrite = bench::Median(times[4]);
+    const double checked = bench::Median(times[4]);
+    const double rewrite = bench::Median(times[5]);
 
     std::printf("log: %.1f MB, %ld lines, %ld blocks; header files created: %ld%s\n",
                 static_cast<double>(log.size()) / 1e6, lines, blocks, created,
@@ -179,16 +194,20 @@ int main(int argc, char** argv) {
                 alone / static_cast<double>(blocks) * 1e6);
     std::printf("the floor (host calls alone):         %8.3f s  %7.1f us per block\n", floor,
                 floor / static_cast<double>(blocks) * 1e6);
+    std::printf("the floor with the checks:            %8.3f s  %7.1f us per block\n", checked,
+                checked / static_cast<double>(blocks) * 1e6);
     std::printf("the scan alone (no start lines):      %8.3f s\n", scan);
     std::printf("newline conversion (FileOpen2):       %8.3f s\n", rewrite);
     std::printf("ratio extraction / conversion:        %8.2f\n",
-                bench::MedianRatio(times[0], times[4]));
+                bench::MedianRatio(times[0], times[5]));
     std::printf("ratio scan alone / conversion:        %8.2f\n",
-                bench::MedianRatio(times[1], times[4]));
+                bench::MedianRatio(times[1], times[5]));
     std::printf("ratio extraction / files alone:       %8.2f\n",
                 bench::MedianRatio(times[0], times[2]));
     std::printf("ratio extraction / floor:             %8.2f  (goal: at most 1.3)\n",
                 bench::MedianRatio(times[0], times[3]));
+    std::printf("ratio extraction / checked floor:     %8.2f  (the program's own cost)\n",
+                bench::MedianRatio(times[0], times[4]));
 
     std::error_code ignored;
     fs::remove_all(root, ignored);

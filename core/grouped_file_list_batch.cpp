@@ -224,12 +224,15 @@ void SyncRewrites(BatchContext& ctx, DurabilityGroup& group, std::vector<GroupFi
 // One group from `first` on; returns where the next begins.
 std::size_t RunGroup(BatchContext& ctx, const std::vector<std::u16string>& paths, std::size_t first,
                      const GroupLimits& limits, FileListObserver& observer) {
+    // Room for every file the group can take, so that no result is moved as the list grows.
+    const std::size_t room = std::min(limits.files, paths.size() - first);
     std::vector<GroupFile> files;
+    files.reserve(room);
     std::size_t next = first;
     {
         // The group's files and backups stay open until it ends, and are closed before the
         // report: a front end may open a reported file again (to give it its old date).
-        DurabilityGroup group(std::min(limits.files, paths.size() - first));
+        DurabilityGroup group(room);
         const GroupInPlace inPlace(ctx, group);
         next = CopyGroup(ctx, group, paths, first, limits, observer, files);
         SyncCopies(ctx, group, files);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/cp932.h"
 #include "platform/errors.h"
@@ -75,9 +76,25 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// Nearly every name is ASCII, which both directions map one to one (but for the backslash byte).
+bool IsPlainAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+    }
+    return true;
+}
+
+bool IsAsciiText(std::u16string_view text) {
+    for (const char16_t c : text) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::u16string HostNameToText(const std::string& bytes) {
+    if (IsPlainAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
     std::u16string text;
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -106,6 +123,7 @@ std::u16string HostNameToText(const std::string& bytes) {
 }
 
 std::string TextToHostName(const std::u16string& text) {
+    if (IsAsciiText(text)) return std::string(text.begin(), text.end());
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
