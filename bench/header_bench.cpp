@@ -86,13 +86,13 @@ void Floor(const fs::path& dir, long blocks, std::size_t blockSize, bool checked
     for (long i = 0; ok && i < blocks; ++i) {
         const int fd = ::openat(held, "wp_hed.tmp",
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        struct stat made {}, now {};
+        struct stat made {
+        }, now{};
         ok = fd >= 0 && (!checked || ::fstat(fd, &made) == 0) &&
              ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
         ok = fd >= 0 && ::close(fd) == 0 && ok;
-        ok = ok && (!checked ||
-                    (::fstatat(held, "wp_hed.tmp", &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     now.st_ino == made.st_ino && now.st_dev == made.st_dev));
+        ok = ok && (!checked || (::fstatat(held, "wp_hed.tmp", &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                 now.st_ino == made.st_ino && now.st_dev == made.st_dev));
         const std::string target = "GM" + Number(i) + ".doc";
         ok = ok && ::renameat2(held, "wp_hed.tmp", held, target.c_str(), RENAME_NOREPLACE) == 0;
     }
