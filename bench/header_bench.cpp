@@ -86,8 +86,8 @@ void Floor(const fs::path& dir, long blocks, std::size_t blockSize, bool checked
     for (long i = 0; ok && i < blocks; ++i) {
         const int fd = ::openat(held, "wp_hed.tmp",
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        struct stat made {
-        }, now{};
+        struct stat made {};
+        struct stat now {};
         ok = fd >= 0 && (!checked || ::fstat(fd, &made) == 0) &&
              ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
         ok = fd >= 0 && ::close(fd) == 0 && ok;
