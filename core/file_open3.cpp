@@ -172,10 +172,18 @@ bool ReadLine(platform::LineReader& reader, std::string& bytes, bool inBlock, He
         }
         // The line's text takes the place of the last one's, in the same storage.
         line.text.clear();
+        // Inside a block most lines are text at their first character; such a line's text is
+        // wanted only for the name it may give, and a name needs a dot (byte 0x2E, which no
+        // two-byte character holds). Without one its text stays empty, which gives no name.
+        const bool plainText = inBlock && !MayBeMarkedLine(piece);
+        if (plainText && piece.find('.') == std::string_view::npos) {
+            line.kind = HeaderLineKind::Text;
+            return true;
+        }
         platform::cp932::PieceDecoder decoder;
         decoder.Decode(piece, line.text);
         decoder.Finish(line.text);
-        line.kind = ClassifyHeaderLine(line.text);
+        line.kind = plainText ? HeaderLineKind::Text : ClassifyHeaderLine(line.text);
     } else {
         line.kind = StreamLongLine(reader, piece, inBlock, temp, metric, line.streamedName);
     }

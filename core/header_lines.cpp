@@ -57,6 +57,20 @@ bool MayBeStartLine(std::string_view bytes) {
     return bytes.find(kStartBytes) != std::string_view::npos;
 }
 
+bool MayBeMarkedLine(std::string_view bytes) {
+    // The first character of every line that is not text, taken from the lines themselves.
+    static const std::u16string kFirstCharacters = [] {
+        std::u16string first = {kStartLine.front(), kNumberPrompt.front(), u'm', u'\uFF1E'};
+        for (const auto end : kEndLines) first += end.front();
+        return first;
+    }();
+    const std::size_t start = bytes.find_first_not_of(' ');
+    if (start == std::string_view::npos) return false;
+    // One byte or a pair decodes to the same first character as the whole line does from there.
+    const std::u16string head = platform::cp932::Decode(bytes.substr(start, 2));
+    return kFirstCharacters.find(head.front()) != std::u16string::npos;
+}
+
 HeaderLineKind ClassifyHeaderLine(std::u16string_view line) {
     const std::u16string_view trimmed = TrimBlanks(line);
     if (IsSkip(trimmed)) return HeaderLineKind::Skip;

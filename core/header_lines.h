@@ -35,6 +35,12 @@ HeaderLineKind ClassifyHeaderLine(std::u16string_view line);
 // holds its bytes as they are.
 bool MayBeStartLine(std::string_view bytes);
 
+// False only for the bytes of a line that can be no skip, start or end line, told by its first
+// character after the blanks: what a block's text mostly is, which needs no decoding to be
+// classified. (Blanks are U+0020 and byte 0x20, which no two-byte character holds, so the first
+// other byte begins the first character of the trimmed text.)
+bool MayBeMarkedLine(std::string_view bytes);
+
 // The class of a line that is read in pieces, because it is too long to be held whole.
 //
 // No start, end or skip line is long once trimmed, so the head of a line decides: it is taken
