@@ -66,9 +66,8 @@ bool MayBeMarkedLine(std::string_view bytes) {
     }();
     const std::size_t start = bytes.find_first_not_of(' ');
     if (start == std::string_view::npos) return false;
-    // One byte or a pair decodes to the same first character as the whole line does from there.
-    const std::u16string head = platform::cp932::Decode(bytes.substr(start, 2));
-    return kFirstCharacters.find(head.front()) != std::u16string::npos;
+    return kFirstCharacters.find(platform::cp932::DecodeFirst(bytes.substr(start))) !=
+           std::u16string::npos;
 }
 
 HeaderLineKind ClassifyHeaderLine(std::u16string_view line) {

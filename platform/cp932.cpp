@@ -107,6 +107,16 @@ std::u16string Decode(std::string_view bytes) {
     return text;
 }
 
+char16_t DecodeFirst(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (b[0] < 0x80) return b[0];
+    if (bytes.size() >= 2) {
+        const char16_t pair = kPairs.rows[kRow[b[0]]][b[1]];
+        if (pair != 0) return pair;
+    }
+    return kFirst[b[0]];
+}
+
 void DecodeWithSpans(std::string_view bytes, DecodedLine& out) {
     const std::size_t n = bytes.size();
     if (n > std::numeric_limits<uint32_t>::max()) throw PlatformError(ErrorNumber::Overflow);

@@ -39,6 +39,9 @@ constexpr unsigned char EscapedByte(char16_t escape) {
 }
 
 std::u16string Decode(std::string_view bytes);
+// The first character that `bytes` (not empty) decode to: Decode(bytes).front(), from a byte or
+// two.
+char16_t DecodeFirst(std::string_view bytes);
 
 // Decodes and records where each character came from: spans[i] is the byte offset of character i,
 // and spans[text.size()] is bytes.size(). A rebuilt line can thus be made of original bytes.

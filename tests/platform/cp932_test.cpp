@@ -178,6 +178,17 @@ TEST(Cp932RoundTrip, EveryOneAndTwoByteSequence) {
     EXPECT_EQ(nonPreferred, 398);
 }
 
+// The first character from a byte or two, whatever follows them.
+TEST(Cp932Decode, FirstCharacterIsTheWholeDecodingsFirst) {
+    for (unsigned code = 0; code < 0x10000; ++code) {
+        const std::string two = Bytes({int(code >> 8), int(code & 0xFF)});
+        for (const std::string& bytes : {two.substr(0, 1), two, two + "\x81", two + "a"}) {
+            ASSERT_EQ(platform::cp932::DecodeFirst(bytes), Decode(bytes).front())
+                << std::hex << code;
+        }
+    }
+}
+
 // Cuts `bytes` into its characters by the spans, checking what the spans must satisfy.
 void ExpectSpansHold(const std::string& bytes, const DecodedLine& line) {
     ASSERT_EQ(line.spans.size(), line.text.size() + 1);
