@@ -6,6 +6,7 @@
 #include "core/path_shape.h"
 #include "platform/file_system.h"
 #include "platform/interrupts.h"
+#include "platform/joined.h"
 
 namespace core {
 
@@ -49,8 +50,9 @@ void FileRecord::ResolveHeaderFiles() {
         FilePath path{header, {}};
         try {
             if (!dirPath.host.empty()) {
-                path.host = dirPath.host + (dirPath.host.back() == '/' ? "" : "/") +
-                            platform::TextToHostName(header.substr(slash + 1));
+                path.host =
+                    platform::Joined<char>({dirPath.host, dirPath.host.back() == '/' ? "" : "/",
+                                            platform::TextToHostName(header.substr(slash + 1))});
             }
         } catch (const platform::PlatformError&) {
             path.host.clear();

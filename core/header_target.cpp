@@ -3,6 +3,7 @@
 
 #include "core/text_rules.h"
 #include "platform/errors.h"
+#include "platform/joined.h"
 
 namespace core {
 
@@ -62,7 +63,7 @@ std::u16string ChooseHeaderTarget(platform::FileSystem& fs, const std::u16string
 std::u16string HeaderNumbering::Place(const Lookup& isPlainFile, const std::u16string& outDir,
                                       const std::u16string& headerName, const Rename& rename) {
     if (headerName.empty()) return PlaceNumbered(isPlainFile, outDir, u".doc", rename);
-    std::u16string derived = outDir + headerName;
+    std::u16string derived = platform::Joined(outDir, headerName);
     if (!isPlainFile(derived) && Renamed(isPlainFile, rename, derived)) return derived;
     return PlaceNumbered(isPlainFile, NumberedFront(outDir, headerName), u"", rename);
 }

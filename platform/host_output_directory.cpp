@@ -14,6 +14,7 @@
 #include "platform/host_checks.h"
 #include "platform/host_io.h"
 #include "platform/host_streams.h"
+#include "platform/joined.h"
 
 namespace platform {
 
@@ -104,7 +105,7 @@ class HostOutputDirectory : public OutputDirectory {
     }
 
     std::unique_ptr<NewFile> CreateNew(const std::u16string& name) override {
-        const std::u16string shown = shown_ + name;
+        const std::u16string shown = Joined(shown_, name);
         if (IsForbiddenName(name)) throw PlatformError(ErrorNumber::BadFileName, shown);
         const std::string host = TextToHostName(name);
         return Guarded(shown, [&] {
