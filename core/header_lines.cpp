@@ -2,6 +2,7 @@
 #include "core/header_lines.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/cp932.h"
@@ -58,16 +59,22 @@ bool MayBeStartLine(std::string_view bytes) {
 }
 
 bool MayBeMarkedLine(std::string_view bytes) {
-    // The first character of every line that is not text, taken from the lines themselves.
-    static const std::u16string kFirstCharacters = [] {
-        std::u16string first = {kStartLine.front(), kNumberPrompt.front(), u'm', u'\uFF1E'};
-        for (const auto end : kEndLines) first += end.front();
+    // The first character of every line that is not text, taken from the lines themselves, and
+    // a mask of their low six bits that turns most other characters away without a search.
+    struct FirstCharacters {
+        std::u16string all;
+        std::uint64_t lowBits = 0;
+    };
+    static const FirstCharacters kFirst = [] {
+        FirstCharacters first{{kStartLine.front(), kNumberPrompt.front(), u'm', u'\uFF1E'}};
+        for (const auto end : kEndLines) first.all += end.front();
+        for (const char16_t c : first.all) first.lowBits |= std::uint64_t{1} << (c & 63u);
         return first;
     }();
     const std::size_t start = bytes.find_first_not_of(' ');
     if (start == std::string_view::npos) return false;
-    return kFirstCharacters.find(platform::cp932::DecodeFirst(bytes.substr(start))) !=
-           std::u16string::npos;
+    const char16_t c = platform::cp932::DecodeFirst(bytes.substr(start));
+    return (kFirst.lowBits >> (c & 63u) & 1u) != 0 && kFirst.all.find(c) != std::u16string::npos;
 }
 
 HeaderLineKind ClassifyHeaderLine(std::u16string_view line) {
