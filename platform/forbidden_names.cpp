@@ -33,6 +33,7 @@ bool IsForbiddenCharacter(char16_t c) {
 bool IsDeviceName(std::u16string_view name) {
     std::u16string_view base = name.substr(0, name.find(u'.'));
     while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+    if (base.size() != 3 && base.size() != 4) return false;  // no device has another length
     const std::u16string folded = FoldAscii(base);
     static constexpr std::array<std::u16string_view, 4> kPlain = {u"con", u"prn", u"aux", u"nul"};
     for (std::u16string_view device : kPlain) {
