@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/joined.h"
 
 namespace core {
 
@@ -12,10 +13,7 @@ std::u16string AsciiLower(std::u16string_view text) {
 }
 
 std::u16string LabelledLower(std::u16string_view label, std::u16string_view name) {
-    std::u16string line;
-    line.reserve(label.size() + name.size());
-    line += label;
-    line += name;
+    std::u16string line = platform::Joined(label, name);
     platform::FoldAsciiIn(line, label.size());
     return line;
 }

@@ -14,23 +14,35 @@ namespace {
 
 using core::HeaderLineKind;
 
+// Every code of one or two bytes, by the character it decodes to.
+const std::vector<std::vector<std::string>>& CodesByCharacter() {
+    static const std::vector<std::vector<std::string>> codes = [] {
+        std::vector<std::vector<std::string>> byCharacter(0x10000);
+        for (int first = 0; first < 256; ++first) {
+            const std::string one(1, static_cast<char>(first));
+            for (int second = 0; second < 256; ++second) {
+                const std::string two = one + static_cast<char>(second);
+                const std::u16string text = platform::cp932::Decode(two);
+                if (text.size() == 1) byCharacter[text.front()].push_back(two);
+            }
+            byCharacter[platform::cp932::Decode(one).front()].push_back(one);
+        }
+        return byCharacter;
+    }();
+    return codes;
+}
+
 // The test rests on this: no other byte or pair of bytes decodes to a character of the start
 // line (code page 932 maps some characters from two codes, none of these).
 TEST(HeaderStartBytes, EachCharacterOfTheStartLineHasOneEncoding) {
     for (const char16_t c : std::u16string(u"補足説明：")) {
-        int sources = 0;
-        for (int first = 0; first < 256; ++first) {
-            const std::string one(1, static_cast<char>(first));
-            if (platform::cp932::Decode(one) == std::u16string(1, c)) ++sources;
-            for (int second = 0; second < 256; ++second) {
-                const std::string two = one + static_cast<char>(second);
-                if (platform::cp932::Decode(two) == std::u16string(1, c)) {
-                    ++sources;
-                    EXPECT_EQ(two, platform::cp932::Encode(std::u16string(1, c)));
-                }
+        const std::vector<std::string>& sources = CodesByCharacter()[c];
+        for (const std::string& code : sources) {
+            if (code.size() == 2) {
+                EXPECT_EQ(code, platform::cp932::Encode(std::u16string(1, c)));
             }
         }
-        EXPECT_EQ(sources, 1) << static_cast<int>(c);
+        EXPECT_EQ(sources.size(), 1u) << static_cast<int>(c);
     }
 }
 
@@ -74,17 +86,7 @@ TEST(HeaderMarkedBytes, NoSkipOrEndLineIsTakenForText) {
         u"\uFF0Dダウンロード開始\uFF0D",
         u"\uFF0Dダウンロード終了\uFF0D",
     };
-    // Every code of one or two bytes, by the character it decodes to.
-    std::vector<std::vector<std::string>> codes(0x10000);
-    for (int first = 0; first < 256; ++first) {
-        const std::string one(1, static_cast<char>(first));
-        for (int second = 0; second < 256; ++second) {
-            const std::string two = one + static_cast<char>(second);
-            const std::u16string text = platform::cp932::Decode(two);
-            if (text.size() == 1) codes[text.front()].push_back(two);
-        }
-        codes[platform::cp932::Decode(one).front()].push_back(one);
-    }
+    const std::vector<std::vector<std::string>>& codes = CodesByCharacter();
     for (const std::u16string& line : marked) {
         const std::string shown = platform::cp932::Encode(line);
         const std::string rest = platform::cp932::Encode(line.substr(1));
